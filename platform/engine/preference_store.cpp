@@ -1,0 +1,251 @@
+#include "platform/engine/preference_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/log.h"
+
+namespace Engine {
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+bool IsValidUtf8(std::string_view text) {
+    try {
+        (void)Json(text).dump();
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
+// Writes every byte of `text` to `fd`, retrying short writes and interruptions.
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+bool ReadAll(const fs::path& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+// A rename is durable only once its directory entry is flushed; failure here
+// leaves a correct file, so it is only logged.
+void SyncDirectory(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        Log::Warning("Preference store: can not sync directory '{0}': {1}", dir.string(), std::strerror(errno));
+    }
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+fs::path PreferenceStore::DefaultPath(std::string_view appName) {
+    if (const char* path = std::getenv(kPathVariable); path && *path) return fs::path(path);
+    const std::string file = "preferences.json";
+    // XDG asks to ignore a relative XDG_DATA_HOME.
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+        return fs::path(data) / std::string(appName) / file;
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return fs::path(home) / ".local" / "share" / std::string(appName) / file;
+    }
+    Log::Warning("Preference store: neither XDG_DATA_HOME nor HOME is set; using the working directory.");
+    return fs::path(std::string(appName)) / file;
+}
+
+PreferenceStore::PreferenceStore(fs::path file) : m_Path(std::move(file)) { Load(); }
+
+void PreferenceStore::Load() {
+    std::error_code ec;
+    if (!fs::exists(m_Path, ec)) {
+        Log::Debug("Preference store: no file at '{0}', starting empty.", m_Path.string());
+        return;
+    }
+    std::string text;
+    if (!ReadAll(m_Path, text)) {
+        Log::Error("Preference store: can not read '{0}': {1}; starting empty.", m_Path.string(), std::strerror(errno));
+        return;
+    }
+
+    const fs::path bad = m_Path.string() + ".bad";
+    Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::Error("Preference store: '{0}' is damaged; kept as '{1}', starting empty.", m_Path.string(), bad.string());
+        fs::rename(m_Path, bad, ec);
+        if (ec) Log::Error("Preference store: can not move '{0}' aside: {1}", m_Path.string(), ec.message());
+        return;
+    }
+
+    bool skipped = false;
+    for (const auto& [key, value] : doc.items()) {
+        if (value.is_number_integer()) {
+            // Parsed integers come as int64 or uint64; only those in int range are ours.
+            if (value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
+                                           : (value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                              value.get<int64_t>() <= std::numeric_limits<int>::max())) {
+                m_Values.emplace(key, static_cast<int>(value.get<int64_t>()));
+                continue;
+            }
+        } else if (value.is_number_float()) {
+            double d = value.get<double>();
+            if (std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max())) {
+                m_Values.emplace(key, static_cast<float>(d));
+                continue;
+            }
+        } else if (value.is_string()) {
+            m_Values.emplace(key, value.get<std::string>());
+            continue;
+        }
+        Log::Warning("Preference store: key '{0}' holds an unsupported value {1}; skipped.", key, value.dump());
+        skipped = true;
+    }
+    if (skipped) {
+        // The next save drops those entries, so the original file is kept beside it.
+        fs::copy_file(m_Path, bad, fs::copy_options::overwrite_existing, ec);
+        if (ec) Log::Error("Preference store: can not copy '{0}' aside: {1}", m_Path.string(), ec.message());
+    }
+}
+
+int PreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = m_Values.find(key);
+    if (it == m_Values.end()) return defaultValue;
+    const int* v = std::get_if<int>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    auto it = m_Values.find(key);
+    if (it == m_Values.end()) return defaultValue;
+    const float* v = std::get_if<float>(&it->second);
+    return v ? *v : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = m_Values.find(key);
+    if (it != m_Values.end()) {
+        if (const std::string* v = std::get_if<std::string>(&it->second)) return *v;
+    }
+    return std::string(defaultValue);
+}
+
+void PreferenceStore::Set(std::string_view key, Value value) {
+    if (!IsValidUtf8(key)) {
+        Log::Error("Preference store: a key that is not valid UTF-8 can not be stored.");
+        return;
+    }
+    auto it = m_Values.find(key);
+    if (it == m_Values.end()) {
+        m_Values.emplace(std::string(key), std::move(value));
+    } else if (it->second != value) {
+        it->second = std::move(value);
+    } else {
+        return;
+    }
+    m_Dirty = true;
+}
+
+void PreferenceStore::SetInt(std::string_view key, int value) { Set(key, value); }
+
+void PreferenceStore::SetFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        Log::Error("Preference store: the value of '{0}' is not a finite number; not stored.", key);
+        return;
+    }
+    Set(key, value);
+}
+
+void PreferenceStore::SetString(std::string_view key, std::string_view value) {
+    if (!IsValidUtf8(value)) {
+        Log::Error("Preference store: the text of '{0}' is not valid UTF-8; not stored.", IsValidUtf8(key) ? key : "?");
+        return;
+    }
+    Set(key, std::string(value));
+}
+
+bool PreferenceStore::HasKey(std::string_view key) const { return m_Values.find(key) != m_Values.end(); }
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    auto it = m_Values.find(key);
+    if (it == m_Values.end()) return;
+    m_Values.erase(it);
+    m_Dirty = true;
+}
+
+void PreferenceStore::DeleteAll() {
+    if (m_Values.empty()) return;
+    m_Values.clear();
+    m_Dirty = true;
+}
+
+bool PreferenceStore::Save() {
+    if (!m_Dirty) return true;
+    Json doc = Json::object();
+    for (const auto& [key, value] : m_Values) {
+        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    }
+    const std::string text = doc.dump(2) + "\n";
+
+    auto fail = [&](std::string_view step, int fd, const std::string& temp) {
+        const char* reason = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        if (!temp.empty()) ::unlink(temp.c_str());
+        Log::Error("Preference store: can not save '{0}' ({1}): {2}", m_Path.string(), step, reason);
+        return false;
+    };
+
+    const fs::path dir = m_Path.parent_path();
+    std::error_code ec;
+    if (!dir.empty()) {
+        fs::create_directories(dir, ec);
+        if (ec) {
+            Log::Error("Preference store: can not save '{0}' (create directory): {1}", m_Path.string(), ec.message());
+            return false;
+        }
+    }
+    // A unique name, so two writers never share a temporary file; mkstemp makes it 0600.
+    std::string temp = m_Path.string() + ".tmp.XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return fail("create temporary file", -1, {});
+    if (!WriteAll(fd, text)) return fail("write", fd, temp);
+    if (::fsync(fd) != 0) return fail("fsync", fd, temp);
+    if (::close(fd) != 0) return fail("close", -1, temp);
+    if (::rename(temp.c_str(), m_Path.c_str()) != 0) return fail("rename", -1, temp);
+    SyncDirectory(dir);
+    m_Dirty = false;
+    return true;
+}
+
+}  // namespace Engine
