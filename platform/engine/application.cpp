@@ -90,7 +90,7 @@ void Application::Reset() {
 
 bool Application::OpenUrl(std::string_view url) {
     if (!IsWebAddress(url)) {
-        Log::Error("Refused to open '{0}': only http and https addresses are opened.", url);
+        Log::Error("Refused to open '{0}': not a well-formed http or https address.", url);
         return false;
     }
     State& s = Get();
