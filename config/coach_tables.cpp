@@ -172,7 +172,8 @@ int DemonAbility(RowView<DRDemon> rows, std::span<const int> levels) {
 }
 
 int DemonUpgradePrice(const DRDemon& row, float feeBuff) {
-    return static_cast<int>(std::floor((1.0 + static_cast<double>(feeBuff)) * row.Cost()));
+    // In single precision, as the buff is stored: (1 - 0.2) x 25 gives 20, not 19.
+    return static_cast<int>(std::floor((1.0f + feeBuff) * static_cast<float>(row.Cost())));
 }
 
 std::vector<const DRBubble*> BubbleCandidates(RowView<DRBubble> rows, int bubbleType, int area) {
