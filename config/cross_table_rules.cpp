@@ -2,6 +2,7 @@
 // tables with TableSet::Get and skips the check when one of them is not in the set.
 #include "config/data_rows.h"
 #include "config/table_set.h"
+#include "config/venue_rules.h"
 
 #include <fmt/format.h>
 
@@ -24,6 +25,8 @@ void SceneMusicExists(const TableSet& tables, std::vector<std::string>& errors) 
 
 constexpr CrossTableRule kRules[] = {
     &SceneMusicExists,
+    // Venue tables (config/venue_rules.h).
+    &CheckVenueTableSet,
 };
 
 }  // namespace
