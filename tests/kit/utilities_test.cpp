@@ -17,6 +17,7 @@ using Engine::Vector2;
 using Engine::Vector3;
 
 TEST(UtilitiesFormat, Texts) {
+    Engine::ScopedLogCapture log;
     struct Case {
         std::string got;
         const char* want;
