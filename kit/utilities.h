@@ -1,5 +1,6 @@
 // The kit's static toolbox: number, duration and colour texts for the screens,
-// date comparisons, screen-over-UI tests and the camera's small geometry.
+// date comparisons and the camera's small geometry. Texts use "." as the
+// decimal separator.
 #pragma once
 #include <cstdint>
 #include <map>
