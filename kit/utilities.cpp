@@ -1,0 +1,14 @@
+// The toolbox's scene-object helpers.
+#include "kit/utilities.h"
+
+#include "platform/engine/scene_object.h"
+#include "platform/engine/transform.h"
+
+namespace OrvelKit {
+
+Engine::Transform& Utilities::CreateTransform(Engine::SceneObject* parent, std::string_view name) {
+    Engine::SceneObject& object = Engine::SceneObject::Create(name.empty() ? "GameObject" : std::string(name), parent);
+    return object.GetTransform();
+}
+
+}  // namespace OrvelKit
