@@ -1,6 +1,7 @@
 // Checks across tables, run once every listed table has loaded. Each rule finds its
 // tables with TableSet::Get and skips the check when one of them is not in the set.
 #include "config/data_rows.h"
+#include "config/game_table_rules.h"
 #include "config/table_set.h"
 
 #include <fmt/format.h>
@@ -24,6 +25,12 @@ void SceneMusicExists(const TableSet& tables, std::vector<std::string>& errors) 
 
 constexpr CrossTableRule kRules[] = {
     &SceneMusicExists,
+
+    // Equipment, box, battle, task, event, reward, shop and offer tables.
+    &GameTableRules::EquipmentAndBoxes,
+    &GameTableRules::Battle,
+    &GameTableRules::TasksEventsAndRewards,
+    &GameTableRules::ShopAndOffers,
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // rewarded-ad table. Readers use the fields directly; LoadData fills them at login.
 #pragma once
 #include "config/cell_types.h"
+#include "config/data_rows.h"
+#include "config/data_table_loader.h"
 
 #include <array>
 #include <optional>
@@ -11,8 +13,7 @@
 
 namespace OrvelGame {
 
-// What LoadData reads: the parameter rows by name and the ad rows by purpose. The
-// table-backed source is ParamTables (config/param_tables.h); tests use fakes.
+// What LoadData reads: the parameter rows by name and the ad rows by purpose.
 class IParamSource {
 public:
     virtual ~IParamSource() = default;
@@ -21,6 +22,34 @@ public:
     virtual std::optional<std::string_view> FindParam(std::string_view name) const = 0;
     // Value of the first ad row whose Type equals adType; nullopt when there is none.
     virtual std::optional<int> FindAdValue(int adType) const = 0;
+};
+
+// The loaded tables as a source: the parameter table's rows (any row class with Name()
+// and Value() texts) and the "AD" table. A missing table reads as a table without rows.
+template <typename ParamRow>
+class ParamTableSource final : public IParamSource {
+public:
+    ParamTableSource(const OrvelKit::DataTableRows<ParamRow>* params, const OrvelKit::DataTableRows<OrvelKit::DRAD>* ads)
+        : params_(params), ads_(ads) {}
+
+    std::optional<std::string_view> FindParam(std::string_view name) const override {
+        if (params_ == nullptr) return std::nullopt;
+        for (const auto& row : params_->Rows()) {
+            if (row->Name() == name) return std::string_view(row->Value());
+        }
+        return std::nullopt;
+    }
+    std::optional<int> FindAdValue(int adType) const override {
+        if (ads_ == nullptr) return std::nullopt;
+        for (const auto& row : ads_->Rows()) {
+            if (row->Type() == adType) return row->Value();
+        }
+        return std::nullopt;
+    }
+
+private:
+    const OrvelKit::DataTableRows<ParamRow>* params_;
+    const OrvelKit::DataTableRows<OrvelKit::DRAD>* ads_;
 };
 
 using IntPairList = std::vector<std::optional<std::array<int, 2>>>;  // an empty entry is a bad group

@@ -1,5 +1,7 @@
 #include "config/param_utility.h"
 
+#include "config/row_io.h"
+#include "inline_table.h"
 #include "platform/engine/log.h"
 
 #include <gtest/gtest.h>
@@ -173,4 +175,53 @@ TEST(ParamUtility, ASecondLoadTakesTheNewValues) {
     EXPECT_EQ(ParamUtility::DefaultADGaps, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ParamUtility::taskOpen3, 12);
     EXPECT_EQ(ParamUtility::AdRewardValue1, 4);
+}
+
+namespace {
+
+// A parameter row with the table's columns Id, Name and Value.
+class TestParamRow : public OrvelKit::DataRowBase {
+public:
+    static constexpr std::string_view kTableName = "Param";
+    int Id() const override { return id_; }
+    const std::string& Name() const { return name_; }
+    const std::string& Value() const { return value_; }
+    bool ParseDataRow(std::string_view text, void*) override {
+        OrvelKit::TextCellReader r(text);
+        r.ReadInt(id_);
+        r.ReadString(name_);
+        r.ReadString(value_);
+        return r.Finish(nullptr);
+    }
+    bool ParseDataRow(std::span<const std::uint8_t>, void*) override { return false; }
+
+private:
+    int id_ = 0;
+    std::string name_;
+    std::string value_;
+};
+
+}  // namespace
+
+TEST(ParamUtility, ReadsTheLoadedTables) {
+    const auto params = OrvelKit::Testing::InlineTable<TestParamRow>(
+        "1|MoveSpeed|2.5\n2|AD_Gap|5,10\n3|MoveSpeed|9\n4|LotusCD|\"30\"\n");
+    const auto ads = OrvelKit::Testing::InlineTable<OrvelKit::DRAD>(
+        "1|1|I|T|D|E|V|2|R|60|10|30|0|5\n2|3|I|T|D|E|V|3|R|60|10|30|0|5\n3|1|I|T|D|E|V|9|R|60|10|30|0|5\n");
+    const OrvelGame::ParamTableSource<TestParamRow> source(&params, &ads);
+    EXPECT_EQ(source.FindParam("MoveSpeed"), "2.5");  // the first row of a name
+    EXPECT_EQ(source.FindParam("movespeed"), std::nullopt);  // exact letter case
+    EXPECT_EQ(source.FindAdValue(1), 2);
+    EXPECT_EQ(source.FindAdValue(2), std::nullopt);
+
+    Engine::Log::Memory().clear();
+    ParamUtility::LoadData(source);
+    EXPECT_FLOAT_EQ(ParamUtility::DefaultMoveSpeed, 2.5f);
+    EXPECT_EQ(ParamUtility::DefaultADGaps, (std::vector<int>{5, 10}));
+    EXPECT_EQ(ParamUtility::LotusCD, 30);
+    EXPECT_EQ(ParamUtility::AdRewardValue3, 3);
+    EXPECT_TRUE(Logged("no \"AD\" row of Type 2"));
+
+    const OrvelGame::ParamTableSource<TestParamRow> empty(nullptr, nullptr);
+    EXPECT_GT(ParamUtility::LoadData(empty), 70);  // every row is missing, and nothing crashes
 }
