@@ -3,6 +3,7 @@
 #include "config/data_rows.h"
 #include "config/game_table_rules.h"
 #include "config/table_set.h"
+#include "config/venue_rules.h"
 
 #include <fmt/format.h>
 
@@ -25,6 +26,8 @@ void SceneMusicExists(const TableSet& tables, std::vector<std::string>& errors) 
 
 constexpr CrossTableRule kRules[] = {
     &SceneMusicExists,
+    // Venue tables (config/venue_rules.h).
+    &CheckVenueTableSet,
 
     // Equipment, box, battle, task, event, reward, shop and offer tables.
     &GameTableRules::EquipmentAndBoxes,

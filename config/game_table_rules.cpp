@@ -222,6 +222,19 @@ void TasksEventsAndRewards(const TableSet& tables, std::vector<std::string>& err
             }
         }
     }
+    // The feature gates of the tuning parameters name main tasks.
+    const auto* params = tables.Get<DRParam>();
+    const auto* tasks = tables.Get<DRTask>();
+    if (params != nullptr && tasks != nullptr) {
+        for (const auto& row : params->Rows()) {
+            if (!row->Name().starts_with("Function")) continue;
+            const auto task = ParseIntCell(row->Value());
+            if (!task || !tasks->HasDataRow(*task)) {
+                errors.push_back(fmt::format("Data table 'Param' Id {}: {} '{}' is not a row of 'Task'.", row->Id(),
+                                             row->Name(), row->Value()));
+            }
+        }
+    }
     const auto* sevenTasks = tables.Get<DR7DaysTask>();
     const auto* levels = tables.Get<DRLevel>();
     if (sevenTasks != nullptr && levels != nullptr) {

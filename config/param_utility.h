@@ -52,6 +52,9 @@ private:
     const OrvelKit::DataTableRows<OrvelKit::DRAD>* ads_;
 };
 
+// The game's own tables: "Param" and "AD".
+using ParamTables = ParamTableSource<OrvelKit::DRParam>;
+
 using IntPairList = std::vector<std::optional<std::array<int, 2>>>;  // an empty entry is a bad group
 
 struct ParamUtility {

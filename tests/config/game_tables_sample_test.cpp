@@ -2,9 +2,11 @@
 // the cross-table rules, and a broken copy fails with the rule it breaks.
 #include "config/battle_rules.h"
 #include "config/equipment_rules.h"
+#include "config/param_utility.h"
 #include "config/shop_extension.h"
 #include "config/table_set.h"
 #include "config/task_rules.h"
+#include "config/uconvert.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,8 @@ TEST(GameTablesSample, ABrokenCopyFailsNamingTheRule) {
         {"LevelEnemy.txt", [](std::string s) { return Replace(std::move(s), "\t1\t29\t", "\t1\t999\t"); },
          "EntityID 999 is not a row of 'Entity'"},
         {"AD.txt", [](std::string s) { return DropRow(std::move(s), 4); }, "'AD' lacks a row of Type 4"},
+        {"Param.txt", [](std::string s) { return Replace(std::move(s), "\tFunction2\t5\n", "\tFunction2\t500\n"); },
+         "Function2 '500' is not a row of 'Task'"},
         {"GamePass.txt", [](std::string s) { return Replace(std::move(s), "\t2\t10\t", "\t2\t3\t"); },
          "'GamePass' Id 2: Lv 3 is not above"},
     };
@@ -127,4 +131,50 @@ TEST(GameTablesSample, ABrokenCopyFailsNamingTheRule) {
         EXPECT_FALSE(set.Ok()) << c.message;
         EXPECT_NE(Joined(set.errors).find(c.message), std::string::npos) << c.message << "\n" << Joined(set.errors);
     }
+}
+
+TEST(GameTablesSample, TuningParametersLoadFromTheSampleRows) {
+    const TableSetLoad set = LoadTableSet(kBinaryDir, DataTableForm::Binary);
+    ASSERT_TRUE(set.Ok()) << Joined(set.errors);
+    using OrvelGame::ParamUtility;
+    EXPECT_EQ(ParamUtility::LoadData(OrvelGame::ParamTables(set.tables.Get<DRParam>(), set.tables.Get<DRAD>())), 0);
+
+    // Every field checked against its sample row.
+    const auto& params = *set.tables.Get<DRParam>();
+    const auto text = [&](std::string_view name) -> std::string {
+        for (const auto& row : params.Rows()) {
+            if (row->Name() == name) return row->Value();
+        }
+        ADD_FAILURE() << "no sample row " << name;
+        return {};
+    };
+    EXPECT_EQ(ParamUtility::DefaultResources, UConvert::ParseIntArray(text("Defalut_Resource")));
+    EXPECT_FLOAT_EQ(ParamUtility::DefaultMoveSpeed, UConvert::ParseFloat(text("MoveSpeed")));
+    EXPECT_EQ(ParamUtility::DefaultADGaps, UConvert::ParseIntArray(text("AD_Gap")));
+    EXPECT_EQ(ParamUtility::DefaultEvolutionLevel, UConvert::ParseIntArray(text("EvolutionLv")));
+    EXPECT_EQ(ParamUtility::DefaultEventAbilityRatio1, UConvert::ParseFloatArray(text("Event1_PowerRatio")));
+    EXPECT_EQ(ParamUtility::LotusUnlock, UConvert::ParseInt(text("LotusUnlock")));
+    EXPECT_EQ(ParamUtility::LotusCoinRewards, UConvert::ParseFloatArray(text("LotusReward").substr(0, text("LotusReward").find(';'))));
+    EXPECT_EQ(ParamUtility::LotusCD, UConvert::ParseInt(text("LotusCD")));
+    EXPECT_EQ(ParamUtility::BasicInterval, UConvert::ParseV2(text("BasicInterval")));
+    EXPECT_EQ(ParamUtility::SpecialInterval, UConvert::ParseV2(text("SpecialInterval")));
+    EXPECT_FLOAT_EQ(ParamUtility::CritTriggerRate, UConvert::ParseFloat(text("CriticalFactorMax")));
+    EXPECT_EQ(ParamUtility::UpLvAttay, UConvert::ParseIntArray(text("RefiningLevel")));
+    EXPECT_EQ(ParamUtility::RecruitFriend, UConvert::ParseFloatArray(text("RecruitFriend")));
+    EXPECT_EQ(ParamUtility::NameLong, UConvert::ParseInt(text("namelong")));
+    EXPECT_EQ(ParamUtility::ChangeNameCost, UConvert::ParseInt(text("ReviseName")));
+    const int gates[] = {ParamUtility::taskOpen1, ParamUtility::taskOpen2, ParamUtility::taskOpen3,
+                         ParamUtility::taskOpen4, ParamUtility::taskOpen5, ParamUtility::taskOpen6};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(gates[i], UConvert::ParseInt(text("Function" + std::to_string(i + 1))));
+    EXPECT_EQ(ParamUtility::sevenDaysTaskTarget, UConvert::ParseIntArray(text("SevenDaysTask_RewardTarget")));
+    EXPECT_EQ(ParamUtility::sevenDaysTaskRewards, UConvert::ParseInt2d(text("SevenDaysTask_RewardNum")));
+    EXPECT_EQ(ParamUtility::LotusTime, UConvert::ParseInt(text("LotusNum")));
+    const auto* ads = set.tables.Get<DRAD>();
+    EXPECT_EQ(ParamUtility::AdRewardValue1, FindAd(*ads, 1)->Value());
+    EXPECT_EQ(ParamUtility::AdRewardValue2, FindAd(*ads, 2)->Value());
+    EXPECT_EQ(ParamUtility::AdRewardValue3, FindAd(*ads, 3)->Value());
+    EXPECT_EQ(ParamUtility::AdRewardValue4, FindAd(*ads, 4)->Value());
+    // A parsed value is not the neutral one, so a field left unread would show.
+    EXPECT_GT(ParamUtility::DefaultMoveSpeed, 0.0f);
+    EXPECT_FALSE(ParamUtility::sevenDaysTaskRewards.empty());
 }

@@ -34,7 +34,7 @@ TEST(TableNames, BadNamesAreRefusedWithAMessage) {
         {"A_B_C", "Data table name is invalid."},
         {"Scene_", "Data table name is invalid."},
         {"scene", "Can not get data row type with class name 'OrvelKit.DRscene'."},
-        {"Build", "Can not get data row type with class name 'OrvelKit.DRBuild'."},
+        {"Nowhere", "Can not get data row type with class name 'OrvelKit.DRNowhere'."},
         {"../Scene", "Data table name '../Scene' is invalid: it must not hold a path."},
         {"Scene_..", "Data table name 'Scene_..' is invalid: it must not hold a path."},
         {"Scene_a/b", "Data table name 'Scene_a/b' is invalid: it must not hold a path."},

@@ -44,14 +44,14 @@ TEST(TableSets, AnEmptyDirectoryIsAValidSet) {
 
 TEST(TableSets, EveryProblemIsReportedInOneRun) {
     Folder folder{{{"Directory.txt",
-                    "\t1\tScene\n\t2\tBuild\n\t3\tScene\n\t4\t../Secrets\n\t5\tMusic\n\t6\tSound\n\t7\tDirectory\n"},
+                    "\t1\tScene\n\t2\tNowhere\n\t3\tScene\n\t4\t../Secrets\n\t5\tMusic\n\t6\tSound\n\t7\tDirectory\n"},
                    {"Scene.txt", "\t1\tA\t0\n\t1\tB\t0\n"},
                    {"Sound.txt", "\t1\tA\n"}}};
     TableSetLoad set = LoadTableSet(folder.Reader(), DataTableForm::Text);
     EXPECT_EQ(set.errors, (std::vector<std::string>{
                               "Data table 'Scene' line 2: Id 1 is repeated (first at line 1).",
-                              "Data table 'Build' listed in 'Directory' (Id 2): Can not get data row type with class "
-                              "name 'OrvelKit.DRBuild'.",
+                              "Data table 'Nowhere' listed in 'Directory' (Id 2): Can not get data row type with class "
+                              "name 'OrvelKit.DRNowhere'.",
                               "Data table 'Scene' is listed twice in 'Directory' (Ids 1 and 3).",
                               "Data table '../Secrets' listed in 'Directory' (Id 4): Data table name '../Secrets' is "
                               "invalid: it must not hold a path.",
