@@ -1,6 +1,7 @@
 // Checks across tables, run once every listed table has loaded. Each rule finds its
 // tables with TableSet::Get and skips the check when one of them is not in the set.
 #include "config/data_rows.h"
+#include "config/game_table_rules.h"
 #include "config/table_set.h"
 #include "config/venue_rules.h"
 
@@ -27,6 +28,12 @@ constexpr CrossTableRule kRules[] = {
     &SceneMusicExists,
     // Venue tables (config/venue_rules.h).
     &CheckVenueTableSet,
+
+    // Equipment, box, battle, task, event, reward, shop and offer tables.
+    &GameTableRules::EquipmentAndBoxes,
+    &GameTableRules::Battle,
+    &GameTableRules::TasksEventsAndRewards,
+    &GameTableRules::ShopAndOffers,
 };
 
 }  // namespace

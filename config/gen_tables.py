@@ -88,6 +88,7 @@ def header(tables):
     w = out.append
     w("// Generated from config/tables.schema by config/gen_tables.py: edit the schema, not this file.")
     w("#pragma once")
+    w('#include "config/cell_types.h"')
     w('#include "config/data_row_base.h"')
     w("")
     w("#include <cstdint>")
