@@ -52,7 +52,7 @@ public:
     // (BaseMessage::BYTE_BUFFER_SIZE). A larger one closes the connection.
     static constexpr std::uint32_t MaxFrameBodySize = 40960;
     // Received bytes not yet taken by TakeFrame; a peer that sends more is disconnected.
-    static constexpr std::size_t MaxReceiveBufferSize = 4 * 1024 * 1024;
+    static constexpr std::size_t MaxReceiveBufferSize = 1024 * 1024;
 
     explicit SocketClient(Clock clock = {});
     ~SocketClient();  // closes without notice

@@ -101,6 +101,10 @@ public:
         std::uint8_t byte;
         return recv(m_connection, &byte, 1, 0) <= 0;
     }
+    // Wakes a send blocked on the connection in another thread (a close would not).
+    void Shutdown() {
+        if (m_connection >= 0) shutdown(m_connection, SHUT_RDWR);
+    }
     void CloseConnection() {
         if (m_connection >= 0) close(m_connection);
         m_connection = -1;

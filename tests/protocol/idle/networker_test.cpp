@@ -52,8 +52,13 @@ protected:
         net.Initialize();
         net.SetAddress("127.0.0.1", peer.port());
         ASSERT_TRUE(net.AsyncConnect(1000));
+        net.AddStateListener([this](SocketClient::Status s) { reports.push_back(s); });
         ASSERT_TRUE(peer.Accept());
-        ASSERT_TRUE(WaitUntil([&] { return net.isConnected(); }, [&] { Update(); }));
+        // Connected once the report has gone out (the work threads start with it).
+        ASSERT_TRUE(WaitUntil([&] { return !reports.empty() && reports.back() == SocketClient::Status::Connected; },
+                              [&] { Update(); }));
+        ASSERT_TRUE(net.isConnected());
+        reports.clear();
     }
     void Update() { net.Update(1.0 / 30); }
     // Registers a handler that records every heartbeat's server time.
@@ -67,6 +72,7 @@ protected:
     std::atomic<std::int64_t> nowMs{0};  // ms, manual
     Networker net{[this] { return nowMs.load(); }};
     std::vector<std::int64_t> serverTimes;
+    std::vector<SocketClient::Status> reports;
 };
 
 TEST_F(NetworkerTest, SendMessageFramesLengthIdAndChecksum) {
@@ -140,8 +146,6 @@ TEST_F(NetworkerTest, ReceivedFramesAreDecodedAndDispatched) {
 
 TEST_F(NetworkerTest, FramesBeforeThePeerClosesAreStillHandled) {
     RecordHeartBeats();
-    std::vector<SocketClient::Status> reports;
-    net.AddStateListener([&reports](SocketClient::Status s) { reports.push_back(s); });
     ASSERT_TRUE(peer.Send(HeartBeatFrame(42)));
     peer.CloseConnection();
     ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }, [&] { Update(); }));
@@ -151,8 +155,6 @@ TEST_F(NetworkerTest, FramesBeforeThePeerClosesAreStillHandled) {
 }
 
 TEST_F(NetworkerTest, BadLengthFromThePeerDisconnects) {
-    std::vector<SocketClient::Status> reports;
-    net.AddStateListener([&reports](SocketClient::Status s) { reports.push_back(s); });
     ASSERT_TRUE(peer.Send(Loopback::Frame(2, MSG_GS2U_HeartBeat, {})));
     ASSERT_TRUE(WaitUntil([&] { return !reports.empty(); }, [&] { Update(); }));
     EXPECT_EQ(net.status(), SocketClient::Status::Disconnected);

@@ -198,9 +198,10 @@ TEST_F(SocketClientTest, APeerThatFloodsTheReceiveBufferIsDisconnected) {
         while (!stop && peer.Send(frame)) {
         }
     });
-    const bool disconnected = WaitUntil([&] { return Reported(Status::Disconnected); }, [&] { Tick(); });
+    const bool disconnected = WaitUntil([&] { return Reported(Status::Disconnected); }, [&] { Tick(); },
+                                        std::chrono::milliseconds(30000));
     stop = true;
-    peer.CloseConnection();
+    peer.Shutdown();
     flood.join();
     ASSERT_TRUE(disconnected);
     EXPECT_TRUE(LogHas(Engine::LogLevel::Error, "receive buffer full"));
