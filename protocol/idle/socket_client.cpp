@@ -210,6 +210,7 @@ bool SocketClient::_Close(bool timeout) {
     m_status.store(timeout ? Status::ConnectingTimeout : Status::Disconnected);
     m_connectStartTimeMS = -1;
 
+    // Wakes a connect in progress; a host-name lookup still running is waited for.
     if (m_connectThread.joinable()) {
         const char wake = 1;
         [[maybe_unused]] const auto written = ::write(m_connectCancel[1], &wake, 1);
