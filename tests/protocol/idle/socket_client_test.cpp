@@ -133,7 +133,8 @@ TEST_F(SocketClientTest, FramesArriveWholeWhateverTheChunks) {
         ASSERT_TRUE(peer.Send(std::span(frame).subspan(from, to - from)));
         ASSERT_TRUE(WaitUntil([&] { return client->receivedBytes() >= static_cast<std::size_t>(to); }));
     }
-    ASSERT_TRUE(client->TakeFrame(header, body));
+    // The frame is announced just after its last bytes are stored.
+    ASSERT_TRUE(WaitUntil([&] { return client->TakeFrame(header, body); }));
     EXPECT_EQ(header.size, 10u);
     EXPECT_EQ(header.id, 0x0102);
     EXPECT_EQ(body, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -146,7 +147,7 @@ TEST_F(SocketClientTest, FramesArriveWholeWhateverTheChunks) {
     ASSERT_TRUE(WaitUntil([&] { return client->TakeFrame(header, body); }));
     EXPECT_EQ(header.id, 7);
     EXPECT_TRUE(body.empty());
-    ASSERT_TRUE(client->TakeFrame(header, body));
+    ASSERT_TRUE(WaitUntil([&] { return client->TakeFrame(header, body); }));
     EXPECT_EQ(header.id, 9);
     EXPECT_EQ(body, (std::vector<std::uint8_t>{0xAA, 0xBB}));
     EXPECT_FALSE(client->TakeFrame(header, body));
