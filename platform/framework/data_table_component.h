@@ -23,6 +23,7 @@
 #include "platform/framework/asset_load_queue.h"
 #include "platform/framework/asset_store.h"
 #include "platform/framework/component.h"
+#include "platform/framework/load_events.h"
 #include "platform/framework/data_table.h"
 #include "platform/framework/framework_exception.h"
 #include "platform/framework/module_priority.h"

@@ -57,20 +57,29 @@ std::string FormatPositional(std::string_view format, std::span<const std::strin
     return out;
 }
 
-bool ParseXmlDictionary(std::string_view xml, Language language, Dictionary& dictionary) {
+namespace {
+
+bool Refuse(std::string* reason, std::string message) {
+    Engine::Log::Warning("{0}", message);
+    if (reason) *reason = std::move(message);
+    return false;
+}
+
+}  // namespace
+
+bool ParseXmlDictionary(std::string_view xml, Language language, Dictionary& dictionary, std::string* reason) {
     pugi::xml_document document;
     // Default options: no document type handling, so no entity is ever fetched.
     const pugi::xml_parse_result result = document.load_buffer(xml.data(), xml.size(), pugi::parse_default);
     if (!result) {
-        Engine::Log::Warning("Can not parse dictionary data with exception '{}'.",
-                             fmt::format("{} at offset {}", result.description(), result.offset));
-        return false;
+        return Refuse(reason, fmt::format("Can not parse dictionary data with exception '{} at offset {}'.",
+                                          result.description(), result.offset));
     }
     const pugi::xml_node root = document.document_element();
     if (std::string_view(root.name()) != "Dictionaries") {
-        Engine::Log::Warning("Can not parse dictionary data with exception '{}'.",
-                             fmt::format("the root element is '{}', not 'Dictionaries'", root.name()));
-        return false;
+        return Refuse(reason, fmt::format("Can not parse dictionary data with exception 'the root element is '{}', "
+                                          "not 'Dictionaries''.",
+                                          root.name()));
     }
     const std::string_view wanted = LanguageName(language);
     std::vector<std::pair<std::string_view, std::string_view>> found;
@@ -81,8 +90,8 @@ bool ParseXmlDictionary(std::string_view xml, Language language, Dictionary& dic
             const std::string_view key = string.attribute("Key").value();
             const std::string_view value = string.attribute("Value").value();
             if (key.empty() || dictionary.HasRawString(key) || !keys.insert(key).second) {
-                Engine::Log::Warning("Can not add raw string with key '{}' which may be invalid or duplicate.", key);
-                return false;
+                return Refuse(reason,
+                              fmt::format("Can not add raw string with key '{}' which may be invalid or duplicate.", key));
             }
             found.emplace_back(key, value);
         }

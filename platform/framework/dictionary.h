@@ -44,7 +44,7 @@ std::string FormatPositional(std::string_view format, std::span<const std::strin
 // Adds every String of the dictionary for language to dictionary. All or nothing:
 // on a malformed document, a root other than "Dictionaries", or a key that is empty
 // or already present (in the document or the dictionary), nothing is added, the
-// warning is logged and the result is false.
-bool ParseXmlDictionary(std::string_view xml, Language language, Dictionary& dictionary);
+// warning is logged (and written to *reason when given) and the result is false.
+bool ParseXmlDictionary(std::string_view xml, Language language, Dictionary& dictionary, std::string* reason = nullptr);
 
 }  // namespace Framework
