@@ -213,8 +213,8 @@ void PreferenceStore::DeleteAll() {
 bool PreferenceStore::Save() {
     if (!m_Dirty) return true;
     Json doc = Json::object();
-    for (const auto& [key, value] : m_Values) {
-        std::visit([&](const auto& v) { doc[key] = v; }, value);
+    for (const auto& entry : m_Values) {
+        std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
     }
     const std::string text = doc.dump(2) + "\n";
 
