@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/framework/any_ref.h"
 #include "platform/framework/data_table_file.h"
 
 namespace Framework {
@@ -43,6 +44,11 @@ public:
     std::type_index RowType() const { return rowType_; }
     bool Loaded() const { return loaded_; }
     virtual std::size_t Count() const = 0;
+
+    // Reads the table from an asset through the component that created it; the result
+    // comes as a queued load event (see data_table_component.h). Throws
+    // FrameworkException for a table that no component created.
+    void ReadData(std::string_view assetPath, int priority = 0, AnyRef userData = {});
 
     // Parses a whole file at once. On failure keeps no rows and sets error to a message
     // naming the table and the row. A table loads once: a second call fails.
