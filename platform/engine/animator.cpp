@@ -53,13 +53,13 @@ bool Animator::Play(std::string_view clipName) {
     return false;
 }
 
-void Animator::Fire(float from, float to, bool includeTo) {
+void Animator::Fire(float from, float to, bool includeFrom) {
     if (!current_) return;
     // A copy: a receiver may add events to the clip or play another one.
     std::shared_ptr<AnimationClip> clip = current_;
     std::vector<AnimationEvent> due;
     for (const AnimationEvent& e : clip->Events())
-        if (e.time >= from && (e.time < to || (includeTo && e.time <= to))) due.push_back(e);
+        if ((e.time > from || (includeFrom && e.time == from)) && e.time <= to) due.push_back(e);
     if (due.empty()) return;
     std::vector<AnimationEventReceiver*> receivers;
     Owner().GetComponents<AnimationEventReceiver>(receivers);
@@ -76,17 +76,16 @@ void Animator::Advance(float deltaTime) {
         if (current_ != clip) return;  // a receiver played another clip
     }
     float step = std::isfinite(deltaTime) ? std::max(deltaTime, 0.0f) * speed_ : 0.0f;
-    if (step <= 0.0f && clip->Length() > 0.0f) return;
     float length = clip->Length();
-    float from = time_;
+    if (step <= 0.0f && length > 0.0f) return;
+    // Events in (from, to]; one loop end per step at most.
     float to = time_ + step;
-    // Events strictly after 0 up to the end; one loop end per step at most.
     if (to < length) {
-        Fire(from > 0.0f ? from : std::nextafter(0.0f, 1.0f), to, false);
+        Fire(time_, to, false);
         if (current_ == clip) time_ = to;
         return;
     }
-    Fire(from > 0.0f ? from : std::nextafter(0.0f, 1.0f), length, true);
+    Fire(time_, length, false);
     if (current_ != clip) return;
     if (!clip->Loop() || length <= 0.0f) {
         time_ = length;
@@ -94,9 +93,7 @@ void Animator::Advance(float deltaTime) {
         return;
     }
     time_ = std::fmod(to - length, length);
-    Fire(0.0f, 0.0f, true);
-    if (current_ != clip) return;
-    if (time_ > 0.0f) Fire(std::nextafter(0.0f, 1.0f), time_, false);
+    Fire(0.0f, time_, true);
 }
 
 void Animator::Update() { Advance(Time::DeltaTime()); }

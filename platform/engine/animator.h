@@ -4,8 +4,8 @@
 //
 // Clips hold their events; events added to a clip at run time reach every
 // animator that plays it (the controller and its clips are shared assets).
-// An event at time t fires when playback passes t: an event at 0 when the clip
-// starts, one at the clip's length when it ends (for a looping clip at the end
+// An event at time t fires in the step in which playback reaches t: an event
+// at 0 when the clip starts, one at the clip's length when it ends (for a looping clip at the end
 // of every loop, before the events at 0 of the next one). Events fire in time
 // order, in the order they were added among equal times.
 #pragma once
@@ -87,7 +87,7 @@ protected:
     void Update() override;
 
 private:
-    void Fire(float from, float to, bool includeTo);
+    void Fire(float from, float to, bool includeFrom);  // events in (from, to], or [from, to]
     void Start(std::shared_ptr<AnimationClip> clip);
 
     std::shared_ptr<AnimatorController> controller_;

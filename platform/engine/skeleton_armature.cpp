@@ -183,7 +183,7 @@ void ArmatureAnimation::Advance(float dt) {
         bool loopEnds = to >= length;
         if (loopEnds) to = length;
         for (const auto& e : anim->events)
-            if (e.time > from && (e.time < to || (loopEnds && e.time <= to))) {
+            if (e.time > from && e.time <= to) {
                 dispatch(ArmatureEventType::FrameEvent, e.name);
                 if (replaced()) return;
             }
