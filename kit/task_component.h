@@ -18,6 +18,7 @@
 // CreateTaskGroup or HasTaskGroup ("Name is invalid"), a second group of one
 // kind and name ("Task group is existed"). Serial and parallel groups may share a name.
 #pragma once
+#include <concepts>
 #include <list>
 #include <string>
 #include <string_view>

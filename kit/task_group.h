@@ -14,6 +14,7 @@
 // tasks that were added but never started, so such a task cannot hold its
 // group forever. Cancelling runs the task's action with State() Canceled.
 #pragma once
+#include <concepts>
 #include <cstdint>
 #include <list>
 #include <string>
