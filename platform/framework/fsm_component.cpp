@@ -16,7 +16,7 @@ FsmBase* FsmComponent::Find(const std::type_info& owner, std::string_view name) 
     return nullptr;
 }
 
-bool FsmComponent::Destroy(FsmBase* fsm) {
+bool FsmComponent::DestroyMachine(FsmBase* fsm) {
     if (!fsm) return false;
     auto it = std::find_if(fsms_.begin(), fsms_.end(), [&](const auto& f) { return f.get() == fsm; });
     std::unique_ptr<FsmBase> owned = std::move(*it);

@@ -48,7 +48,7 @@ public:
     // Shuts the machine down (its current state leaves with isShutdown) and drops it.
     template <typename TOwner>
     bool DestroyFsm(std::string_view name = {}) {
-        return Destroy(Find(typeid(TOwner), name));
+        return DestroyMachine(Find(typeid(TOwner), name));
     }
     std::size_t Count() const;
 
@@ -58,7 +58,7 @@ protected:
 
 private:
     FsmBase* Find(const std::type_info& owner, std::string_view name) const;
-    bool Destroy(FsmBase* fsm);
+    bool DestroyMachine(FsmBase* fsm);
 
     std::vector<std::unique_ptr<FsmBase>> fsms_;
     std::vector<std::unique_ptr<FsmBase>> destroyed_;  // dropped during an update; freed after it

@@ -142,7 +142,7 @@ public:
         objects_.push_back(std::move(object));
         if (spawned) {
             ref.spawned_ = true;
-            ref.OnSpawn();
+            static_cast<ObjectBase&>(ref).OnSpawn();
         }
         return ref;
     }
@@ -155,7 +155,7 @@ public:
         if (!o) return nullptr;
         o->spawned_ = true;
         o->lastUseTime_ = Now();
-        o->OnSpawn();
+        static_cast<ObjectBase*>(o)->OnSpawn();
         return o;
     }
     // Gives a spawned object back. An object the pool does not hold, or one
@@ -171,7 +171,7 @@ public:
         }
         object->spawned_ = false;
         object->lastUseTime_ = Now();
-        object->OnUnspawn();
+        static_cast<ObjectBase*>(object)->OnUnspawn();
         return true;
     }
     // By target address.
@@ -228,7 +228,7 @@ public:
     void Shutdown() override {
         std::vector<std::unique_ptr<T>> all = std::move(objects_);
         objects_.clear();
-        for (auto& o : all) o->Release(true);
+        for (auto& o : all) static_cast<ObjectBase&>(*o).Release(true);
     }
 
 private:
@@ -248,7 +248,7 @@ private:
         if (it == objects_.end()) return;
         std::unique_ptr<T> owned = std::move(*it);
         objects_.erase(it);
-        owned->Release(isShutdown);
+        static_cast<ObjectBase&>(*owned).Release(isShutdown);
     }
 
     std::vector<std::unique_ptr<T>> objects_;  // registration order

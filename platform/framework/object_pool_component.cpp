@@ -12,7 +12,7 @@ ObjectPoolBase* ObjectPoolComponent::Find(const std::type_info& type, std::strin
     return nullptr;
 }
 
-bool ObjectPoolComponent::Destroy(ObjectPoolBase* pool) {
+bool ObjectPoolComponent::DestroyPool(ObjectPoolBase* pool) {
     auto it = std::find_if(pools_.begin(), pools_.end(), [&](const auto& p) { return p.get() == pool; });
     if (!pool || it == pools_.end()) return false;
     std::unique_ptr<ObjectPoolBase> owned = std::move(*it);

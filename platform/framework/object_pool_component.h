@@ -49,7 +49,7 @@ public:
     // Releases every object of the pool (isShutdown) and drops the pool.
     template <typename T>
     bool DestroyObjectPool(std::string_view name = {}) {
-        return Destroy(Find(typeid(T), name));
+        return DestroyPool(Find(typeid(T), name));
     }
     std::size_t Count() const { return pools_.size(); }
     std::vector<ObjectPoolBase*> GetAllObjectPools(bool sortByPriority = false) const;
@@ -64,7 +64,7 @@ protected:
 
 private:
     ObjectPoolBase* Find(const std::type_info& type, std::string_view name) const;
-    bool Destroy(ObjectPoolBase* pool);
+    bool DestroyPool(ObjectPoolBase* pool);
 
     std::vector<std::unique_ptr<ObjectPoolBase>> pools_;
 };
