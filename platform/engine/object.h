@@ -1,0 +1,73 @@
+// Identity and lifetime of engine objects (scene objects and components), and
+// Ref<T>, the handle that tells when its object is gone.
+#pragma once
+#include <memory>
+
+namespace Engine {
+
+class Object;
+
+namespace Detail {
+struct Lifeline {
+    Object* object = nullptr;
+};
+}  // namespace Detail
+
+class Object {
+public:
+    Object();
+    // A copy is a new object: identity and lifetime are never copied.
+    Object(const Object&) : Object() {}
+    Object& operator=(const Object&) { return *this; }
+    virtual ~Object();
+
+    int InstanceId() const { return id_; }
+    // Destroy() was called; the object goes away at the end of the frame.
+    bool IsDestroyPending() const { return destroyPending_; }
+
+private:
+    template <typename T>
+    friend class Ref;
+    friend class World;
+    friend class SceneObject;
+    friend class Component;
+
+    const std::shared_ptr<Detail::Lifeline>& Lifeline() const;
+
+    mutable std::shared_ptr<Detail::Lifeline> lifeline_;  // made on the first Ref
+    int id_;
+    bool destroyPending_ = false;
+};
+
+// A handle to an object that may be destroyed while the handle lives. Get()
+// answers nullptr once the object has been destroyed (at the end of the frame
+// in which Destroy() was called).
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) {
+        if (object) life_ = static_cast<const Object*>(object)->Lifeline();
+    }
+    Ref(T& object) : Ref(&object) {}
+    template <typename U>
+        requires std::is_convertible_v<U*, T*>
+    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+
+    T* Get() const { return life_ && life_->object ? static_cast<T*>(life_->object) : nullptr; }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    // The handle was set and its object has been destroyed since.
+    bool IsDestroyed() const { return life_ && !life_->object; }
+    void Reset() { life_.reset(); }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
+
+private:
+    std::shared_ptr<Detail::Lifeline> life_;
+};
+
+}  // namespace Engine
