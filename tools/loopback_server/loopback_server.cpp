@@ -334,6 +334,9 @@ bool LoopbackServer::Start(std::uint16_t gamePort, std::uint16_t httpPort) {
         s.httpPort = httpPort;
     }
     s.httpThread = std::thread([&s] { s.http.listen_after_bind(); });
+    // A stop before the listen loop runs would be lost: wait for it.
+    if (!WaitUntil([&s] { return s.http.is_running(); }, std::chrono::seconds(5)))
+        Engine::Log::Warning("Loopback server: the HTTP loop is slow to start.");
     s.Accept();
     s.ioThread = std::thread([&s] { s.io.run(); });
     s.running = true;

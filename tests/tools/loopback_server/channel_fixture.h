@@ -82,9 +82,11 @@ protected:
 
     bool Heard(const std::string& what) const { return std::find(heard.begin(), heard.end(), what) != heard.end(); }
 
+    // Connected on both ends: the server has taken the connection too.
     void ConnectToServer() {
+        const auto accepted = server->AcceptedCount();
         channel->Connect("127.0.0.1", server->GamePort());
-        ASSERT_TRUE(RunUntil([&] { return Heard("connected"); }));
+        ASSERT_TRUE(RunUntil([&] { return Heard("connected") && server->AcceptedCount() > accepted; }));
         ASSERT_TRUE(channel->Connected());
     }
 
