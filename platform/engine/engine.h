@@ -23,6 +23,9 @@
 //   a raw pointer, to an object that may die first.
 // - Forms and entities are trees built once as inactive templates and copied
 //   with World::Clone; components of a copy find their parts by path in OnCreate.
+// - Everything runs on the main thread except Log, which any thread may use.
+//   What behaviours point at from outside must outlive the world: its
+//   destructor still runs their OnDisable and OnDestroy.
 #pragma once
 
 #include "platform/engine/behaviour.h"

@@ -22,6 +22,9 @@
 // entered. A routine ends when it returns, when it is stopped, and when its host
 // behaviour is disabled, deactivated or destroyed. Routines resume in the order
 // they were started. Resuming allocates nothing; only starting one allocates its frame.
+// Main thread only. Write routines as functions or member functions taking
+// what they use as parameters: a capturing lambda's captures live in the
+// lambda object, which must then outlive the routine.
 #pragma once
 #include <concepts>
 #include <coroutine>

@@ -202,13 +202,13 @@ RectTransform& SceneObject::AddRectTransform() {
     if (RectTransform* r = GetRectTransform()) return *r;
     auto r = std::make_unique<RectTransform>();
     Transform& old = GetTransform();
-    r->SetLocalPosition(old.LocalPosition());
+    Vector3 position = old.LocalPosition();
     r->SetLocalRotation(old.LocalRotation());
     r->SetLocalScale(old.LocalScale());
     r->cloner_ = &CloneAs<RectTransform>;
     RectTransform& ref = *r;
     ReplaceTransform(std::move(r));
-    ref.Layout();
+    ref.SetLocalPosition(position);  // the anchored position follows
     return ref;
 }
 

@@ -31,7 +31,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(Vector3 world) {
     Transform* p = Parent();
-    localPosition_ = p ? p->InverseTransformPoint(world) : world;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 Quaternion Transform::Rotation() const {
@@ -99,22 +99,30 @@ RectTransform::Rect RectTransform::GetRect() const {
     return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
 }
 
-void RectTransform::LayoutSelf() {
+Vector2 RectTransform::ReferencePoint() const {
     const RectTransform* p = ParentRect(*this);
-    if (!p) {
-        localPosition_.x = anchoredPosition_.x;
-        localPosition_.y = anchoredPosition_.y;
-        return;
-    }
+    if (!p) return {0.0f, 0.0f};
     Rect pr = p->GetRect();
     Vector2 parentMin{pr.x, pr.y};
     Vector2 parentSize{pr.width, pr.height};
     Vector2 anchorLo = parentMin + parentSize * anchorMin_;
     Vector2 anchorHi = parentMin + parentSize * anchorMax_;
-    // The pivot's reference point inside the anchored span, then the offset.
-    Vector2 reference = anchorLo + (anchorHi - anchorLo) * pivot_;
-    localPosition_.x = reference.x + anchoredPosition_.x;
-    localPosition_.y = reference.y + anchoredPosition_.y;
+    return anchorLo + (anchorHi - anchorLo) * pivot_;
+}
+
+void RectTransform::LayoutSelf() {
+    Vector2 at = ReferencePoint() + anchoredPosition_;
+    localPosition_.x = at.x;
+    localPosition_.y = at.y;
+}
+
+void RectTransform::SetLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    if (IsAttached()) anchoredPosition_ = Vector2{p.x, p.y} - ReferencePoint();
+    else anchoredPosition_ = {p.x, p.y};
+    if (!IsAttached()) return;
+    for (const auto& child : Owner().Children())
+        if (auto* r = child->GetRectTransform()) r->Layout();
 }
 
 void RectTransform::Layout() {

@@ -11,9 +11,10 @@ class Transform : public Component {
 public:
     Transform() = default;
     Transform(const Transform&) = default;
+    ~Transform() override = default;
 
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; }
     Quaternion LocalRotation() const { return localRotation_; }
     void SetLocalRotation(Quaternion r) { localRotation_ = glm::normalize(r); }
     Vector3 LocalEulerAngles() const { return EulerAngles(localRotation_); }  // degrees
@@ -91,8 +92,11 @@ public:
 
     // Recomputes the local position of this and every descendant rect transform.
     void Layout();
+    // Moves the pivot there and keeps the anchored position in step.
+    void SetLocalPosition(Vector3 p) override;
 
 private:
+    Vector2 ReferencePoint() const;  // where the anchored position counts from, in parent space
     void OnParentChanged() override { Layout(); }
     void LayoutSelf();
 

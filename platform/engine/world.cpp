@@ -125,6 +125,7 @@ void World::RunFrame() {
 
     RunStartStep();
 
+    updatingModules_ = true;
     for (std::size_t i = 0; i < modules_.size(); ++i) {
         FrameModule* m = modules_[i].module;
         if (!m) continue;
@@ -134,10 +135,13 @@ void World::RunFrame() {
             Log::Error("Update of module {0} failed: {1}", typeid(*m).name(), e.what());
         }
     }
+    updatingModules_ = false;
     if (modulesDirty_) {
         std::erase_if(modules_, [](const ModuleEntry& e) { return e.module == nullptr; });
         modulesDirty_ = false;
     }
+    for (const ModuleEntry& e : modulesAdded_) InsertModule(e);
+    modulesAdded_.clear();
 
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
@@ -182,11 +186,19 @@ void World::RunStartStep() {
 void World::AddModule(FrameModule& module, int priority) {
     for (const auto& e : modules_)
         if (e.module == &module) return;
-    auto at = std::find_if(modules_.begin(), modules_.end(), [&](const ModuleEntry& e) { return e.priority > priority; });
-    modules_.insert(at, {&module, priority});
+    for (const auto& e : modulesAdded_)
+        if (e.module == &module) return;
+    if (updatingModules_) modulesAdded_.push_back({&module, priority});
+    else InsertModule({&module, priority});
+}
+
+void World::InsertModule(ModuleEntry entry) {
+    auto at = std::find_if(modules_.begin(), modules_.end(), [&](const ModuleEntry& e) { return e.priority > entry.priority; });
+    modules_.insert(at, entry);
 }
 
 void World::RemoveModule(FrameModule& module) {
+    std::erase_if(modulesAdded_, [&](const ModuleEntry& e) { return e.module == &module; });
     for (auto& e : modules_)
         if (e.module == &module) {
             e.module = nullptr;
@@ -371,6 +383,7 @@ SceneObject& World::Clone(const SceneObject& original, SceneObject* parent) {
     copy.activeSelf_ = false;
     copy.activeInHierarchy_ = false;
     CloneInto(original, copy);
+    if (auto* r = copy.GetRectTransform()) r->Layout();  // in the new parent's rectangle
     if (original.activeSelf_) copy.SetActive(true);
     return copy;
 }

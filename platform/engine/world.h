@@ -31,7 +31,8 @@ namespace Engine {
 class RoutineScheduler;
 
 // A framework module updated once per frame, before behaviours, in the order
-// of priority (lower first; equal priorities in registration order).
+// of priority (lower first; equal priorities in registration order). A module
+// added during the module pass first updates in the next frame.
 class FrameModule {
 public:
     virtual ~FrameModule() = default;
@@ -183,7 +184,10 @@ private:
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> startRunning_;
     std::vector<ModuleEntry> modules_;
+    std::vector<ModuleEntry> modulesAdded_;  // during the module pass; merged after it
+    bool updatingModules_ = false;
     bool modulesDirty_ = false;
+    void InsertModule(ModuleEntry entry);
     std::vector<std::function<void()>> frameStartSteps_;
     std::vector<Object*> pendingDestroys_;
     std::vector<std::shared_ptr<Detail::Lifeline>> pendingLifelines_;  // tells which are still alive

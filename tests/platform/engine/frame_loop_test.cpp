@@ -197,3 +197,32 @@ TEST_F(WorldTest, RequestStopEndsRunWhile) {
     world.RunWhile([] { return true; });
     EXPECT_EQ(frames, 5);
 }
+
+TEST_F(WorldTest, ModulesUpdateByPriorityAndMayChangeDuringThePass) {
+    struct Adder : FrameModule {
+        World* w;
+        FrameModule* extra;
+        FrameModule* victim;
+        Events* events;
+        void Update(float, float) override {
+            events->push_back("adder.module");
+            if (extra) w->AddModule(*std::exchange(extra, nullptr), -1);
+            if (victim) w->RemoveModule(*std::exchange(victim, nullptr));
+        }
+    };
+    Module procedure(events, "procedure"), late(events, "late"), early(events, "early");
+    Adder adder;
+    adder.w = &world;
+    adder.extra = &early;
+    adder.victim = &late;
+    adder.events = &events;
+    world.AddModule(procedure, 10);
+    world.AddModule(adder, 5);
+    world.AddModule(late, 20);
+    world.AddModule(procedure, 99);  // already there: ignored
+    world.RunFrame();
+    EXPECT_EQ(events, (Events{"adder.module", "procedure.module"}));
+    events.clear();
+    world.RunFrame();
+    EXPECT_EQ(events, (Events{"early.module", "adder.module", "procedure.module"}));
+}

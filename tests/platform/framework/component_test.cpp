@@ -1,10 +1,15 @@
-#include "platform/framework/component.h"
+#include "platform/framework/framework.h"
 
 #include <gtest/gtest.h>
 
 #include "framework_fixture.h"
 #include "platform/framework/base_component.h"
+#include "platform/framework/debugger_component.h"
+#include "platform/framework/download_component.h"
 #include "platform/framework/event_component.h"
+#include "platform/framework/file_system_component.h"
+#include "platform/framework/load_events.h"
+#include "platform/framework/network_events.h"
 
 namespace {
 
@@ -117,6 +122,38 @@ TEST_F(ComponentTest, BaseComponentSpeedPauseAndShutdown) {
     base.Shutdown(Framework::ShutdownType::Restart);
     EXPECT_TRUE(world.StopRequested());
     EXPECT_EQ(base.RequestedShutdown(), Framework::ShutdownType::Restart);
+}
+
+TEST_F(ComponentTest, DownloadReportsItsSpeedOverTheLastSecond) {
+    shell.AddComponent<Framework::FileSystemComponent>();
+    shell.AddComponent<Framework::DebuggerComponent>();
+    auto& download = shell.AddComponent<Framework::DownloadComponent>();
+    EXPECT_NE(ComponentRegistry::Get<Framework::FileSystemComponent>(), nullptr);
+    EXPECT_NE(ComponentRegistry::Get<Framework::DebuggerComponent>(), nullptr);
+    Engine::Time::SetTimeScale(0.0f);  // speed is measured on unscaled time
+    for (int i = 0; i < 4; ++i) {
+        download.ReportDownloadedBytes(1000);
+        world.RunFrame();
+    }
+    EXPECT_FLOAT_EQ(download.CurrentSpeed(), 4000.0f);
+    world.RunFrames(4);  // a second with nothing received
+    EXPECT_FLOAT_EQ(download.CurrentSpeed(), 0.0f);
+}
+
+TEST_F(ComponentTest, FrameworkEventTypesHaveTheirOwnIdsAndClearToFresh) {
+    EXPECT_NE(Framework::LoadConfigSuccessEventArgs::EventId(), Framework::LoadDataTableSuccessEventArgs::EventId());
+    EXPECT_NE(Framework::LoadSceneSuccessEventArgs::EventId(), Framework::LoadSceneFailureEventArgs::EventId());
+    auto* e = Framework::NetworkErrorEventArgs::Acquire();
+    int owner = 0;
+    e->ChannelName = "GameServer";
+    e->ErrorCode = Framework::NetworkErrorCode::ConnectError;
+    e->UserData = &owner;
+    e->Clear();
+    EXPECT_TRUE(e->ChannelName.empty());
+    EXPECT_EQ(e->ErrorCode, Framework::NetworkErrorCode::Unknown);
+    EXPECT_FALSE(e->UserData);
+    Engine::ReferencePool::Release(e);  // still accepted: clearing kept it pooled
+    EXPECT_EQ(Engine::ReferencePool::Info<Framework::NetworkErrorEventArgs>().inUse, 0u);
 }
 
 }  // namespace
