@@ -18,6 +18,7 @@
 #include "platform/framework/web_request_events.h"
 #include "protocol/messages.h"
 #include "protocol/network_channel_helper.h"
+#include "protocol/secret_text.h"
 #include "tools/loopback_server/loopback_server.h"
 
 namespace LoopbackTest {

@@ -223,3 +223,24 @@ TEST_F(ChannelTest, WebRequestTimesOut) {
 
 }  // namespace
 }  // namespace LoopbackTest
+
+namespace LoopbackTest {
+namespace {
+
+// The server logs the login and developer commands; the token never in full.
+TEST_F(ChannelTest, LoginIsLoggedWithTheTokenMasked) {
+    ConnectToServer();
+    auto& login = M::U2GS_Login::sharedInstance();
+    login.DoReset();
+    login.m_uid = "account-7";
+    login.m_token = "tok-0123456789abcdef";
+    login.m_protocolVersion = 1;
+    channel->Send(login);
+    ASSERT_TRUE(RunUntil([&] { return Engine::Log::Contains("login of 'account-7'"); }));
+    EXPECT_FALSE(Engine::Log::Contains("0123456789abcdef"));
+    EXPECT_TRUE(Engine::Log::Contains("to…(20 chars)"));
+    EXPECT_EQ(Network::Messages::MaskSecret("short"), "…(5 chars)");
+}
+
+}  // namespace
+}  // namespace LoopbackTest
