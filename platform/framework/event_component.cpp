@@ -1,0 +1,192 @@
+#include "platform/framework/event_component.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+
+#include "platform/engine/log.h"
+
+namespace Framework {
+
+namespace Detail {
+int NextEventId() {
+    static std::atomic<int> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace Detail
+
+EventComponent::~EventComponent() {
+    // Queued events go back to the pool even when OnDestroy never ran.
+    for (const Queued& q : queue_) Release(q.event);
+    queue_.clear();
+}
+
+bool EventComponent::Subscribe(int id, EventHandler handler) {
+    if (!handler || closed_) {
+        Engine::Log::Error("Event handler is invalid.");
+        return false;
+    }
+    HandlerList& list = handlers_[id];
+    for (const auto& slot : list.slots)
+        if (slot->alive && slot->handler == handler) {
+            Engine::Log::Error("Event '{0}' does not allow duplicate handler.", id);
+            return false;
+        }
+    list.slots.push_back(std::make_shared<Slot>(Slot{std::move(handler), true}));
+    return true;
+}
+
+bool EventComponent::Unsubscribe(int id, const EventHandler& handler) {
+    if (closed_) return false;  // every handler went with the component
+    auto it = handlers_.find(id);
+    if (it != handlers_.end()) {
+        HandlerList& list = it->second;
+        for (auto s = list.slots.begin(); s != list.slots.end(); ++s) {
+            if (!(*s)->alive || !((*s)->handler == handler)) continue;
+            (*s)->alive = false;
+            if (list.dispatching > 0)
+                list.dirty = true;  // compacted once the dispatch is over
+            else
+                list.slots.erase(s);
+            return true;
+        }
+    }
+    Engine::Log::Error("Event '{0}' has no such handler to unsubscribe.", id);
+    return false;
+}
+
+bool EventComponent::Check(int id, const EventHandler& handler) const {
+    auto it = handlers_.find(id);
+    if (it == handlers_.end()) return false;
+    return std::any_of(it->second.slots.begin(), it->second.slots.end(),
+                       [&](const auto& s) { return s->alive && s->handler == handler; });
+}
+
+std::size_t EventComponent::Count(int id) const {
+    auto it = handlers_.find(id);
+    if (it == handlers_.end()) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(it->second.slots.begin(), it->second.slots.end(), [](const auto& s) { return s->alive; }));
+}
+
+void EventComponent::Fire(AnyRef sender, GameEventArgs* e) {
+    if (!e) {
+        Engine::Log::Error("Event is invalid.");
+        return;
+    }
+    {
+        std::lock_guard lock(queueMutex_);
+        if (!closed_) {
+            queue_.push_back({std::move(sender), e});
+            return;
+        }
+    }
+    Release(e);  // shut down: nobody will hear it
+}
+
+void EventComponent::FireNow(AnyRef sender, GameEventArgs* e) {
+    if (!e) {
+        Engine::Log::Error("Event is invalid.");
+        return;
+    }
+    Dispatch(sender, *e);
+    Release(e);
+}
+
+std::size_t EventComponent::QueuedCount() const {
+    std::lock_guard lock(queueMutex_);
+    return queue_.size();
+}
+
+void EventComponent::ModuleUpdate(float, float) {
+    // Swap the queue out and dispatch without the lock; events fired meanwhile
+    // wait in the fresh queue and are taken by the next round of this pass.
+    for (;;) {
+        {
+            std::lock_guard lock(queueMutex_);
+            if (queue_.empty()) break;
+            draining_.swap(queue_);
+        }
+        for (std::size_t i = 0; i < draining_.size(); ++i) {
+            Queued q = std::move(draining_[i]);
+            Dispatch(q.sender, *q.event);
+            Release(q.event);
+        }
+        draining_.clear();
+    }
+}
+
+void EventComponent::OnComponentDestroy() {
+    std::vector<Queued> pending;
+    {
+        std::lock_guard lock(queueMutex_);
+        closed_ = true;
+        pending.swap(queue_);
+    }
+    for (const Queued& q : pending) Release(q.event);
+    handlers_.clear();
+}
+
+void EventComponent::Dispatch(const AnyRef& sender, GameEventArgs& e) {
+    auto it = handlers_.find(e.Id());
+    if (it == handlers_.end()) return;  // map nodes stay put while handlers subscribe elsewhere
+    HandlerList& list = it->second;
+    const std::size_t count = list.slots.size();  // handlers subscribed from here on wait for the next event
+    ++list.dispatching;
+    for (std::size_t i = 0; i < count && i < list.slots.size(); ++i) {
+        std::shared_ptr<Slot> slot = list.slots[i];  // kept alive while it runs
+        if (!slot->alive) continue;
+        try {
+            slot->handler(sender, e);
+        } catch (const std::exception& ex) {
+            Engine::Log::Error("Event '{0}' handler failed: {1}", e.Id(), ex.what());
+        }
+    }
+    if (--list.dispatching == 0 && list.dirty) {
+        std::erase_if(list.slots, [](const auto& s) { return !s->alive; });
+        list.dirty = false;
+    }
+}
+
+void EventComponent::Release(GameEventArgs* e) {
+    Engine::ReferencePool::Release(e);
+}
+
+EventSubscription::EventSubscription(EventComponent& component, int id, EventHandler handler)
+    : component_(&component), id_(id), handler_(std::move(handler)) {
+    active_ = component.Subscribe(id_, handler_);
+}
+
+EventSubscription::EventSubscription(EventSubscription&& other) noexcept
+    : component_(std::move(other.component_)),
+      id_(other.id_),
+      handler_(std::move(other.handler_)),
+      active_(std::exchange(other.active_, false)) {}
+
+EventSubscription& EventSubscription::operator=(EventSubscription&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        component_ = std::move(other.component_);
+        id_ = other.id_;
+        handler_ = std::move(other.handler_);
+        active_ = std::exchange(other.active_, false);
+    }
+    return *this;
+}
+
+void EventSubscription::Reset() {
+    if (active_) {
+        active_ = false;
+        if (EventComponent* c = component_.Get()) c->Unsubscribe(id_, handler_);
+    }
+    component_.Reset();
+}
+
+bool EventSubscriptions::Add(EventComponent& component, int id, EventHandler handler) {
+    EventSubscription s(component, id, std::move(handler));
+    if (!s.Active()) return false;
+    subscriptions_.push_back(std::move(s));
+    return true;
+}
+
+}  // namespace Framework
