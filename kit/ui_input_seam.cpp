@@ -9,7 +9,7 @@ namespace {
 UIInputSeam* g_Seam = nullptr;  // main thread only
 }  // namespace
 
-UIInputSeam* UIInputSeam::Current() { return g_Seam; }
+UIInputSeam* UIInputSeam::Current() { return g_Seam ? g_Seam : &EventSystemDefault(); }
 void UIInputSeam::Install(UIInputSeam* seam) { g_Seam = seam; }
 
 bool Utilities::UI::IsPositionOverUI(Engine::Vector2 screenPosition) {

@@ -1,8 +1,9 @@
 // The seam between the kit's pointer input and cameras and the UI's pointer
 // event system: which scene objects the UI has under a screen position, and
-// switching the UI's pointer input on and off. The framework's event system
-// installs an adapter; until one is installed the kit sees no UI (nothing is
-// over the UI, switching does nothing).
+// switching the UI's pointer input on and off. By default it speaks to the
+// framework's current event system (Framework::EventSystem::Current()); with
+// none in the scene the kit sees no UI (nothing is over the UI, switching does
+// nothing). Tests install their own.
 #pragma once
 #include <vector>
 
@@ -29,10 +30,12 @@ public:
     // carrying one (under parent when given).
     virtual void CreateEventSystemIfNull(Engine::SceneObject* parent) = 0;
 
-    // The installed seam, or nullptr: there is no current event system.
+    // The installed seam, else the event-system one; never null.
     static UIInputSeam* Current();
-    // Borrows seam (it must outlive its use); nullptr uninstalls.
+    // Borrows seam (it must outlive its use); nullptr restores the default.
     static void Install(UIInputSeam* seam);
+    // The seam over the framework's event system.
+    static UIInputSeam& EventSystemDefault();
 };
 
 }  // namespace OrvelKit

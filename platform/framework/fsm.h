@@ -79,9 +79,9 @@ public:
         if (states.empty()) throw FrameworkException("FSM states is invalid.");
         for (auto& s : states) {
             if (!s) throw FrameworkException("FSM states is invalid.");
-            const std::type_index type(typeid(*s));
+            const std::type_index type(typeid(*s.get()));
             for (const auto& existing : states_)
-                if (std::type_index(typeid(*existing)) == type)
+                if (std::type_index(typeid(*existing.get())) == type)
                     throw FrameworkException(
                         fmt::format("FSM '{0}' state '{1}' is already exist.", name_, type.name()));
             states_.push_back(std::move(s));
@@ -111,7 +111,7 @@ public:
     template <typename TState>
     TState* GetState() const {
         for (const auto& s : states_)
-            if (typeid(*s) == typeid(TState)) return static_cast<TState*>(s.get());
+            if (typeid(*s.get()) == typeid(TState)) return static_cast<TState*>(s.get());
         return nullptr;
     }
     template <typename TState>
@@ -135,7 +135,7 @@ public:
     bool StartByType(const std::type_index& type) {
         if (IsRunning() || destroyed_) return false;
         for (auto& s : states_)
-            if (std::type_index(typeid(*s)) == type) {
+            if (std::type_index(typeid(*s.get())) == type) {
                 Enter(*s);
                 return true;
             }

@@ -60,8 +60,10 @@ public:
     template <typename P>
     P* GetProcedure() const {
         if (fsm_) return fsm_->template GetState<P>();
-        for (const auto& p : pending_)
-            if (typeid(*p) == typeid(P)) return static_cast<P*>(p.get());
+        for (const auto& p : pending_) {
+            ProcedureBase& procedure = *p;
+            if (typeid(procedure) == typeid(P)) return static_cast<P*>(&procedure);
+        }
         return nullptr;
     }
     template <typename P>

@@ -13,6 +13,8 @@
 #include "kit/input_controller.h"
 #include "pointer_fixture.h"
 #include "platform/engine/camera.h"
+#include "platform/framework/widget_event_system.h"
+#include "kit/utilities.h"
 
 namespace {
 
@@ -420,6 +422,50 @@ TEST_F(RigTest, SchemesWithoutAControllerSayWhatIsMissing) {
     Engine::SceneObject& o = world.CreateObject("Cam");
     o.AddComponent<OrvelKit::CameraTouchInput>();
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "[UI] Keyboard and Mouse UI requires InputController"));
+}
+
+}  // namespace
+
+namespace {
+
+// With no seam installed the kit speaks to the framework's event system.
+TEST(EventSystemSeam, ControllerCreatesItAndTheRigSwitchesIt) {
+    Engine::ScopedLogCapture log;
+    Engine::World world;
+    world.UseManualClock(0.25);
+    EXPECT_FALSE(OrvelKit::Utilities::UI::IsPositionOverUI({10, 10}));  // no event system yet
+    world.CreateObject("Input").AddComponent<OrvelKit::InputController>();
+    Engine::SceneObject* es = world.Find("EventSystem");
+    ASSERT_NE(es, nullptr);
+    ASSERT_NE(Framework::EventSystem::Current(), nullptr);
+    OrvelKit::Utilities::CreateEventSystemIfNull();  // one is enough
+    int systems = 0;
+    for (Engine::Scene* scene : world.Scenes())
+        for (const auto& root : scene->Roots()) systems += root->Name() == "EventSystem" ? 1 : 0;
+    EXPECT_EQ(systems, 1);
+
+    Engine::SceneObject& boundsObject = world.CreateObject("Bounds");
+    auto& box = boundsObject.AddComponent<Engine::BoxCollider>(Vector3(0.0f), Vector3(40, 1, 20));
+    Engine::SceneObject& cam = world.CreateObject("Cam");
+    cam.SetActive(false);
+    cam.GetTransform().SetPosition({0, 10, 0});
+    cam.GetTransform().SetRotation(Engine::Euler({90, 0, 0}));
+    cam.AddComponent<Engine::Camera>().SetOrthographic(true);
+    CameraController::Settings s;
+    s.boundsCollider = &box;
+    s.minZoom = 2.0f;
+    s.maxZoom = 8.0f;
+    auto& rig = cam.AddComponent<CameraController>(s);
+    cam.SetActive(true);
+    world.RunFrame();
+    rig.PanTo({3, 0, 0});
+    world.RunFrame();
+    EXPECT_FALSE(Framework::EventSystem::Current() && Framework::EventSystem::Current()->Enabled());
+    while (rig.IsMoving()) world.RunFrame();
+    world.RunFrame();
+    ASSERT_NE(Framework::EventSystem::Current(), nullptr);
+    EXPECT_TRUE(Framework::EventSystem::Current()->Enabled());
+    Engine::Screen::Reset();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/framework/component.h"
+#include "platform/framework/framework.h"
 
 #include <gtest/gtest.h>
 
