@@ -32,10 +32,10 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 void Animator::Rebind() {
     std::shared_ptr<AnimationClip> first;
     if (controller_ && !controller_->AnimationClips().empty()) first = controller_->AnimationClips().front();
-    Start(std::move(first));
+    StartClip(std::move(first));
 }
 
-void Animator::Start(std::shared_ptr<AnimationClip> clip) {
+void Animator::StartClip(std::shared_ptr<AnimationClip> clip) {
     current_ = std::move(clip);
     time_ = 0.0f;
     begun_ = false;
@@ -46,7 +46,7 @@ bool Animator::Play(std::string_view clipName) {
     if (controller_)
         for (const auto& c : controller_->AnimationClips())
             if (c && c->Name() == clipName) {
-                Start(c);
+                StartClip(c);
                 return true;
             }
     Log::Warning("Animator on '{0}' has no clip '{1}'.", Owner().Name(), clipName);

@@ -88,7 +88,7 @@ protected:
 
 private:
     void Fire(float from, float to, bool includeFrom);  // events in (from, to], or [from, to]
-    void Start(std::shared_ptr<AnimationClip> clip);
+    void StartClip(std::shared_ptr<AnimationClip> clip);
 
     std::shared_ptr<AnimatorController> controller_;
     std::shared_ptr<AnimationClip> current_;
