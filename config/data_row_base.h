@@ -1,5 +1,7 @@
 // The base of every table row class, and the shape any row type offers to a table.
 #pragma once
+#include "platform/framework/data_table.h"
+
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -23,12 +25,8 @@ protected:
     DataRowBase& operator=(const DataRowBase&) = default;
 };
 
+// The shape any row type offers to a table.
 template <typename T>
-concept DataRow = std::default_initializable<T> &&
-    requires(T& row, const T& constRow, std::string_view text, std::span<const std::uint8_t> bytes, void* userData) {
-        { constRow.Id() } -> std::same_as<int>;
-        { row.ParseDataRow(text, userData) } -> std::same_as<bool>;
-        { row.ParseDataRow(bytes, userData) } -> std::same_as<bool>;
-    };
+concept DataRow = Framework::DataRowType<T>;
 
 }  // namespace OrvelKit

@@ -1,35 +1,14 @@
-// Splitting a whole table file into rows, in the text form or the binary form.
+// The file forms of a table, split into rows by the framework's table file reader.
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "platform/framework/data_table_file.h"
 
 namespace OrvelKit {
 
-enum class DataTableForm { Text, Binary };
-
-// Binary when the asset name ends with ".bytes" (exact case), text otherwise.
-DataTableForm DataTableFormOf(std::string_view assetName);
-
-struct TextRow {
-    std::string_view text;
-    int line = 0;  // 1-based line number in the file
-};
-
-// Every line that is neither empty nor starts with '#'. Lines end at CR, LF or CR LF;
-// a last line without a line end counts; a UTF-8 byte-order mark at the start is skipped.
-std::vector<TextRow> SplitTextRows(std::string_view file);
-
-struct BinaryRow {
-    std::span<const std::uint8_t> data;  // the row's data without its length prefix
-    std::size_t offset = 0;              // byte offset of the length prefix in the file
-};
-
-// Rows back to back, each a 7-bit encoded length and that many bytes. False with a
-// message when a length is invalid or negative or runs past the end of the file.
-bool SplitBinaryRows(std::span<const std::uint8_t> file, std::vector<BinaryRow>& rows, std::string& error);
+using Framework::BinaryRow;
+using Framework::DataTableForm;
+using Framework::DataTableFormOf;
+using Framework::SplitBinaryRows;
+using Framework::SplitTextRows;
+using Framework::TextRow;
 
 }  // namespace OrvelKit

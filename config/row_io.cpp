@@ -152,21 +152,6 @@ bool TextCellReader::Finish(std::string* error) const {
 
 // ---- binary rows
 
-SevenBitResult Decode7BitEncodedInt(std::span<const std::uint8_t> bytes, std::size_t& pos, int& value) {
-    std::uint32_t result = 0;
-    for (int shift = 0; shift < 35; shift += 7) {
-        if (pos >= bytes.size()) return SevenBitResult::Truncated;
-        const std::uint8_t b = bytes[pos++];
-        // The fifth group lands on bits 28..34: the bits past 31 fall away.
-        result |= static_cast<std::uint32_t>(b & 0x7F) << shift;
-        if ((b & 0x80) == 0) {
-            value = static_cast<int>(result);
-            return SevenBitResult::Ok;
-        }
-    }
-    return SevenBitResult::Invalid;
-}
-
 void BinaryRowReader::Fail(std::string reason) {
     failed_ = true;
     failure_ = std::move(reason);

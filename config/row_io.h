@@ -3,6 +3,7 @@
 // fails, later reads do nothing and Finish reports the first failure.
 #pragma once
 #include "config/cell_types.h"
+#include "platform/framework/data_table_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -58,10 +59,9 @@ private:
     const char* failedWhat_ = nullptr;  // nullptr: the cell is missing
 };
 
-enum class SevenBitResult { Ok, Truncated, Invalid };
-
-// Decodes a 7-bit encoded 32-bit int at bytes[pos], advancing pos past it.
-SevenBitResult Decode7BitEncodedInt(std::span<const std::uint8_t> bytes, std::size_t& pos, int& value);
+// The length prefix of a binary row and an int field share one 7-bit decoder.
+using Framework::Decode7BitEncodedInt;
+using Framework::SevenBitResult;
 
 // Reads the fields of one binary row (its data, without the length prefix).
 class BinaryRowReader {

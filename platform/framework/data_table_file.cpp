@@ -1,10 +1,8 @@
-#include "config/data_table_file.h"
-
-#include "config/row_io.h"
+#include "platform/framework/data_table_file.h"
 
 #include <fmt/format.h>
 
-namespace OrvelKit {
+namespace Framework {
 
 DataTableForm DataTableFormOf(std::string_view assetName) {
     return assetName.ends_with(".bytes") ? DataTableForm::Binary : DataTableForm::Text;
@@ -26,6 +24,21 @@ std::vector<TextRow> SplitTextRows(std::string_view file) {
         if (pos < file.size() && file[pos] == '\n' && (pos == end || file[pos - 1] == '\r')) ++pos;
     }
     return rows;
+}
+
+SevenBitResult Decode7BitEncodedInt(std::span<const std::uint8_t> bytes, std::size_t& pos, int& value) {
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        if (pos >= bytes.size()) return SevenBitResult::Truncated;
+        const std::uint8_t b = bytes[pos++];
+        // The fifth group lands on bits 28..34: the bits past 31 fall away.
+        result |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+        if ((b & 0x80) == 0) {
+            value = static_cast<int>(result);
+            return SevenBitResult::Ok;
+        }
+    }
+    return SevenBitResult::Invalid;
 }
 
 bool SplitBinaryRows(std::span<const std::uint8_t> file, std::vector<BinaryRow>& rows, std::string& error) {
@@ -53,4 +66,4 @@ bool SplitBinaryRows(std::span<const std::uint8_t> file, std::vector<BinaryRow>&
     return true;
 }
 
-}  // namespace OrvelKit
+}  // namespace Framework

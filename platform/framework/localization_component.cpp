@@ -1,0 +1,77 @@
+#include "platform/framework/localization_component.h"
+
+#include <cstdlib>
+
+#include "platform/framework/load_events.h"
+
+namespace Framework {
+
+namespace {
+
+Language LanguageFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return LanguageFromLocale(value);
+    }
+    return Language::Unspecified;
+}
+
+}  // namespace
+
+LocalizationComponent::LocalizationComponent()
+    : FrameworkComponent(ModulePriority::Localization), systemLanguage_(LanguageFromEnvironment()) {
+    if (systemLanguage_ != Language::Unspecified) language_ = systemLanguage_;
+}
+
+void LocalizationComponent::SetLanguage(Language language) {
+    if (language == Language::Unspecified) {
+        Engine::Log::Error("Language is invalid.");
+        return;
+    }
+    language_ = language;
+}
+
+void LocalizationComponent::ReadData(std::string_view assetPath, int priority, AnyRef userData) {
+    loads_.Add(std::string(assetPath), priority, std::move(userData));
+}
+
+bool LocalizationComponent::ParseData(std::string_view xml, std::string* reason) {
+    return ParseXmlDictionary(xml, language_, strings_, reason);
+}
+
+void LocalizationComponent::ModuleUpdate(float, float) {
+    for (const auto& request : loads_.TakeAll()) {
+        std::string error;
+        std::optional<std::string> text;
+        if (!store_) {
+            error = fmt::format("No asset store to read dictionary '{}' from.", request.assetPath);
+        } else {
+            text = store_->ReadText(request.assetPath, error);
+        }
+        if (text && !ParseData(*text, &error)) text.reset();
+        if (text) {
+            FireLoadSuccess<LoadDictionarySuccessEventArgs>(this, request.assetPath, request.requestTime,
+                                                            request.userData);
+        } else {
+            FireLoadFailure<LoadDictionaryFailureEventArgs>(this, request.assetPath, std::move(error),
+                                                            request.userData);
+        }
+    }
+}
+
+std::optional<std::string> LocalizationComponent::GetRawString(std::string_view key) const {
+    const std::string* text = strings_.GetRawString(key);
+    if (!text) return std::nullopt;
+    return *text;
+}
+
+std::string LocalizationComponent::Format(std::string_view key, std::span<const std::string> args) const {
+    const std::string* text = strings_.GetRawString(key);
+    if (text == nullptr) {
+        if (warned_.emplace(key).second) Engine::Log::Warning("Localization string '{0}' is missing.", key);
+        return std::string(key);
+    }
+    return FormatPositional(*text, args);
+}
+
+}  // namespace Framework
