@@ -124,7 +124,11 @@ Engine::Routine CanvasForm::CloseRoutine() {
 }
 
 void CanvasForm::PlayUISound(int soundId) {
-    (void)soundId;
+    if (mSoundPlayer) {
+        mSoundPlayer(soundId);
+    } else {
+        Engine::Log::Debug("UI form '{0}' has no sound player for sound '{1}'.", Owner().Name(), soundId);
+    }
 }
 
 bool CanvasForm::WaitForFormOpenCompleted::KeepWaiting() {

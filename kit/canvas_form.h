@@ -16,6 +16,7 @@
 //
 // Templates, ids and opening: ui_extension.h and ui_form_templates.h.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,8 +48,12 @@ public:
     // FadeTime while its alpha falls to 0, then closes. A form that cannot run
     // routines now (paused, hence hidden) closes at once.
     void Close(bool enableFadeOut);
-    // Plays the row of the "Sound" table with that id, following nothing.
+    // Plays the row of the "Sound" table with that id, following nothing,
+    // through the installed sound player.
     void PlayUISound(int soundId);
+    // Where PlayUISound goes (the shell installs the sound helpers' PlaySound
+    // of the "Sound" group); without one the call is only logged.
+    static void SetSoundPlayer(std::function<void(int soundId)> player) { mSoundPlayer = std::move(player); }
     // Sets every canvas under the form, its own and inactive ones included, to depth.
     void FreshDepth(int depth);
     // Alpha 1 or 0; the form stays open.
@@ -113,6 +118,7 @@ private:
     int m_OriginalDepth = 0;
 
     static inline const Engine::Input* mInput = nullptr;
+    static inline std::function<void(int)> mSoundPlayer;
 };
 
 }  // namespace OrvelKit
