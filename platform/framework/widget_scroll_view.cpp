@@ -11,7 +11,8 @@ Engine::RectTransform* ScrollView::Content() const {
 
 void ScrollView::SetContent(Engine::SceneObject* content) {
     content_.Set(Owner(), content);
-    hasLast_ = false;
+    lastNotified_ = NormalizedPosition();  // listeners hear changes from here on
+    hasLast_ = true;
 }
 
 Engine::RectTransform* ScrollView::Viewport() const {
@@ -23,7 +24,8 @@ Engine::RectTransform* ScrollView::Viewport() const {
 
 void ScrollView::SetViewport(Engine::SceneObject* viewport) {
     viewport_.Set(Owner(), viewport);
-    hasLast_ = false;
+    lastNotified_ = NormalizedPosition();
+    hasLast_ = true;
 }
 
 bool ScrollView::Measure(Bounds& view, Bounds& content) const {

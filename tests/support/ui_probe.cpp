@@ -58,7 +58,7 @@ UiProbe UiProbe::Within(Engine::SceneObject& root) const {
 }
 
 bool UiProbe::Fail(std::string reason) const {
-    *error_ = std::move(reason);
+    shared_->error = std::move(reason);
     return false;
 }
 
@@ -81,30 +81,30 @@ Engine::SceneObject* UiProbe::WaitForForm(std::optional<int> serial, int maxFram
         Fail("the form was refused");
         return nullptr;
     }
-    for (int i = 0; i < maxFrames && forms_->IsLoading(*serial); ++i) world_->RunFrame();
-    if (forms_->IsLoading(*serial)) {
+    for (int i = 0; i < maxFrames && shared_->forms->IsLoading(*serial); ++i) world_->RunFrame();
+    if (shared_->forms->IsLoading(*serial)) {
         Fail(fmt::format("form {} still loading after {} frames", *serial, maxFrames));
         return nullptr;
     }
-    Engine::SceneObject* root = forms_->FormRoot(*serial);
+    Engine::SceneObject* root = shared_->forms->FormRoot(*serial);
     if (!root) Fail(fmt::format("form {} did not open", *serial));
     return root;
 }
 
 Engine::SceneObject* UiProbe::OpenForm(std::string_view assetPath, std::string_view group, int maxFrames) {
-    if (!forms_) {
+    if (!shared_->forms) {
         Fail("no form host set");
         return nullptr;
     }
-    return WaitForForm(forms_->OpenByAssetPath(assetPath, group), maxFrames);
+    return WaitForForm(shared_->forms->OpenByAssetPath(assetPath, group), maxFrames);
 }
 
 Engine::SceneObject* UiProbe::OpenFormById(int formId, int maxFrames) {
-    if (!forms_) {
+    if (!shared_->forms) {
         Fail("no form host set");
         return nullptr;
     }
-    return WaitForForm(forms_->OpenById(formId), maxFrames);
+    return WaitForForm(shared_->forms->OpenById(formId), maxFrames);
 }
 
 std::optional<std::string> UiProbe::TextOf(std::string_view path) const {
@@ -167,7 +167,7 @@ std::optional<Engine::Vector2> UiProbe::Reachable(Engine::SceneObject& target) c
         Fail(fmt::format("'{}' is not interactable", path));
         return std::nullopt;
     }
-    if (forms_ && forms_->IsCoveredByBlockingForm(target)) {
+    if (shared_->forms && shared_->forms->IsCoveredByBlockingForm(target)) {
         Fail(fmt::format("'{}' is in a form covered by one that blocks input", path));
         return std::nullopt;
     }
@@ -283,7 +283,7 @@ std::vector<Engine::SceneObject*> UiProbe::ListCells(std::string_view path) cons
         Fail(fmt::format("no object '{}'", path));
         return {};
     }
-    if (cells_) return cells_(*o);
+    if (shared_->cells) return shared_->cells(*o);
     auto* scroll = o->GetComponent<Framework::ScrollView>();
     Engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
     if (!content) {

@@ -55,13 +55,13 @@ public:
     // input: where PressKey feeds keys (optional).
     explicit UiProbe(Engine::World& world, Engine::Input* input = nullptr);
 
-    void SetFormHost(FormHost* host) { forms_ = host; }
+    void SetFormHost(FormHost* host) { shared_->forms = host; }
     // The cells of a recycling list, in index order; the table view installs
     // its own. By default: the active children of the scroll view's content.
     using CellLister = std::function<std::vector<Engine::SceneObject*>(Engine::SceneObject& list)>;
-    void SetCellLister(CellLister lister) { cells_ = std::move(lister); }
+    void SetCellLister(CellLister lister) { shared_->cells = std::move(lister); }
 
-    // A probe whose paths start at root.
+    // A probe whose paths start at root; it shares this one's host, lister and error.
     UiProbe Within(Engine::SceneObject& root) const;
     Engine::SceneObject* Find(std::string_view path) const;
 
@@ -99,7 +99,7 @@ public:
     static std::string Dump(const Engine::SceneObject& root);
     std::string Dump(std::string_view path) const;
 
-    const std::string& LastError() const { return *error_; }
+    const std::string& LastError() const { return shared_->error; }
 
 private:
     bool Fail(std::string reason) const;
@@ -111,9 +111,12 @@ private:
     Engine::World* world_;
     Engine::Input* input_;
     Engine::SceneObject* scope_ = nullptr;
-    FormHost* forms_ = nullptr;
-    CellLister cells_;
-    std::shared_ptr<std::string> error_ = std::make_shared<std::string>();  // shared with Within copies
+    struct Shared {
+        FormHost* forms = nullptr;
+        CellLister cells;
+        std::string error;
+    };
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();  // shared with Within copies
     static constexpr int kPointerId = 9000;  // the probe's own finger
 };
 
