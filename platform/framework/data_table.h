@@ -38,6 +38,9 @@ public:
     virtual ~DataTableBase() = default;
     DataTableBase(const DataTableBase&) = delete;
     DataTableBase& operator=(const DataTableBase&) = delete;
+    // Standalone tables (tests, tools) move; a component's tables stay where it made them.
+    DataTableBase(DataTableBase&&) = default;
+    DataTableBase& operator=(DataTableBase&&) = default;
 
     // The name it was created under ("Build", or "Build_Test" for a variant).
     const std::string& Name() const { return name_; }
