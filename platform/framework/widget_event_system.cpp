@@ -192,7 +192,8 @@ Engine::SceneObject* EventSystem::Pressed(int pointerId) const {
 void EventSystem::ReleaseAll() {
     auto pointers = std::move(pointers_);
     pointers_.clear();
-    for (auto& [id, p] : pointers) {
+    for (auto& entry : pointers) {
+        auto& p = entry.second;  // a named reference: clang 14 lambdas can not capture a structured binding
         UpdateHover(p, nullptr);
         if (p.pressed)
             ExecuteOn<PointerUpHandler>(p.press.Get(), [&](PointerUpHandler& h) { h.OnPointerUp(p.data); });
