@@ -128,17 +128,6 @@ private:
     float length_;
 };
 
-// Builds a scene's root objects into the world's active scene.
-using SceneBuilder = std::function<void()>;
-
-class SceneAsset final : public Asset {
-public:
-    SceneAsset(std::string path, SceneBuilder builder) : Asset(AssetType::Scene, std::move(path)), builder_(std::move(builder)) {}
-    void Build() const { builder_(); }
-
-private:
-    SceneBuilder builder_;
-};
 
 // The data of a skeletal figure: {"skins": ["default"], "animations":
 // {"idle": 1.0, "walk": 0.8}} with durations in seconds.
