@@ -11,7 +11,7 @@ using Testing::InlineTable;
 
 TEST(BuffTables, TreasureLevelsTakeEffectAfterTheirWait) {
     // Buff: Id Type Lv Buff Cost CD
-    const auto buffs = InlineTable<DRBuff>(
+    const auto& buffs = InlineTable<DRBuff>(
         "301\t3\t1\t0.05\t50\t600\n302\t3\t2\t0.1\t200\t1800\n303\t3\t3\t0.15\t450\t3600\n601\t6\t1\t0.2\t50\t0\n");
     const std::int64_t start = 1'700'000'000;  // seconds since 1970, UTC
     const DRBuff& third = *FindBuffStep(buffs, 3, 3);
@@ -25,20 +25,20 @@ TEST(BuffTables, TreasureLevelsTakeEffectAfterTheirWait) {
 }
 
 TEST(BuffTables, ParamByExactNameFirstMatch) {
-    const auto params = InlineTable<DRParam>("1\tMoveSpeed\t2.5\n2\tmovespeed\t9\n3\tMoveSpeed\t3\n");
+    const auto& params = InlineTable<DRParam>("1\tMoveSpeed\t2.5\n2\tmovespeed\t9\n3\tMoveSpeed\t3\n");
     EXPECT_EQ(FindParam(params, "MoveSpeed")->Value(), "2.5");
     EXPECT_EQ(FindParam(params, "movespeed")->Id(), 2);
     EXPECT_EQ(FindParam(params, "Move"), nullptr);
 }
 
 TEST(BuffTables, ResourcesTreasuresAndGuideLines) {
-    const auto resources = InlineTable<DRResources>("1\tc\t1\tic\td\n109\to\t2\tio\td\n");
+    const auto& resources = InlineTable<DRResources>("1\tc\t1\tic\td\n109\to\t2\tio\td\n");
     EXPECT_EQ(FindResource(resources, 109)->Icon(), "io");
     EXPECT_EQ(FindResource(resources, 2), nullptr);
-    const auto treasures = InlineTable<DRTreasure>("7\t3\ti\tn\td\te\n");
+    const auto& treasures = InlineTable<DRTreasure>("7\t3\ti\tn\td\te\n");
     EXPECT_EQ(FindTreasureOfKind(treasures, 3)->Id(), 7);
     // Guide: Id Type Step Des Role Position Animation
-    const auto guide = InlineTable<DRGuide>("1\t1\t2\ta\t1\t1\tTalk\n2\t1\t1\tb\t2\t2\tTalk\n3\t1\t2\tc\t2\t2\tWave\n");
+    const auto& guide = InlineTable<DRGuide>("1\t1\t2\ta\t1\t1\tTalk\n2\t1\t1\tb\t2\t2\tTalk\n3\t1\t2\tc\t2\t2\tWave\n");
     auto lines = GuideLines(guide, 2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]->Des(), "a");

@@ -13,7 +13,7 @@ using Testing::InlineTable;
 
 TEST(CoachTables, AttributeLockedUntilFirstNonZeroLevel) {
     // CoachUpgrade: Id CoachID Lv Item Cost IncomeRate SuccessRate PowerAdd SpeedupRate Fame
-    const auto rows = InlineTable<DRCoachUpgrade>(
+    const auto& rows = InlineTable<DRCoachUpgrade>(
         "101\t1\t1\t0\t10\t0\t0.01\t0\t0\t0\n"
         "201\t2\t1\t0\t10\t0.5\t0\t0\t0\t0\n"
         "102\t1\t2\t0\t20\t0\t0.02\t0\t0\t0\n"
@@ -35,7 +35,7 @@ TEST(CoachTables, RecruitingRateAndAccelerationPrice) {
     EXPECT_FLOAT_EQ(RecruitIntervalSeconds(0.0f), 0.0f);
 
     // RecruitAccelerate: Id CostType Cost Duration Speed
-    const auto acc = InlineTable<DRRecruitAccelerate>(
+    const auto& acc = InlineTable<DRRecruitAccelerate>(
         "1\t1\t5\t1800\t1\n"
         "2\t2\t20.7\t3600\t1\n"
         "3\t3\t0\t900\t0.5\n");
@@ -45,7 +45,7 @@ TEST(CoachTables, RecruitingRateAndAccelerationPrice) {
     EXPECT_EQ(FindAcceleration(acc, 4), nullptr);
 
     // Recruit: Id Duration Type Cost; the largest Id is the maximum.
-    const auto recruit = InlineTable<DRRecruit>("1\t2\t1\t0\n3\t3\t1\t50\n2\t2.5\t1\t20\n");
+    const auto& recruit = InlineTable<DRRecruit>("1\t2\t1\t0\n3\t3\t1\t50\n2\t2.5\t1\t20\n");
     EXPECT_EQ(MaxRecruitLevel(recruit), 3);
 }
 
@@ -59,8 +59,8 @@ TEST(CoachTables, RoleDrawWalksTheRates) {
     EXPECT_EQ(DrawRole(short_rates, 0.95f), 1);
 
     // StudentRate: Id Rates; Demon: Id RoleID Lv Ability Cost Fame
-    const auto table = InlineTable<DRStudentRate>("1\t1\n3\t0.5,0.3,0.2\n2\t0.5,x\n");
-    const auto demons = InlineTable<DRDemon>(
+    const auto& table = InlineTable<DRStudentRate>("1\t1\n3\t0.5,0.3,0.2\n2\t0.5,x\n");
+    const auto& demons = InlineTable<DRDemon>(
         "101\t1\t1\t5\t10\t0\n102\t1\t2\t10\t20\t10\n201\t2\t1\t10\t20\t50\n301\t3\t1\t15\t30\t150\n");
     EXPECT_EQ(UnlockedRoleCount(demons, 0), 1);
     EXPECT_EQ(UnlockedRoleCount(demons, 149), 2);
@@ -76,7 +76,7 @@ TEST(CoachTables, RoleDrawWalksTheRates) {
 TEST(CoachTables, RolePhasesAndForms) {
     // Role: Id EntityID AnimalIcon SpiritIcon DemonIcon AnimalName SpiritName DemonName AnimalDes SpiritDes
     //       DemonDes InitialPower TargetPower Target RewardCoin RewardGem HumanIcon EntityID2 EntityID3
-    const auto roles = InlineTable<DRRole>(
+    const auto& roles = InlineTable<DRRole>(
         "1\t2\ta\ts\td\tan\tsn\tdn\tad\tsd\tdd\t20\t80\t100,300,600\t500,2000,8000\t5,10,20\th\t8\t14\n"
         "2\t3\ta\ts\td\tan\tsn\tdn\tad\tsd\tdd\t20\t80\t100,x,600\t500\t5\th\t0\t0\n");
     const DRRole& role = *roles.Rows()[0];
@@ -96,7 +96,7 @@ TEST(CoachTables, RolePhasesAndForms) {
 }
 
 TEST(CoachTables, DemonLevelsAndBubbles) {
-    const auto demons = InlineTable<DRDemon>("101\t1\t1\t5\t10\t0\n102\t1\t2\t10\t25\t10\n201\t2\t1\t7\t20\t50\n");
+    const auto& demons = InlineTable<DRDemon>("101\t1\t1\t5\t10\t0\n102\t1\t2\t10\t25\t10\n201\t2\t1\t7\t20\t50\n");
     const int levels[] = {2, 0, 1};  // role 3 has no rows: counts nothing
     EXPECT_EQ(DemonAbility(demons, levels), 10);
     EXPECT_EQ(MaxDemonLevel(demons, 1), 2);
@@ -104,7 +104,7 @@ TEST(CoachTables, DemonLevelsAndBubbles) {
     EXPECT_EQ(DemonUpgradePrice(*FindDemonStep(demons, 1, 2), 0.0f), 25);
 
     // Bubble: Id Type Area Emoji Text
-    const auto bubbles = InlineTable<DRBubble>("1\t9\t0\t0\ta\n2\t1\t1\t0\tb\n3\t9\t0\t4\tc\n");
+    const auto& bubbles = InlineTable<DRBubble>("1\t9\t0\t0\ta\n2\t1\t1\t0\tb\n3\t9\t0\t4\tc\n");
     EXPECT_EQ(BubbleCandidates(bubbles, 9, 0).size(), 2u);
     EXPECT_EQ(PickBubble(bubbles, 9, 0, 0.0f)->Id(), 1);
     EXPECT_EQ(PickBubble(bubbles, 9, 0, 0.99f)->Id(), 3);

@@ -10,7 +10,7 @@ namespace {
 using Testing::InlineTable;
 
 // Decorate columns: Id Room Index Icon Name Effect1 Effect2 Effect3 Des Prefab Type Scale Position
-DataTableRows<DRDecorate> Decorations() {
+const DataTableRows<DRDecorate>& Decorations() {
     return InlineTable<DRDecorate>(
     "400\t4\t0\ti\tn\t0\t0\t0\td\tFacility/A\t1\t1,1\t0,0\n"
     "401\t4\t1\ti\tn\t3\t5\t0.01\td\tDeco1\t2\t1,1\t0,0\n"
@@ -20,7 +20,7 @@ DataTableRows<DRDecorate> Decorations() {
 }
 
 // FunctionCard columns: Id Room Icon Name Des Power
-DataTableRows<DRFunctionCard> Cards() {
+const DataTableRows<DRFunctionCard>& Cards() {
     return InlineTable<DRFunctionCard>(
     "41\t4\ti\tn\td\t6\n"
     "42\t4\ti\tn\td\t11\n"
@@ -29,7 +29,7 @@ DataTableRows<DRFunctionCard> Cards() {
 }
 
 // Exercise columns: Id Room Type Lv Effect Type2 Cost Item Income Fame FameAdd
-DataTableRows<DRExercise> Steps() {
+const DataTableRows<DRExercise>& Steps() {
     return InlineTable<DRExercise>(
     "1\t4\t1\t1\t5\t1\t0\t0\t5\t0\t1\n"
     "2\t4\t1\t2\t7\t1\t60\t0\t7\t1\t1\n"
@@ -41,8 +41,8 @@ DataTableRows<DRExercise> Steps() {
 }
 
 TEST(RoomTables, DecorationsAndCardsReachedByLevel) {
-    const auto kDecorate = Decorations();
-    const auto kCards = Cards();
+    const auto& kDecorate = Decorations();
+    const auto& kCards = Cards();
     struct Case {
         int level;
         std::vector<int> decorations;
@@ -72,7 +72,7 @@ TEST(RoomTables, DecorationsAndCardsReachedByLevel) {
 }
 
 TEST(RoomTables, StepsAndMaximumLevels) {
-    const auto kExercise = Steps();
+    const auto& kExercise = Steps();
     EXPECT_EQ(MaxExerciseLevel(kExercise, 4, kTrackLevel), 3);
     EXPECT_EQ(MaxExerciseLevel(kExercise, 4, kTrackSeats), 2);
     EXPECT_EQ(MaxExerciseLevel(kExercise, 9, kTrackLevel), 0);
@@ -84,19 +84,19 @@ TEST(RoomTables, StepsAndMaximumLevels) {
 }
 
 TEST(RoomTables, IncomeAndTrainingPower) {
-    const auto kExercise = Steps();
-    const auto kDecorate = Decorations();
-    const auto kCards = Cards();
+    const auto& kExercise = Steps();
+    const auto& kDecorate = Decorations();
+    const auto& kCards = Cards();
     // Level 2 income 7, seat level 2 income 4, decoration 0 adds 0.
     EXPECT_EQ(ExerciseIncomePerVisitor(kExercise, kDecorate, 4, 2, 2), 11);
     // Level 3 has no decoration 1 yet (that needs level 10).
     EXPECT_EQ(ExerciseIncomePerVisitor(kExercise, kDecorate, 4, 3, 1), 9 + 2);
 
     // Build: Id Type Subtype Fame FameAdd Resources Cost OutputID Icon Name Des Queue Power ...
-    const auto build = InlineTable<DRBuild>(
+    const auto& build = InlineTable<DRBuild>(
         "4\t4\t1\t0\t5\t1\t200\t1\ti\tn\td\t5\t10\t0\t0\t1\t0\t0\tRooms/E1\tFacility/E1_0\tDecorate/E1\t0\n");
     // CoachUpgrade: Id CoachID Lv Item Cost IncomeRate SuccessRate PowerAdd SpeedupRate Fame
-    const auto coach = InlineTable<DRCoachUpgrade>("105\t1\t5\t0\t50\t0.05\t0.025\t1\t0\t15\n");
+    const auto& coach = InlineTable<DRCoachUpgrade>("105\t1\t5\t0\t50\t0.05\t0.025\t1\t0\t15\n");
     EXPECT_EQ(TrainingPower(*build.Rows()[0], kCards, 45, nullptr), 10 + 6 + 11);
     EXPECT_EQ(TrainingPower(*build.Rows()[0], kCards, 45, coach.Rows()[0].get()), 10 + 6 + 11 + 1);
 }
@@ -109,7 +109,7 @@ TEST(RoomTables, LineServiceTime) {
 
 TEST(RoomTables, NextBoothItem) {
     // Idle: Id Room ItemID Lv Icon Name Des Item1 Cost Item2 Income Stockpile Fame FameAdd Scale Position
-    const auto idle = InlineTable<DRIdle>(
+    const auto& idle = InlineTable<DRIdle>(
         "101\t23\t1\t1\ti\tn\td\t1\t10\t1\t5\t0\t0\t1\t1,1\t0,0\n"
         "102\t23\t1\t2\ti\tn\td\t1\t20\t1\t6\t0\t0\t1\t1,1\t0,0\n"
         "201\t23\t2\t1\ti\tn\td\t1\t10\t1\t5\t0\t0\t1\t1,1\t0,0\n");

@@ -1,0 +1,514 @@
+#include "platform/framework/entity_component.h"
+
+#include <algorithm>
+
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "platform/engine/world.h"
+#include "platform/framework/asset_store.h"
+#include "platform/framework/entity_events.h"
+#include "platform/framework/event_component.h"
+#include "platform/framework/resource_component.h"
+
+namespace Framework {
+
+namespace {
+
+template <typename S, typename E>
+void FireEvent(S* sender, E* e) {
+    if (EventComponent* events = ComponentRegistry::Get<EventComponent>()) {
+        events->Fire(AnyRef(sender), e);
+    } else {
+        Engine::ReferencePool::Release(e);
+    }
+}
+
+}  // namespace
+
+// --- EntityGroup ---
+
+EntityLogic* EntityGroup::GetEntity(int entityId) const {
+    for (const auto& ref : entities_)
+        if (EntityLogic* e = ref.Get(); e && e->Id() == entityId) return e;
+    return nullptr;
+}
+
+EntityLogic* EntityGroup::GetEntity(std::string_view assetPath) const {
+    for (const auto& ref : entities_)
+        if (EntityLogic* e = ref.Get(); e && e->EntityAssetName() == assetPath) return e;
+    return nullptr;
+}
+
+std::vector<EntityLogic*> EntityGroup::GetEntities(std::string_view assetPath) const {
+    std::vector<EntityLogic*> out;
+    for (const auto& ref : entities_)
+        if (EntityLogic* e = ref.Get(); e && e->EntityAssetName() == assetPath) out.push_back(e);
+    return out;
+}
+
+std::vector<EntityLogic*> EntityGroup::GetAllEntities() const {
+    std::vector<EntityLogic*> out;
+    for (const auto& ref : entities_)
+        if (EntityLogic* e = ref.Get()) out.push_back(e);
+    return out;
+}
+
+// --- EntityComponent ---
+
+EntityComponent::~EntityComponent() = default;
+
+bool EntityComponent::AddEntityGroup(std::string name, float instanceAutoReleaseInterval, int instanceCapacity,
+                                     float instanceExpireTime, int instancePriority) {
+    if (name.empty()) {
+        Engine::Log::Error("Entity group name is invalid.");
+        return false;
+    }
+    if (HasEntityGroup(name)) {
+        Engine::Log::Error("Entity group '{0}' is already exist.", name);
+        return false;
+    }
+    auto group = std::make_unique<EntityGroup>();
+    group->name_ = std::move(name);
+    group->autoReleaseInterval_ = instanceAutoReleaseInterval;
+    group->capacity_ = instanceCapacity;
+    group->expireTime_ = instanceExpireTime;
+    group->priority_ = instancePriority;
+    group->lastReleaseCheck_ = Engine::Time::UnscaledNow();
+    Engine::SceneObject& root = Engine::SceneObject::Create("Entity Group - " + group->name_, &InstancesRoot());
+    group->root_ = Engine::Ref<Engine::SceneObject>(root);
+    groups_.push_back(std::move(group));
+    return true;
+}
+
+EntityGroup* EntityComponent::GetEntityGroup(std::string_view name) const {
+    for (const auto& g : groups_)
+        if (g->Name() == name) return g.get();
+    return nullptr;
+}
+
+std::vector<EntityGroup*> EntityComponent::GetAllEntityGroups() const {
+    std::vector<EntityGroup*> out;
+    for (const auto& g : groups_) out.push_back(g.get());
+    return out;
+}
+
+Engine::SceneObject& EntityComponent::InstancesRoot() {
+    if (Engine::SceneObject* root = root_.Get()) return *root;
+    Engine::SceneObject& root = Engine::SceneObject::Create("[Entity Instances]");
+    root.MarkSurviveSceneChange();
+    root_ = Engine::Ref<Engine::SceneObject>(root);
+    return root;
+}
+
+bool EntityComponent::ShowEntity(int entityId, const EntityLogicType& logicType, std::string_view assetPath,
+                                 std::string_view group, int priority, AnyRef userData) {
+    std::string error;
+    if (!logicType.Add) {
+        Engine::Log::Error("Entity logic type of entity '{0}' is invalid.", entityId);
+        return false;
+    }
+    if (!AssetStore::RelativePath(assetPath, error)) {
+        Engine::Log::Error("Entity asset name of entity '{0}' is invalid: {1}", entityId, error);
+        return false;
+    }
+    if (!HasEntityGroup(group)) {
+        Engine::Log::Error("Entity group '{0}' is not exist.", group);
+        return false;
+    }
+    if (HasEntity(entityId)) {
+        Engine::Log::Error("Entity id '{0}' is already exist.", entityId);
+        return false;
+    }
+    if (IsLoadingEntity(entityId)) {
+        Engine::Log::Error("Entity '{0}' is already being loaded.", entityId);
+        return false;
+    }
+    loading_.push_back(Loading{entityId, logicType, std::string(assetPath), std::string(group), std::move(userData),
+                               Engine::Time::FrameCount(), Engine::Time::UnscaledNow(), false, false, {}});
+    if (templates_.contains(assetPath)) {
+        loading_.back().loaded = true;
+        return true;
+    }
+    ResourceComponent* resource = ComponentRegistry::Get<ResourceComponent>();
+    if (!resource) {
+        loading_.back().failed = true;
+        loading_.back().error = "There is no resource component.";
+        return true;
+    }
+    LoadAssetCallbacks callbacks;
+    callbacks.Success = [this, entityId](const std::string& path, const AssetPtr& asset, float, const AnyRef&) {
+        OnTemplateLoaded(entityId, path, asset);
+    };
+    callbacks.Failure = [this, entityId](const std::string& path, LoadResourceStatus, const std::string& message, const AnyRef&) {
+        OnTemplateFailed(entityId, path, message);
+    };
+    callbacks.Dependency = [this, entityId](const std::string& path, const std::string& dependency, int loaded, int total,
+                                            const AnyRef&) { OnTemplateDependency(entityId, path, dependency, loaded, total); };
+    resource->LoadAsset(assetPath, AssetType::Template, priority, std::move(callbacks), AnyRef(this));
+    return true;
+}
+
+EntityComponent::Loading* EntityComponent::FindLoading(int entityId) {
+    for (Loading& l : loading_)
+        if (l.entityId == entityId) return &l;
+    return nullptr;
+}
+
+void EntityComponent::OnTemplateLoaded(int entityId, const std::string& path, const AssetPtr& asset) {
+    auto typed = std::dynamic_pointer_cast<const TemplateAsset>(asset);
+    if (typed) templates_.emplace(path, typed);
+    Loading* loading = FindLoading(entityId);
+    if (!loading || loading->assetPath != path) return;  // hidden while loading
+    if (!typed) {
+        loading->failed = true;
+        loading->error = "Entity asset '" + path + "' is not a template.";
+        return;
+    }
+    loading->loaded = true;
+}
+
+void EntityComponent::OnTemplateFailed(int entityId, const std::string& path, const std::string& message) {
+    Loading* loading = FindLoading(entityId);
+    if (!loading || loading->assetPath != path) return;
+    loading->failed = true;
+    loading->error = message;
+}
+
+void EntityComponent::OnTemplateDependency(int entityId, const std::string& path, const std::string& dependency, int loaded,
+                                           int total) {
+    Loading* loading = FindLoading(entityId);
+    if (!loading || loading->assetPath != path) return;
+    auto* e = ShowEntityDependencyAssetEventArgs::Acquire();
+    e->EntityId = entityId;
+    e->EntityAssetName = path;
+    e->EntityGroupName = loading->group;
+    e->DependencyAssetName = dependency;
+    e->LoadedCount = loaded;
+    e->TotalCount = total;
+    e->UserData = loading->userData;
+    FireEvent(this, e);
+}
+
+void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds) {
+    const double now = Engine::Time::UnscaledNow();
+
+    // Instances hidden since the last update go back to their pools.
+    std::vector<Recycling> recycling;
+    recycling.swap(recycling_);
+    for (Recycling& r : recycling) {
+        EntityLogic* logic = r.logic.Get();
+        if (!logic) continue;
+        logic->OnRecycle();
+        logic->id_ = 0;
+        r.group->pool_.push_back({std::move(r.assetPath), r.logic, now});
+    }
+
+    // Shows that are due: loaded (or failed) and asked for in an earlier frame.
+    const std::uint64_t frame = Engine::Time::FrameCount();
+    std::vector<Loading> due;
+    auto notDue = std::stable_partition(loading_.begin(), loading_.end(), [frame](const Loading& l) {
+        return !((l.loaded || l.failed) && l.requestFrame < frame);
+    });
+    std::move(notDue, loading_.end(), std::back_inserter(due));
+    loading_.erase(notDue, loading_.end());
+    for (Loading& l : due) {
+        if (l.failed) {
+            FailShow(l, l.error);
+        } else {
+            Show(l);
+        }
+    }
+
+    for (const auto& group : groups_) {
+        const std::vector<Engine::Ref<EntityLogic>> shown = group->entities_;
+        for (const auto& ref : shown) {
+            EntityLogic* e = ref.Get();
+            if (e && e->Available() && e->group_ == group.get()) e->OnUpdate(elapseSeconds, realElapseSeconds);
+        }
+        if (now - group->lastReleaseCheck_ >= group->autoReleaseInterval_) {
+            group->lastReleaseCheck_ = now;
+            ReleaseExpired(*group, now, false);
+        }
+    }
+}
+
+void EntityComponent::Show(Loading& loading) {
+    EntityGroup* group = GetEntityGroup(loading.group);
+    const auto it = templates_.find(loading.assetPath);
+    if (!group || it == templates_.end()) {
+        FailShow(loading, "Entity template '" + loading.assetPath + "' is gone.");
+        return;
+    }
+
+    EntityLogic* logic = nullptr;
+    Engine::SceneObject* instance = nullptr;
+    for (auto p = group->pool_.begin(); p != group->pool_.end(); ++p) {
+        if (p->assetPath != loading.assetPath || !p->logic) continue;
+        logic = p->logic.Get();
+        instance = &logic->Owner();
+        group->pool_.erase(p);
+        break;
+    }
+    if (!instance) instance = it->second->Instantiate(group->Root());
+    if (!instance) {
+        FailShow(loading, "Entity template '" + loading.assetPath + "' is gone.");
+        return;
+    }
+    if (!logic || std::type_index(typeid(*logic)) != loading.logicType.Type) {
+        logic = nullptr;
+        std::vector<EntityLogic*> logics;
+        instance->GetComponents(logics);
+        for (EntityLogic* l : logics) {
+            if (std::type_index(typeid(*l)) == loading.logicType.Type) {
+                logic = l;
+            } else {
+                l->Destroy();  // a logic of an earlier show of another class
+            }
+        }
+        if (!logic) logic = &loading.logicType.Add(*instance);
+    }
+
+    logic->id_ = loading.entityId;
+    logic->serial_ = ++nextSerial_;
+    logic->assetName_ = loading.assetPath;
+    logic->group_ = group;
+    if (!logic->initialised_) {
+        logic->ResetInitFailure();
+        logic->OnInit(loading.userData);
+        logic->initialised_ = true;
+        if (logic->InitFailed()) {
+            const std::string message = logic->InitError();
+            logic->serial_ = 0;
+            logic->id_ = 0;
+            instance->Destroy();
+            FailShow(loading, message);
+            return;
+        }
+    }
+    group->entities_.emplace_back(logic);
+    logic->OnShow(loading.userData);
+
+    auto* e = ShowEntitySuccessEventArgs::Acquire();
+    e->EntityId = loading.entityId;
+    e->EntityAssetName = loading.assetPath;
+    e->EntityGroupName = loading.group;
+    e->Entity = Engine::Ref<Engine::Behaviour>(logic);
+    e->Duration = static_cast<float>(Engine::Time::UnscaledNow() - loading.requestTime);
+    e->UserData = loading.userData;
+    FireEvent(this, e);
+}
+
+void EntityComponent::FailShow(const Loading& loading, const std::string& message) {
+    Engine::Log::Warning("Show entity failure, entity id '{0}', asset name '{1}', error message '{2}'.", loading.entityId,
+                         loading.assetPath, message);
+    auto* e = ShowEntityFailureEventArgs::Acquire();
+    e->EntityId = loading.entityId;
+    e->EntityAssetName = loading.assetPath;
+    e->EntityGroupName = loading.group;
+    e->ErrorMessage = message;
+    e->UserData = loading.userData;
+    FireEvent(this, e);
+}
+
+bool EntityComponent::HideEntity(int entityId, AnyRef userData) {
+    if (const auto it = std::find_if(loading_.begin(), loading_.end(), [entityId](const Loading& l) { return l.entityId == entityId; });
+        it != loading_.end()) {
+        loading_.erase(it);
+        return true;
+    }
+    EntityLogic* entity = GetEntity(entityId);
+    if (!entity) {
+        Engine::Log::Warning("Can not find entity '{0}'.", entityId);
+        return false;
+    }
+    Hide(*entity, shutdown_, userData);
+    return true;
+}
+
+bool EntityComponent::HideEntity(EntityLogic& entity, AnyRef userData) {
+    if (!IsValidEntity(&entity)) {
+        Engine::Log::Warning("Entity '{0}' is not shown.", entity.Owner().Name());
+        return false;
+    }
+    Hide(entity, shutdown_, userData);
+    return true;
+}
+
+bool EntityComponent::HideEntity(const LogicHandle<EntityLogic>& entity, AnyRef userData) {
+    EntityLogic* logic = entity.Get();
+    if (!logic) {
+        Engine::Log::Warning("Entity handle of serial id '{0}' is stale.", entity.SerialId());
+        return false;
+    }
+    return HideEntity(*logic, std::move(userData));
+}
+
+void EntityComponent::Hide(EntityLogic& entity, bool isShutdown, const AnyRef& userData) {
+    Engine::Ref<EntityLogic> self(entity);
+    while (!entity.childIds_.empty()) {
+        const int child = entity.childIds_.back();
+        if (EntityLogic* c = GetEntity(child)) {
+            Hide(*c, isShutdown, userData);
+        } else {
+            entity.childIds_.pop_back();
+        }
+        if (!self) return;
+    }
+    if (entity.parentId_ != 0) DetachEntity(entity.Id(), userData);
+
+    EntityGroup* group = entity.group_;
+    entity.OnHide(isShutdown, userData);
+    entity.serial_ = 0;  // handles of this showing are stale from here
+    if (!group) return;
+    auto& list = group->entities_;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const Engine::Ref<EntityLogic>& r) { return r.Get() == &entity || !r; }),
+               list.end());
+    if (!isShutdown) recycling_.push_back({self, entity.assetName_, group});
+}
+
+void EntityComponent::HideAllLoadedEntities(AnyRef userData) {
+    for (EntityLogic* e : GetAllLoadedEntities())
+        if (IsValidEntity(e)) Hide(*e, shutdown_, userData);
+}
+
+void EntityComponent::HideAllLoadingEntities() { loading_.clear(); }
+
+std::size_t EntityComponent::EntityCount() const {
+    std::size_t n = 0;
+    for (const auto& g : groups_) n += g->EntityCount();
+    return n;
+}
+
+EntityLogic* EntityComponent::GetEntity(int entityId) const {
+    for (const auto& g : groups_)
+        if (EntityLogic* e = g->GetEntity(entityId)) return e;
+    return nullptr;
+}
+
+EntityLogic* EntityComponent::GetEntity(std::string_view assetPath) const {
+    for (const auto& g : groups_)
+        if (EntityLogic* e = g->GetEntity(assetPath)) return e;
+    return nullptr;
+}
+
+std::vector<EntityLogic*> EntityComponent::GetEntities(std::string_view assetPath) const {
+    std::vector<EntityLogic*> out;
+    for (const auto& g : groups_)
+        for (EntityLogic* e : g->GetEntities(assetPath)) out.push_back(e);
+    return out;
+}
+
+std::vector<EntityLogic*> EntityComponent::GetAllLoadedEntities() const {
+    std::vector<EntityLogic*> out;
+    for (const auto& g : groups_)
+        for (EntityLogic* e : g->GetAllEntities()) out.push_back(e);
+    return out;
+}
+
+bool EntityComponent::IsLoadingEntity(int entityId) const {
+    return std::any_of(loading_.begin(), loading_.end(), [entityId](const Loading& l) { return l.entityId == entityId; });
+}
+
+std::vector<int> EntityComponent::GetAllLoadingEntityIds() const {
+    std::vector<int> out;
+    for (const Loading& l : loading_) out.push_back(l.entityId);
+    return out;
+}
+
+bool EntityComponent::IsValidEntity(const EntityLogic* entity) const {
+    return entity && entity->Available() && entity->SerialId() != 0 && GetEntity(entity->Id()) == entity;
+}
+
+bool EntityComponent::AttachEntity(int childEntityId, int parentEntityId, std::string_view parentTransformPath, AnyRef userData) {
+    EntityLogic* child = GetEntity(childEntityId);
+    EntityLogic* parent = GetEntity(parentEntityId);
+    if (!child || !parent) {
+        Engine::Log::Error("Can not attach entity '{0}' to entity '{1}': not shown.", childEntityId, parentEntityId);
+        return false;
+    }
+    for (EntityLogic* p = parent; p; p = GetEntity(p->parentId_))
+        if (p == child) {
+            Engine::Log::Error("Can not attach entity '{0}' to entity '{1}': it would be its own parent.", childEntityId,
+                               parentEntityId);
+            return false;
+        }
+    Engine::SceneObject* target = parent->Owner().Find(parentTransformPath);
+    if (!target) {
+        Engine::Log::Error("Can not attach entity '{0}': entity '{1}' has no part '{2}'.", childEntityId, parentEntityId,
+                           parentTransformPath);
+        return false;
+    }
+    if (child->parentId_ != 0) DetachEntity(childEntityId, userData);
+    child->Owner().SetParent(target, false);
+    child->parentId_ = parentEntityId;
+    parent->childIds_.push_back(childEntityId);
+    child->OnAttachTo(*parent, target->GetTransform(), userData);
+    parent->OnAttached(*child, target->GetTransform(), userData);
+    return true;
+}
+
+bool EntityComponent::DetachEntity(int childEntityId, AnyRef userData) {
+    EntityLogic* child = GetEntity(childEntityId);
+    if (!child) {
+        Engine::Log::Warning("Can not find entity '{0}'.", childEntityId);
+        return false;
+    }
+    if (child->parentId_ == 0) return false;
+    EntityLogic* parent = GetEntity(child->parentId_);
+    child->parentId_ = 0;
+    if (child->group_ && child->group_->Root()) child->Owner().SetParent(child->group_->Root(), false);
+    if (!parent) return true;
+    auto& ids = parent->childIds_;
+    ids.erase(std::remove(ids.begin(), ids.end(), childEntityId), ids.end());
+    child->OnDetachFrom(*parent, userData);
+    parent->OnDetached(*child, userData);
+    return true;
+}
+
+void EntityComponent::DetachChildEntities(int parentEntityId, AnyRef userData) {
+    EntityLogic* parent = GetEntity(parentEntityId);
+    if (!parent) return;
+    const std::vector<int> ids = parent->childIds_;
+    for (int id : ids) DetachEntity(id, userData);
+}
+
+EntityLogic* EntityComponent::GetParentEntity(int childEntityId) const {
+    const EntityLogic* child = GetEntity(childEntityId);
+    return child && child->parentId_ != 0 ? GetEntity(child->parentId_) : nullptr;
+}
+
+std::vector<EntityLogic*> EntityComponent::GetChildEntities(int parentEntityId) const {
+    std::vector<EntityLogic*> out;
+    if (const EntityLogic* parent = GetEntity(parentEntityId))
+        for (int id : parent->childIds_)
+            if (EntityLogic* c = GetEntity(id)) out.push_back(c);
+    return out;
+}
+
+void EntityComponent::ReleaseExpired(EntityGroup& group, double now, bool force) {
+    auto& pool = group.pool_;
+    std::stable_sort(pool.begin(), pool.end(), [](const auto& a, const auto& b) { return a.releasedAt > b.releasedAt; });
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        const bool expired = now - pool[i].releasedAt >= group.expireTime_;
+        const bool overCapacity = static_cast<int>(keep) >= group.capacity_;
+        if (force || expired || overCapacity || !pool[i].logic) {
+            if (EntityLogic* logic = pool[i].logic.Get()) logic->Owner().Destroy();
+        } else {
+            pool[keep++] = std::move(pool[i]);
+        }
+    }
+    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(keep), pool.end());
+}
+
+void EntityComponent::OnComponentDestroy() {
+    shutdown_ = true;
+    loading_.clear();
+    for (EntityLogic* e : GetAllLoadedEntities())
+        if (IsValidEntity(e)) Hide(*e, true, {});
+    recycling_.clear();
+    for (const auto& g : groups_) ReleaseExpired(*g, 0.0, true);
+    if (Engine::SceneObject* root = root_.Get()) root->Destroy();
+}
+
+}  // namespace Framework

@@ -1,0 +1,188 @@
+// The entity component: shows scene entities from templates in named groups,
+// keeps hidden instances for reuse, and attaches entities to one another.
+//
+// ShowEntity is asynchronous: the template is loaded through the resource
+// component (once per path; later shows reuse it), and the entity is shown in
+// an entity update after the request's frame, never inside the call. Then
+// the queued ShowEntitySuccessEventArgs (or ShowEntityFailureEventArgs) is
+// fired; a template's dependencies raise ShowEntityDependencyAssetEventArgs.
+// An id that is shown or loading, a missing group or an invalid path is
+// refused with a logged error and false.
+//
+// Hidden instances go back to their group's pool (OnRecycle at the next
+// update) and serve later shows of the same asset in that group; the pool
+// keeps at most InstanceCapacity unused instances, each for at most
+// InstanceExpireTime seconds, checked every InstanceAutoReleaseInterval.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "platform/framework/any_ref.h"
+#include "platform/framework/asset.h"
+#include "platform/framework/component.h"
+#include "platform/framework/entity_logic.h"
+#include "platform/framework/module_priority.h"
+
+namespace Framework {
+
+class ResourceComponent;
+
+// How to put a logic class on an instance.
+struct EntityLogicType {
+    std::type_index Type = typeid(void);
+    std::function<EntityLogic&(Engine::SceneObject&)> Add;
+
+    template <typename T>
+        requires std::is_base_of_v<EntityLogic, T>
+    static EntityLogicType Of() {
+        return {typeid(T), [](Engine::SceneObject& o) -> EntityLogic& { return o.AddComponent<T>(); }};
+    }
+};
+
+class EntityGroup {
+public:
+    const std::string& Name() const { return name_; }
+    float InstanceAutoReleaseInterval() const { return autoReleaseInterval_; }  // seconds, unscaled
+    void SetInstanceAutoReleaseInterval(float seconds) { autoReleaseInterval_ = seconds; }
+    int InstanceCapacity() const { return capacity_; }
+    void SetInstanceCapacity(int capacity) { capacity_ = capacity; }
+    float InstanceExpireTime() const { return expireTime_; }  // seconds, unscaled
+    void SetInstanceExpireTime(float seconds) { expireTime_ = seconds; }
+    int InstancePriority() const { return priority_; }
+
+    std::size_t EntityCount() const { return entities_.size(); }
+    bool HasEntity(int entityId) const { return GetEntity(entityId) != nullptr; }
+    bool HasEntity(std::string_view assetPath) const { return GetEntity(assetPath) != nullptr; }
+    EntityLogic* GetEntity(int entityId) const;
+    EntityLogic* GetEntity(std::string_view assetPath) const;
+    std::vector<EntityLogic*> GetEntities(std::string_view assetPath) const;
+    // Shown entities in the order they were shown.
+    std::vector<EntityLogic*> GetAllEntities() const;
+    // Hidden instances kept for reuse.
+    std::size_t UnusedInstanceCount() const { return pool_.size(); }
+    // The object the group's entities sit under.
+    Engine::SceneObject* Root() const { return root_.Get(); }
+
+private:
+    friend class EntityComponent;
+    struct Pooled {
+        std::string assetPath;
+        Engine::Ref<EntityLogic> logic;
+        double releasedAt;  // seconds, unscaled
+    };
+
+    std::string name_;
+    float autoReleaseInterval_ = 60.0f;
+    int capacity_ = 16;
+    float expireTime_ = 60.0f;
+    int priority_ = 0;
+    double lastReleaseCheck_ = 0.0;  // seconds, unscaled
+    std::vector<Engine::Ref<EntityLogic>> entities_;
+    std::vector<Pooled> pool_;
+    Engine::Ref<Engine::SceneObject> root_;
+};
+
+class EntityComponent final : public FrameworkComponent {
+public:
+    EntityComponent() : FrameworkComponent(ModulePriority::Entity) {}
+    ~EntityComponent() override;
+
+    // --- groups ---
+    // False (logged) for an empty or taken name. Times in seconds, unscaled.
+    bool AddEntityGroup(std::string name, float instanceAutoReleaseInterval = 60.0f, int instanceCapacity = 16,
+                        float instanceExpireTime = 60.0f, int instancePriority = 0);
+    bool HasEntityGroup(std::string_view name) const { return GetEntityGroup(name) != nullptr; }
+    EntityGroup* GetEntityGroup(std::string_view name) const;
+    std::vector<EntityGroup*> GetAllEntityGroups() const;
+
+    // --- showing and hiding ---
+    bool ShowEntity(int entityId, const EntityLogicType& logicType, std::string_view assetPath, std::string_view group,
+                    int priority = 0, AnyRef userData = {});
+    template <typename T>
+    bool ShowEntity(int entityId, std::string_view assetPath, std::string_view group, int priority = 0, AnyRef userData = {}) {
+        return ShowEntity(entityId, EntityLogicType::Of<T>(), assetPath, group, priority, std::move(userData));
+    }
+    // A loading entity is dropped (its template still loads); a shown one is
+    // hidden with its children. False (logged warning) for an unknown id.
+    bool HideEntity(int entityId, AnyRef userData = {});
+    bool HideEntity(EntityLogic& entity, AnyRef userData = {});
+    // False when the handle is stale.
+    bool HideEntity(const LogicHandle<EntityLogic>& entity, AnyRef userData = {});
+    void HideAllLoadedEntities(AnyRef userData = {});
+    void HideAllLoadingEntities();
+
+    // --- look-ups (shown entities only) ---
+    std::size_t EntityCount() const;
+    bool HasEntity(int entityId) const { return GetEntity(entityId) != nullptr; }
+    bool HasEntity(std::string_view assetPath) const { return GetEntity(assetPath) != nullptr; }
+    EntityLogic* GetEntity(int entityId) const;
+    template <typename T>
+    T* GetEntity(int entityId) const { return dynamic_cast<T*>(GetEntity(entityId)); }
+    EntityLogic* GetEntity(std::string_view assetPath) const;
+    std::vector<EntityLogic*> GetEntities(std::string_view assetPath) const;
+    std::vector<EntityLogic*> GetAllLoadedEntities() const;
+    bool IsLoadingEntity(int entityId) const;
+    std::vector<int> GetAllLoadingEntityIds() const;
+    // Shown now (a hidden or reused instance is not valid for an old caller: use handles).
+    bool IsValidEntity(const EntityLogic* entity) const;
+
+    // --- attaching ---
+    // Moves the child under the parent's object at parentTransformPath ("" the
+    // root), keeping its local position. A child attached elsewhere is
+    // detached first. False (logged) for unknown ids, a missing path, or a
+    // parent that is the child or attached below it.
+    bool AttachEntity(int childEntityId, int parentEntityId, std::string_view parentTransformPath = {}, AnyRef userData = {});
+    bool DetachEntity(int childEntityId, AnyRef userData = {});
+    void DetachChildEntities(int parentEntityId, AnyRef userData = {});
+    EntityLogic* GetParentEntity(int childEntityId) const;
+    std::vector<EntityLogic*> GetChildEntities(int parentEntityId) const;
+
+protected:
+    void ModuleUpdate(float elapseSeconds, float realElapseSeconds) override;
+    void OnComponentDestroy() override;
+
+private:
+    struct Loading {
+        int entityId;
+        EntityLogicType logicType;
+        std::string assetPath;
+        std::string group;
+        AnyRef userData;
+        std::uint64_t requestFrame;
+        double requestTime;  // seconds, unscaled
+        bool loaded = false;
+        bool failed = false;
+        std::string error;
+    };
+    struct Recycling {
+        Engine::Ref<EntityLogic> logic;
+        std::string assetPath;
+        EntityGroup* group;
+    };
+
+    void OnTemplateLoaded(int entityId, const std::string& path, const AssetPtr& asset);
+    void OnTemplateFailed(int entityId, const std::string& path, const std::string& message);
+    void OnTemplateDependency(int entityId, const std::string& path, const std::string& dependency, int loaded, int total);
+    void Show(Loading& loading);
+    void FailShow(const Loading& loading, const std::string& message);
+    void Hide(EntityLogic& entity, bool isShutdown, const AnyRef& userData);
+    void ReleaseExpired(EntityGroup& group, double now, bool force);
+    Loading* FindLoading(int entityId);
+    Engine::SceneObject& InstancesRoot();
+
+    std::vector<std::unique_ptr<EntityGroup>> groups_;
+    std::vector<Loading> loading_;
+    std::vector<Recycling> recycling_;
+    std::map<std::string, std::shared_ptr<const TemplateAsset>, std::less<>> templates_;
+    int nextSerial_ = 0;
+    bool shutdown_ = false;
+    Engine::Ref<Engine::SceneObject> root_;
+};
+
+}  // namespace Framework
