@@ -6,6 +6,7 @@
 
 #include "protocol/binary_reader.h"
 #include "protocol/binary_writer.h"
+#include "platform/framework/network_packet.h"
 
 namespace Network::Messages {
 
@@ -16,7 +17,8 @@ public:
     NotImplementedError() : std::logic_error("The method or operation is not implemented.") {}
 };
 
-class SerializeAble {
+// Every message is a framework packet, so a network channel can carry it.
+class SerializeAble : public Framework::Packet {
 public:
     SerializeAble() = default;
     SerializeAble(const SerializeAble&) = default;
@@ -30,7 +32,7 @@ public:
     virtual void Clear() {}
     // The framework's packet id: never assigned, so always 0; the channel dispatches by
     // GetId() instead.
-    virtual std::int32_t Id() const { return 0; }
+    std::int32_t Id() const override { return 0; }
     // Bytes written: the writer's position after minus before. A write that does not fit
     // fails the writer (check writer.Failed()).
     virtual std::int32_t Serialize(Common::FastBinaryWriter& writer) const = 0;

@@ -61,8 +61,8 @@ public:
     P* GetProcedure() const {
         if (fsm_) return fsm_->template GetState<P>();
         for (const auto& p : pending_) {
-            ProcedureBase* procedure = p.get();
-            if (typeid(*procedure) == typeid(P)) return static_cast<P*>(procedure);
+            ProcedureBase& procedure = *p;
+            if (typeid(procedure) == typeid(P)) return static_cast<P*>(&procedure);
         }
         return nullptr;
     }

@@ -111,7 +111,6 @@ private:
     bool m_lastConnectedFlag = false;
     std::int32_t m_curMsgTimeStamp = 0;
     std::unique_ptr<SocketClient> m_net;
-    SocketClient::ListenerId m_statusListener = 0;
     std::map<std::uint16_t, std::vector<std::pair<HandlerId, NetMessageHandler>>> m_handlers;
     HandlerId m_nextHandlerId = 1;
     std::vector<std::uint8_t> m_serializeBuffer;  // BaseMessage::BYTE_BUFFER_SIZE bytes

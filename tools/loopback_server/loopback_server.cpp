@@ -1,0 +1,497 @@
+#include "tools/loopback_server/loopback_server.h"
+
+#include <array>
+#include <atomic>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/write.hpp>
+#include <httplib.h>
+
+#include "platform/engine/log.h"
+#include "protocol/peer/peer_codecs.h"
+#include "protocol/secret_text.h"
+
+namespace Loopback {
+
+namespace M = Network::Messages;
+
+namespace {
+
+constexpr std::size_t kUpstreamHeader = 7;       // bytes
+constexpr std::int32_t kMaxUpstreamFrame = 7 + 4096;  // bytes: the client's body limit
+
+}  // namespace
+
+struct Session : std::enable_shared_from_this<Session> {
+    Session(asio::io_context& io, LoopbackServer::Impl& server, std::uint64_t serial)
+        : socket(io), server(server), serial(serial) {}
+    asio::ip::tcp::socket socket;
+    LoopbackServer::Impl& server;
+    std::uint64_t serial;
+    std::array<std::uint8_t, 16384> readBuffer{};
+    Bytes inbound;
+    std::deque<Bytes> writes;
+    bool writing = false;
+    bool closeAfterFlush = false;
+    bool closed = false;
+
+    void Read();
+    void Parse();
+    void Write(Bytes bytes, WriteMode mode);
+    void Flush();
+    void Close();
+};
+
+struct LoopbackServer::Impl {
+    World world;
+    asio::io_context io;
+    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(io);
+    asio::ip::tcp::acceptor acceptor{io};
+    std::thread ioThread;
+    httplib::Server http;
+    std::thread httpThread;
+    std::uint16_t gamePort = 0;
+    std::uint16_t httpPort = 0;
+    bool running = false;
+
+    // Everything below is guarded by mutex; the session list only on the I/O thread.
+    mutable std::mutex mutex;
+    std::map<int, Reply> replies;
+    std::map<int, bool> withheld;
+    std::chrono::milliseconds replyDelay{0};
+    std::chrono::milliseconds httpDelay{0};
+    bool silent = false;
+    std::optional<std::int64_t> serverTime;
+    WriteMode writeMode = WriteMode::Whole;
+    std::vector<ReceivedFrame> received;
+    std::vector<std::string> developerCommands;
+    std::vector<std::string> serverListRequests;
+    std::atomic<std::uint64_t> accepted{0};
+    std::atomic<std::size_t> open{0};
+
+    std::vector<std::shared_ptr<Session>> sessions;  // I/O thread only
+
+    explicit Impl(World w) : world(std::move(w)) {}
+
+    void Accept() {
+        auto session = std::make_shared<Session>(io, *this, accepted.load() + 1);
+        acceptor.async_accept(session->socket, [this, session](const asio::error_code& ec) {
+            if (ec) return;  // the acceptor closed
+            ++accepted;
+            ++open;
+            asio::error_code ignored;
+            session->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+            sessions.push_back(session);
+            session->Read();
+            Accept();
+        });
+    }
+
+    void Forget(Session& s) {
+        std::erase_if(sessions, [&](const auto& p) { return p.get() == &s; });
+    }
+
+    // To every open session, on the I/O thread.
+    void Broadcast(Bytes bytes) {
+        asio::post(io, [this, b = std::move(bytes)] {
+            WriteMode mode;
+            {
+                std::lock_guard lock(mutex);
+                mode = writeMode;
+            }
+            for (const auto& s : sessions) s->Write(b, mode);
+        });
+    }
+
+    void OnFrame(Session& session, Bytes frame);
+    std::vector<Bytes> Answer(const M::BaseMessage& request);
+    void SetupHttp();
+};
+
+void Session::Read() {
+    socket.async_read_some(asio::buffer(readBuffer), [self = shared_from_this()](const asio::error_code& ec,
+                                                                                  std::size_t n) {
+        if (self->closed) return;
+        if (ec) {
+            self->Close();
+            return;
+        }
+        self->inbound.insert(self->inbound.end(), self->readBuffer.begin(), self->readBuffer.begin() + n);
+        self->Parse();
+        if (!self->closed) self->Read();
+    });
+}
+
+void Session::Parse() {
+    std::size_t at = 0;
+    while (inbound.size() - at >= kUpstreamHeader) {
+        Common::FastBinaryReader header(std::span<const std::uint8_t>(inbound).subspan(at, kUpstreamHeader));
+        const std::int32_t total = header.ReadInt32();
+        if (total < static_cast<std::int32_t>(kUpstreamHeader) || total > kMaxUpstreamFrame) {
+            Engine::Log::Error("Loopback server: upstream frame length {0} is refused; closing connection {1}.", total,
+                               serial);
+            Close();
+            return;
+        }
+        if (inbound.size() - at < static_cast<std::size_t>(total)) break;
+        Bytes frame(inbound.begin() + static_cast<std::ptrdiff_t>(at),
+                    inbound.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(total)));
+        at += static_cast<std::size_t>(total);
+        server.OnFrame(*this, std::move(frame));
+        if (closed) return;
+    }
+    inbound.erase(inbound.begin(), inbound.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void Session::Write(Bytes bytes, WriteMode mode) {
+    if (closed || bytes.empty()) return;
+    if (mode == WriteMode::ByteByByte) {
+        for (std::uint8_t b : bytes) writes.push_back(Bytes{b});
+    } else {
+        writes.push_back(std::move(bytes));
+    }
+    if (!writing) Flush();
+}
+
+void Session::Flush() {
+    if (closed) return;
+    if (writes.empty()) {
+        writing = false;
+        if (closeAfterFlush) Close();
+        return;
+    }
+    writing = true;
+    asio::async_write(socket, asio::buffer(writes.front()), [self = shared_from_this()](const asio::error_code& ec,
+                                                                                         std::size_t) {
+        if (self->closed) return;
+        if (ec) {
+            self->Close();
+            return;
+        }
+        self->writes.pop_front();
+        self->Flush();
+    });
+}
+
+void Session::Close() {
+    if (closed) return;
+    closed = true;
+    asio::error_code ec;
+    socket.shutdown(asio::socket_base::shutdown_both, ec);
+    socket.close(ec);
+    --server.open;
+    server.Forget(*this);
+}
+
+void LoopbackServer::Impl::OnFrame(Session& session, Bytes frame) {
+    ReceivedFrame record;
+    record.session = session.serial;
+    Common::FastBinaryReader header(frame);
+    record.totalLength = header.ReadInt32();
+    record.id = header.ReadUInt16();
+    record.checksum = header.ReadByte();
+    std::uint32_t sum = 0;
+    for (std::size_t i = kUpstreamHeader; i < frame.size(); ++i) sum += frame[i];
+    record.checksumOk = static_cast<std::uint8_t>(sum & 0xFF) == record.checksum;
+    record.bytes = std::move(frame);
+    const std::uint16_t id = record.id;
+    const bool checksumOk = record.checksumOk;
+    const Bytes body(record.Body().begin(), record.Body().end());
+    {
+        std::lock_guard lock(mutex);
+        received.push_back(std::move(record));
+    }
+    if (!checksumOk) {
+        Engine::Log::Error("Loopback server: frame {0} fails its checksum and is ignored.", id);
+        return;
+    }
+    Common::FastBinaryReader reader(body);
+    std::unique_ptr<M::BaseMessage> request = M::Peer::DecodeRequest(id, reader);
+    if (!request) {
+        Engine::Log::Warning("Loopback server: frame {0} is no request it can decode.", id);
+        return;
+    }
+    std::vector<Bytes> answer = Answer(*request);
+    if (answer.empty()) return;
+    std::chrono::milliseconds delay;
+    WriteMode mode;
+    {
+        std::lock_guard lock(mutex);
+        delay = replyDelay;
+        mode = writeMode;
+    }
+    auto target = session.shared_from_this();
+    if (delay.count() <= 0) {
+        for (Bytes& b : answer) target->Write(std::move(b), mode);
+        return;
+    }
+    auto timer = std::make_shared<asio::steady_timer>(io, delay);
+    timer->async_wait([timer, target, answer = std::move(answer), mode](const asio::error_code& ec) mutable {
+        if (ec) return;
+        for (Bytes& b : answer) target->Write(std::move(b), mode);
+    });
+}
+
+std::vector<Bytes> LoopbackServer::Impl::Answer(const M::BaseMessage& request) {
+    const int id = request.GetId();
+    if (id == M::MSG_U2GS_GM) {
+        const auto& gm = static_cast<const M::U2GS_GM&>(request);
+        Engine::Log::Info("Loopback server: developer command '{0}' is logged and not run.", gm.m_command);
+        std::lock_guard lock(mutex);
+        developerCommands.push_back(gm.m_command);
+    } else if (id == M::MSG_U2GS_Login) {
+        const auto& login = static_cast<const M::U2GS_Login&>(request);
+        Engine::Log::Info("Loopback server: login of '{0}' with token {1}, protocol {2}.", login.m_uid,
+                          M::MaskSecret(login.m_token), login.m_protocolVersion);
+    }
+    Reply reply;
+    std::optional<std::int64_t> time;
+    {
+        std::lock_guard lock(mutex);
+        if (silent || withheld.contains(id)) return {};
+        if (auto it = replies.find(id); it != replies.end()) reply = it->second;
+        time = serverTime;
+    }
+    if (reply) return reply(request);
+    if (id == M::MSG_U2GS_HeartBeat) {
+        M::GS2U_HeartBeat beat;
+        beat.m_serverTime = time ? *time : static_cast<std::int64_t>(std::time(nullptr));
+        return {LoopbackServer::Frame(beat)};
+    }
+    return {};
+}
+
+void LoopbackServer::Impl::SetupHttp() {
+    http.Get("/notice", [this](const httplib::Request&, httplib::Response& res) {
+        std::chrono::milliseconds delay;
+        {
+            std::lock_guard lock(mutex);
+            delay = httpDelay;
+        }
+        if (delay.count() > 0) std::this_thread::sleep_for(delay);  // the scripted slow answer
+        res.set_content(world.NoticeBoardJson(), "application/json");
+    });
+    http.Post("/server", [this](const httplib::Request& req, httplib::Response& res) {
+        std::chrono::milliseconds delay;
+        {
+            std::lock_guard lock(mutex);
+            delay = httpDelay;
+        }
+        if (delay.count() > 0) std::this_thread::sleep_for(delay);
+        if (!req.has_param("uid") || req.get_param_value("uid").empty()) {
+            res.status = 400;
+            res.set_content("uid is missing", "text/plain");
+            return;
+        }
+        {
+            std::lock_guard lock(mutex);
+            serverListRequests.push_back(req.get_param_value("uid"));
+        }
+        res.set_content("127.0.0.1:" + std::to_string(gamePort), "text/plain");
+    });
+}
+
+LoopbackServer::LoopbackServer(World world) : impl_(std::make_unique<Impl>(std::move(world))) {}
+
+LoopbackServer::~LoopbackServer() { Stop(); }
+
+bool LoopbackServer::Start(std::uint16_t gamePort, std::uint16_t httpPort) {
+    if (impl_->running) return true;
+    Impl& s = *impl_;
+    asio::error_code ec;
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), gamePort);
+    s.acceptor.open(endpoint.protocol(), ec);
+    if (!ec) s.acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) s.acceptor.bind(endpoint, ec);
+    if (!ec) s.acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        Engine::Log::Error("Loopback server: game port {0} cannot be bound: {1}", gamePort, ec.message());
+        return false;
+    }
+    s.gamePort = s.acceptor.local_endpoint().port();
+    s.SetupHttp();
+    if (httpPort == 0) {
+        const int port = s.http.bind_to_any_port("127.0.0.1");
+        if (port <= 0) {
+            Engine::Log::Error("Loopback server: no HTTP port can be bound.");
+            return false;
+        }
+        s.httpPort = static_cast<std::uint16_t>(port);
+    } else {
+        if (!s.http.bind_to_port("127.0.0.1", httpPort)) {
+            Engine::Log::Error("Loopback server: HTTP port {0} cannot be bound.", httpPort);
+            return false;
+        }
+        s.httpPort = httpPort;
+    }
+    s.httpThread = std::thread([&s] { s.http.listen_after_bind(); });
+    // A stop before the listen loop runs would be lost: wait for it.
+    if (!WaitUntil([&s] { return s.http.is_running(); }, std::chrono::seconds(5)))
+        Engine::Log::Warning("Loopback server: the HTTP loop is slow to start.");
+    s.Accept();
+    s.ioThread = std::thread([&s] { s.io.run(); });
+    s.running = true;
+    Engine::Log::Info("Loopback server: game 127.0.0.1:{0}, HTTP 127.0.0.1:{1}.", s.gamePort, s.httpPort);
+    return true;
+}
+
+void LoopbackServer::Stop() {
+    Impl& s = *impl_;
+    if (!s.running) return;
+    s.running = false;
+    s.http.stop();
+    if (s.httpThread.joinable()) s.httpThread.join();
+    s.work.reset();
+    s.io.stop();
+    if (s.ioThread.joinable()) s.ioThread.join();
+    // The I/O thread is gone: close here, so clients see the end at once.
+    asio::error_code ec;
+    s.acceptor.close(ec);
+    auto sessions = s.sessions;
+    for (const auto& session : sessions) session->Close();
+}
+
+std::uint16_t LoopbackServer::GamePort() const { return impl_->gamePort; }
+std::uint16_t LoopbackServer::HttpPort() const { return impl_->httpPort; }
+std::string LoopbackServer::HttpBase() const { return "http://127.0.0.1:" + std::to_string(impl_->httpPort); }
+
+Bytes LoopbackServer::Frame(const M::BaseMessage& serverMessage) {
+    Common::FastBinaryWriter body;
+    if (!M::Peer::EncodeServerMessage(serverMessage, body) || body.Failed()) {
+        Engine::Log::Error("Loopback server: message {0} is no server message it can encode.",
+                           static_cast<int>(serverMessage.GetId()));
+        return {};
+    }
+    return RawFrame(static_cast<std::uint16_t>(serverMessage.GetId()), body.Bytes());
+}
+
+Bytes LoopbackServer::RawFrame(std::uint16_t id, std::span<const std::uint8_t> body,
+                               std::optional<std::int32_t> totalLength) {
+    Common::FastBinaryWriter w(body.size() + 6);
+    w.Write(totalLength ? *totalLength : static_cast<std::int32_t>(body.size() + 6));
+    w.Write(id);
+    w.Write(body);
+    return Bytes(w.Bytes().begin(), w.Bytes().end());
+}
+
+void LoopbackServer::Send(const M::BaseMessage& serverMessage) {
+    Bytes frame = Frame(serverMessage);
+    if (!frame.empty()) impl_->Broadcast(std::move(frame));
+}
+
+void LoopbackServer::SendRaw(Bytes bytes) { impl_->Broadcast(std::move(bytes)); }
+
+void LoopbackServer::SendMerged(const std::vector<Bytes>& frames) {
+    Bytes all;
+    for (const Bytes& f : frames) all.insert(all.end(), f.begin(), f.end());
+    impl_->Broadcast(std::move(all));
+}
+
+void LoopbackServer::SetWriteMode(WriteMode mode) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->writeMode = mode;
+}
+
+void LoopbackServer::SetReply(M::MessageType requestId, Reply reply) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->withheld.erase(requestId);
+    impl_->replies[requestId] = std::move(reply);
+}
+
+void LoopbackServer::Withhold(M::MessageType requestId) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->withheld[requestId] = true;
+}
+
+void LoopbackServer::ClearReplies() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->replies.clear();
+    impl_->withheld.clear();
+}
+
+void LoopbackServer::SetReplyDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->replyDelay = delay;
+}
+
+void LoopbackServer::SetSilent(bool silent) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->silent = silent;
+}
+
+void LoopbackServer::SetServerTime(std::optional<std::int64_t> seconds) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->serverTime = seconds;
+}
+
+void LoopbackServer::KickOut(std::int8_t reason) {
+    M::GS2U_KickOut kick;
+    kick.m_reason = reason;
+    Send(kick);
+    CloseConnections();
+}
+
+void LoopbackServer::CloseConnections() {
+    Impl& s = *impl_;
+    // Behind the writes already posted: each connection closes once its queued bytes are out.
+    asio::post(s.io, [&s] {
+        auto sessions = s.sessions;
+        for (const auto& session : sessions) {
+            session->closeAfterFlush = true;
+            if (!session->writing) session->Close();
+        }
+    });
+}
+
+std::size_t LoopbackServer::OpenConnectionCount() const { return impl_->open.load(); }
+std::uint64_t LoopbackServer::AcceptedCount() const { return impl_->accepted.load(); }
+
+void LoopbackServer::SetHttpDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->httpDelay = delay;
+}
+
+std::vector<ReceivedFrame> LoopbackServer::ReceivedFrames() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received;
+}
+
+std::size_t LoopbackServer::ReceivedCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->received.size();
+}
+
+std::vector<std::string> LoopbackServer::DeveloperCommands() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->developerCommands;
+}
+
+std::vector<std::string> LoopbackServer::ServerListRequests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->serverListRequests;
+}
+
+void LoopbackServer::ClearReceived() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->received.clear();
+}
+
+bool LoopbackServer::WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds deadline) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+}  // namespace Loopback

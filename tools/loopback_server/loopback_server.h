@@ -1,0 +1,118 @@
+// The loopback game server: the game server's protocol on 127.0.0.1, for
+// tests (in-process) and for running the game on this machine.
+//
+// HTTP: GET /notice gives the world's notice board; POST /server with the
+// form field "uid" gives "127.0.0.1:<game port>".
+// TCP: reads upstream frames (7-byte header, checksum checked), decodes the
+// requests, records every frame, writes downstream frames (6-byte header).
+// It answers U2GS_HeartBeat with GS2U_HeartBeat (the server time, seconds
+// since 1970), logs developer commands without acting on them, and answers
+// nothing else unless a test scripts a reply.
+//
+// Every call may come from any thread; socket work runs on the server's own
+// threads. Tests wait with WaitUntil (a deadline, never a fixed sleep).
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "protocol/messages.h"
+#include "tools/loopback_server/loopback_world.h"
+
+namespace Loopback {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct ReceivedFrame {
+    std::uint64_t session = 0;     // connection serial, from 1
+    std::int32_t totalLength = 0;  // as in the header, bytes
+    std::uint16_t id = 0;
+    std::uint8_t checksum = 0;     // as in the header
+    bool checksumOk = false;
+    Bytes bytes;                   // the whole frame
+
+    std::span<const std::uint8_t> Body() const { return std::span<const std::uint8_t>(bytes).subspan(7); }
+};
+
+// How downstream bytes are written.
+enum class WriteMode {
+    Whole,       // each frame (or merged batch) in one write
+    ByteByByte,  // every byte in a write of its own
+};
+
+class LoopbackServer {
+public:
+    // Frames from the request that came in; nothing to send nothing.
+    using Reply = std::function<std::vector<Bytes>(const Network::Messages::BaseMessage& request)>;
+
+    explicit LoopbackServer(World world);
+    ~LoopbackServer();  // Stop()
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // Binds 127.0.0.1 on the given ports (0: ephemeral) and starts serving.
+    bool Start(std::uint16_t gamePort = 0, std::uint16_t httpPort = 0);
+    void Stop();
+    std::uint16_t GamePort() const;
+    std::uint16_t HttpPort() const;
+    std::string HttpBase() const;  // "http://127.0.0.1:<http port>"
+
+    // --- downstream frames ---
+    static Bytes Frame(const Network::Messages::BaseMessage& serverMessage);
+    // Any header over any body: unknown ids, lying lengths, truncated bodies.
+    // totalLength defaults to the honest body size + 6.
+    static Bytes RawFrame(std::uint16_t id, std::span<const std::uint8_t> body,
+                          std::optional<std::int32_t> totalLength = std::nullopt);
+    // To every open connection.
+    void Send(const Network::Messages::BaseMessage& serverMessage);
+    void SendRaw(Bytes bytes);
+    // All frames in one write.
+    void SendMerged(const std::vector<Bytes>& frames);
+    void SetWriteMode(WriteMode mode);
+
+    // --- replies ---
+    // Replaces the answer to one request id (the heartbeat's too).
+    void SetReply(Network::Messages::MessageType requestId, Reply reply);
+    // No answer to that request id.
+    void Withhold(Network::Messages::MessageType requestId);
+    void ClearReplies();
+    // Answers wait this long after their request.
+    void SetReplyDelay(std::chrono::milliseconds delay);
+    // Answers nothing at all (heartbeats included) while set.
+    void SetSilent(bool silent);
+    // The heartbeat's server time, seconds since 1970; nothing: the system clock.
+    void SetServerTime(std::optional<std::int64_t> seconds);
+
+    // --- connections ---
+    // GS2U_KickOut with the reason, then closes every connection.
+    void KickOut(std::int8_t reason);
+    void CloseConnections();
+    std::size_t OpenConnectionCount() const;
+    std::uint64_t AcceptedCount() const;
+
+    // --- HTTP faults ---
+    void SetHttpDelay(std::chrono::milliseconds delay);
+
+    // --- what came in ---
+    std::vector<ReceivedFrame> ReceivedFrames() const;
+    std::size_t ReceivedCount() const;
+    std::vector<std::string> DeveloperCommands() const;
+    std::vector<std::string> ServerListRequests() const;  // the uids asked for
+    void ClearReceived();
+
+    // Polls until holds() or the deadline; true when it held.
+    static bool WaitUntil(const std::function<bool()>& holds,
+                          std::chrono::milliseconds deadline = std::chrono::seconds(10));
+
+private:
+    friend struct Session;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Loopback
