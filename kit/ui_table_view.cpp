@@ -147,7 +147,10 @@ UITableView::Range UITableView::VisibleRange(Engine::Vector2 normalizedPosition)
     const Engine::Vector2 start = (Engine::Vector2{1.0f, 1.0f} - normalizedPosition) * (content - viewport);
     const Engine::Vector2 end = start + viewport;
     const bool vertical = IsVertical(_direction);
-    Range range{FindIndexOfCellAt(vertical ? start.y : start.x), FindIndexOfCellAt(vertical ? end.y : end.x)};
+    // A cell that ends where the view starts is not visible; the tolerance keeps
+    // rounding in the normalised position from loading it after a jump.
+    constexpr float rounding = 0.01f;  // content units
+    Range range{FindIndexOfCellAt((vertical ? start.y : start.x) + rounding), FindIndexOfCellAt(vertical ? end.y : end.x)};
     const int n = _numberOfCellsAtRowOrColumn;
     if (n >= 2) {
         range.from = range.from / n * n;
