@@ -1,10 +1,12 @@
 #include "kit/canvas_form.h"
 
+#include "kit/sound_extension.h"
 #include "kit/ui_extension.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 #include "platform/framework/component.h"
+#include "platform/framework/sound_component.h"
 #include "platform/framework/ui_component.h"
 
 namespace OrvelKit {
@@ -72,7 +74,7 @@ void CanvasForm::OnRefocus(const Framework::AnyRef& userData) { UIFormLogic::OnR
 
 void CanvasForm::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     UIFormLogic::OnUpdate(elapseSeconds, realElapseSeconds);
-    if (mInput && HasBackKey() && mInput->GetKey(Engine::KeyCode::Escape)) AndroidBackButtonClicked();
+    if (HasBackKey() && Owner().GetWorld().GetInput().GetKey(Engine::KeyCode::Escape)) AndroidBackButtonClicked();
 }
 
 void CanvasForm::OnDepthChanged(int uiGroupDepth, int depthInUIGroup) {
@@ -124,10 +126,10 @@ Engine::Routine CanvasForm::CloseRoutine() {
 }
 
 void CanvasForm::PlayUISound(int soundId) {
-    if (mSoundPlayer) {
-        mSoundPlayer(soundId);
+    if (auto* sound = Framework::ComponentRegistry::Get<Framework::SoundComponent>()) {
+        SoundExtension::PlaySound(*sound, soundId);
     } else {
-        Engine::Log::Debug("UI form '{0}' has no sound player for sound '{1}'.", Owner().Name(), soundId);
+        Engine::Log::Warning("UI form '{0}' can not play sound '{1}': there is no sound component.", Owner().Name(), soundId);
     }
 }
 

@@ -16,12 +16,10 @@
 //
 // Templates, ids and opening: ui_extension.h and ui_form_templates.h.
 #pragma once
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/engine/canvas.h"
-#include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/framework/ui_form_logic.h"
@@ -48,12 +46,8 @@ public:
     // FadeTime while its alpha falls to 0, then closes. A form that cannot run
     // routines now (paused, hence hidden) closes at once.
     void Close(bool enableFadeOut);
-    // Plays the row of the "Sound" table with that id, following nothing,
-    // through the installed sound player.
+    // Plays the row of the "Sound" table with that id, following nothing.
     void PlayUISound(int soundId);
-    // Where PlayUISound goes (the shell installs the sound helpers' PlaySound
-    // of the "Sound" group); without one the call is only logged.
-    static void SetSoundPlayer(std::function<void(int soundId)> player) { mSoundPlayer = std::move(player); }
     // Sets every canvas under the form, its own and inactive ones included, to depth.
     void FreshDepth(int depth);
     // Alpha 1 or 0; the form stays open.
@@ -74,10 +68,7 @@ public:
         Engine::Ref<CanvasForm> m_Form;
     };
 
-    // The back key's input: the snapshot the frame loop builds (borrowed; the
-    // shell sets it, tests too). Without one the back key is never seen.
-    static void SetInput(const Engine::Input* input) { mInput = input; }
-    // Platforms whose escape key is the back key: Android, and this desktop build.
+    // The back key is the world's input (Escape). Platforms whose escape key is the back key: Android, and this desktop build.
     static bool HasBackKey();
 
 protected:
@@ -117,8 +108,6 @@ private:
     bool m_OpenCompleted = false;
     int m_OriginalDepth = 0;
 
-    static inline const Engine::Input* mInput = nullptr;
-    static inline std::function<void(int)> mSoundPlayer;
 };
 
 }  // namespace OrvelKit

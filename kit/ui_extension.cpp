@@ -1,8 +1,7 @@
 #include "kit/ui_extension.h"
 
-#include <fmt/format.h>
-
 #include "config/data_rows.h"
+#include "kit/asset_utility.h"
 #include "kit/canvas_form.h"
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
@@ -27,7 +26,7 @@ Framework::UIFormLogic* FindOpen(const Framework::UIComponent& ui, int uiFormId,
 }  // namespace
 
 std::string UIExtension::UIFormAssetPath(const DRUIForm& row) {
-    return fmt::format("Assets/GameMain/UI/UIForms/{0}.prefab", row.AssetName());
+    return AssetUtility::GetUIFormAsset(row.AssetName());
 }
 
 const DRUIForm* UIExtension::GetUIFormRow(int uiFormId) {

@@ -50,8 +50,6 @@ protected:
     static constexpr double kStep = 1.0 / 32.0;  // seconds per frame, exact in binary
 
     FormTest() {
-        world.AddFrameStartStep([this] { input.BeginFrame(); });
-        OrvelKit::CanvasForm::SetInput(&input);
         Engine::Application::Reset();
         ui.SetUIGroupHelperFactory(OrvelKit::CanvasUIGroupHelper::Factory());
         ui.AddUIGroup("Default", 1);
@@ -62,7 +60,6 @@ protected:
         probe.SetFormHost(&host);
     }
     ~FormTest() override {
-        OrvelKit::CanvasForm::SetInput(nullptr);
         Engine::Application::Reset();
     }
 
@@ -95,7 +92,7 @@ protected:
     Engine::ScopedLogCapture log;
     Engine::World world;
     Engine::ManualClock& clock = world.UseManualClock(kStep);
-    Engine::Input input;
+    Engine::Input& input = world.GetInput();
     Engine::SceneObject& shell = world.CreateObject("GameFramework");
     Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
     Framework::ResourceComponent& resource = shell.AddComponent<Framework::ResourceComponent>();

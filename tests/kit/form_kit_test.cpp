@@ -272,11 +272,8 @@ TEST_F(FormKitTest, CloseWithoutFadeOutClosesAtOnce) {
     RegisterPlaceholders();
     auto* form = Open<ProbeForm>(UIFormType::U_Room);
     ASSERT_NE(form, nullptr);
-    std::vector<int> played;
-    CanvasForm::SetSoundPlayer([&](int id) { played.push_back(id); });
-    form->PlayUISound(2);
-    CanvasForm::SetSoundPlayer(nullptr);
-    EXPECT_EQ(played, std::vector<int>{2});
+    form->PlayUISound(2);  // no sound component here: a warning, nothing more
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Warning, "can not play sound '2'"));
     form->Close();
     EXPECT_FALSE(UIExtension::HasUIForm(ui, UIFormType::U_Room));
 }
