@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "config/data_rows.h"
 #include "kit/tip_component.h"
 #include "kit/tip_templates.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/reference_pool.h"
 #include "platform/framework/object_pool_component.h"
+#include "tests/kit/kit_fixture.h"
 
 namespace {
 
@@ -226,6 +228,38 @@ TEST_F(TipTest, ParamsOfATipStillShownAreReleasedWhenItsViewIsDestroyed) {
     EXPECT_EQ(Engine::ReferencePool::Info<TipParams>().inUse, before.inUse);
     EXPECT_TRUE(tips.ShownTips().empty());
     EXPECT_NE(tips.Show("Next", {}), nullptr);  // a new view takes its place
+}
+
+// With the resources table and the "UI/UICommon" collection: the placeholder
+// shows at once, the cost sprite replaces it when it has loaded.
+class TipIconTest : public KitTest::KitFixture {
+protected:
+    TipIconTest() {
+        assets.Write("SpriteAtlas/UI/UICommon.asset", R"({"sprites": [{"name": "cost_coin", "width": 32, "height": 32}]})");
+        LoadTable<OrvelKit::DRResources>("#\tResources\n\t1\tCoin\t1\tcost_coin\tCoins\n");
+        root.AddRectTransform();
+        tipTemplate.GetComponent<TipForm>()->SetIconResource(ContentType::Coin, {"UI/UICommon", "icon_coin", {64.0f, 64.0f}});
+        tips.SetRoot(&root);
+        tips.SetPrefabTip(&tipTemplate);
+        world.RunFrame();
+    }
+
+    Framework::ObjectPoolComponent& pools = shell.AddComponent<Framework::ObjectPoolComponent>();
+    TipComponent& tips = shell.AddComponent<TipComponent>();
+    Engine::SceneObject& root = world.CreateObject("TipRoot");
+    Engine::SceneObject& itemTemplate = OrvelKit::TipTemplates::BuildTipItem();
+    Engine::SceneObject& tipTemplate = OrvelKit::TipTemplates::BuildTip(itemTemplate);
+};
+
+TEST_F(TipIconTest, TheCostSpriteReplacesThePlaceholderAndKeepsTheIconSize) {
+    BaseTip* tip = tips.Show(TipParams::Create()->Add(ContentType::Coin, 3), 0.0f);
+    Framework::Image* icon = static_cast<TipForm*>(tip)->TipItems().at(0)->GetComponent<TipItem>()->Icon();
+    const Engine::Vector2 size = icon->Rect().Size();
+    EXPECT_EQ(icon->Sprite()->name, "icon_coin");
+    world.RunFrame();
+    ASSERT_TRUE(icon->Sprite());
+    EXPECT_EQ(*icon->Sprite(), (Framework::SpriteRef{"UI/UICommon", "cost_coin", {32.0f, 32.0f}}));
+    EXPECT_EQ(icon->Rect().Size(), size);
 }
 
 }  // namespace
