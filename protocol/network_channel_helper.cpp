@@ -76,6 +76,7 @@ std::unique_ptr<Framework::IPacketHeader> NetworkChannelHelper::DeserializePacke
     if (total < kDownstreamHeaderLength || total > m_MaxFrameLength) {
         status.customError = fmt::format("Frame length {0} of message {1} is outside {2} to {3}.", total, id,
                                          kDownstreamHeaderLength, m_MaxFrameLength);
+        return nullptr;  // the length is untrusted: no body length is derived from it
     }
     auto header = std::make_unique<SCPacketHeader>();
     header->SetPacketLength(total - kDownstreamHeaderLength);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "messages/wire.h"
 #include "platform/framework/packet_stream_parser.h"
 #include "protocol/messages.h"
@@ -83,16 +85,20 @@ TEST_F(HelperTest, DownstreamHeaderChecksLengthAgainstHeaderAndCap) {
     NetworkChannelHelper capped({}, 64);
     struct Case {
         std::int32_t total;
-        bool refused;
-        int bodyLength;
+        int bodyLength;  // -1: refused with the custom error, no header
     };
-    for (const Case c : {Case{6, false, 0}, Case{7, false, 1}, Case{64, false, 58}, Case{5, true, -1},
-                         Case{0, true, -6}, Case{-1, true, -7}, Case{65, true, 59}}) {
+    for (const Case c : {Case{6, 0}, Case{7, 1}, Case{64, 58}, Case{5, -1}, Case{0, -1}, Case{-1, -1}, Case{65, -1},
+                         Case{std::numeric_limits<std::int32_t>::min(), -1}}) {
         const Bytes bytes = Down(59188, {}, c.total);
         Framework::PacketDecodeStatus status;
         auto header = capped.DeserializePacketHeader(std::span(bytes).first(6), status);
-        ASSERT_NE(header, nullptr);
-        EXPECT_EQ(!status.customError.empty(), c.refused) << c.total;
+        if (c.bodyLength < 0) {
+            EXPECT_FALSE(status.customError.empty()) << c.total;
+            EXPECT_EQ(header, nullptr) << c.total;
+            continue;
+        }
+        ASSERT_NE(header, nullptr) << c.total;
+        EXPECT_TRUE(status.customError.empty()) << c.total;
         EXPECT_EQ(header->PacketLength(), c.bodyLength) << c.total;
         EXPECT_EQ(static_cast<const OrvelKit::SCPacketHeader&>(*header).Id(), 59188);
     }
