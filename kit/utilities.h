@@ -28,6 +28,18 @@ public:
     // A new empty object under parent (a root of the active scene when null),
     // named when a name is given; its transform.
     static Engine::Transform& CreateTransform(Engine::SceneObject* parent = nullptr, std::string_view name = {});
+    // Makes sure the scene has a UI event system, through the UI seam
+    // (kit/ui_input_seam.h); nothing while no seam is installed.
+    static void CreateEventSystemIfNull(Engine::SceneObject* parent = nullptr);
+
+    class UI {
+    public:
+        // Some UI object under the position (pixels) belongs to a screen-space
+        // overlay canvas or is an interactable button; false with no event system.
+        static bool IsPositionOverUI(Engine::Vector2 screenPosition);
+        // The nearest canvas above the object (or on it) is a screen-space overlay.
+        static bool IsOnOverlayCanvas(const Engine::SceneObject& object);
+    };
 
     class Format {
     public:

@@ -115,6 +115,7 @@ void World::RunFrame() {
     time_.time += scaled;
     scheduler_->SetClocks({time_.frame, time_.time, time_.unscaledTime});
 
+    input_.BeginFrame();
     for (std::size_t i = 0; i < frameStartSteps_.size(); ++i) {
         try {
             frameStartSteps_[i]();

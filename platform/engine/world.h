@@ -5,7 +5,7 @@
 //
 // One frame (RunFrame), in this fixed order:
 //   1. time advances (the frame clock decides the unscaled delta)
-//   2. frame-start steps (the input snapshot)
+//   2. frame-start steps: the world's input snapshot first (Input::BeginFrame)
 //   3. Start of behaviours enabled since the last frame
 //   4. update: framework modules by priority, then every behaviour's Update
 //   5. routine step: routines whose wait is over resume
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/engine/behaviour.h"
+#include "platform/engine/input.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/time.h"
@@ -81,8 +82,13 @@ public:
 
     void AddModule(FrameModule& module, int priority);
     void RemoveModule(FrameModule& module);
-    // Runs at the start of every frame, before any Start or Update (input snapshot).
+    // Runs at the start of every frame, after the input snapshot and before any Start or Update.
     void AddFrameStartStep(std::function<void()> step);
+
+    // The touches, mouse and keys of this world: fed between frames (by a
+    // window or a test), turned into the frame's snapshot as the frame starts.
+    Input& GetInput() { return input_; }
+    const Input& GetInput() const { return input_; }
 
     // --- scenes and objects ---
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -188,6 +194,7 @@ private:
     bool updatingModules_ = false;
     bool modulesDirty_ = false;
     void InsertModule(ModuleEntry entry);
+    Input input_;
     std::vector<std::function<void()>> frameStartSteps_;
     std::vector<Object*> pendingDestroys_;
     std::vector<std::shared_ptr<Detail::Lifeline>> pendingLifelines_;  // tells which are still alive
