@@ -128,16 +128,18 @@ private:
     float length_;
 };
 
-// Builds a scene's root objects into the world's active scene.
-using SceneBuilder = std::function<void()>;
+// Builds a scene's root objects into the world's active scene. Scene changes go
+// through the scene component's builders (scene_component.h); this is the
+// resource component's scene asset, a separate name so both headers mix.
+using SceneAssetBuilder = std::function<void()>;
 
 class SceneAsset final : public Asset {
 public:
-    SceneAsset(std::string path, SceneBuilder builder) : Asset(AssetType::Scene, std::move(path)), builder_(std::move(builder)) {}
+    SceneAsset(std::string path, SceneAssetBuilder builder) : Asset(AssetType::Scene, std::move(path)), builder_(std::move(builder)) {}
     void Build() const { builder_(); }
 
 private:
-    SceneBuilder builder_;
+    SceneAssetBuilder builder_;
 };
 
 // The data of a skeletal figure: {"skins": ["default"], "animations":

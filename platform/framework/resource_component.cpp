@@ -61,7 +61,7 @@ void ResourceComponent::RegisterTemplate(std::string assetPath, TemplateBuilder 
     templates_.emplace(std::move(assetPath), TemplateEntry{std::move(builder), std::move(dependencies), nullptr});
 }
 
-void ResourceComponent::RegisterScene(std::string assetPath, SceneBuilder builder) {
+void ResourceComponent::RegisterScene(std::string assetPath, SceneAssetBuilder builder) {
     ConfinedOrThrow(assetPath);
     if (!builder) throw FrameworkException("Scene builder of '" + assetPath + "' is invalid.");
     if (templates_.contains(assetPath) || scenes_.contains(assetPath))

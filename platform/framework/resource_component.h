@@ -30,6 +30,7 @@
 #include "platform/framework/asset_store.h"
 #include "platform/framework/component.h"
 #include "platform/framework/module_priority.h"
+#include "platform/framework/resource_updater.h"
 
 namespace Framework {
 
@@ -79,11 +80,15 @@ public:
     void InitResources(std::function<void()> callback);
     bool ResourcesInitialised() const { return initialised_; }
 
+    // The updatable mode's version list, resource check and downloads.
+    ResourceUpdater& Updater() { return updater_; }
+    const ResourceUpdater& Updater() const { return updater_; }
+
     // --- builders (misuse, a bad path or a second builder for one path, throws) ---
     // dependencies: asset paths the template needs (sprite collections, ...);
     // each must exist when the template loads, and is reported as it is checked.
     void RegisterTemplate(std::string assetPath, TemplateBuilder builder, std::vector<std::string> dependencies = {});
-    void RegisterScene(std::string assetPath, SceneBuilder builder);
+    void RegisterScene(std::string assetPath, SceneAssetBuilder builder);
     bool HasRegisteredTemplate(std::string_view assetPath) const;
 
     // A file or builder exists at the (confined) path.
@@ -149,7 +154,7 @@ private:
     bool initialised_ = false;
     std::vector<std::function<void()>> initCallbacks_;
     std::map<std::string, TemplateEntry, std::less<>> templates_;
-    std::map<std::string, SceneBuilder, std::less<>> scenes_;
+    std::map<std::string, SceneAssetBuilder, std::less<>> scenes_;
     std::vector<Task> tasks_;
     std::vector<Task> due_;
     std::uint64_t nextOrder_ = 0;
@@ -157,6 +162,7 @@ private:
     std::map<std::string, float, std::less<>> pathLatency_;
     std::map<std::string, Injected, std::less<>> failures_;
     Engine::Ref<Engine::SceneObject> holder_;
+    ResourceUpdater updater_{*this};
 };
 
 }  // namespace Framework
