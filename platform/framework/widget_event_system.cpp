@@ -192,7 +192,8 @@ Engine::SceneObject* EventSystem::Pressed(int pointerId) const {
 void EventSystem::ReleaseAll() {
     auto pointers = std::move(pointers_);
     pointers_.clear();
-    for (auto& [id, p] : pointers) {
+    for (auto& entry : pointers) {
+        PointerState& p = entry.second;  // no structured binding: clang 14 refuses to capture one
         UpdateHover(p, nullptr);
         if (p.pressed)
             ExecuteOn<PointerUpHandler>(p.press.Get(), [&](PointerUpHandler& h) { h.OnPointerUp(p.data); });

@@ -1,0 +1,38 @@
+#include "kit/entity_extension.h"
+
+#include "kit/asset_utility.h"
+#include "kit/kit_services.h"
+#include "platform/engine/log.h"
+
+namespace OrvelKit {
+
+EntityBase* EntityExtension::GetGameEntity(Framework::EntityComponent& entity, int entityId) {
+    return entity.GetEntity<EntityBase>(entityId);
+}
+
+bool EntityExtension::HideEntity(Framework::EntityComponent& entity, EntityBase& target) { return entity.HideEntity(target); }
+
+bool EntityExtension::AttachEntity(Framework::EntityComponent& entity, EntityBase& target, int ownerId,
+                                   std::string_view parentTransformPath, Framework::AnyRef userData) {
+    return entity.AttachEntity(target.Id(), ownerId, parentTransformPath, std::move(userData));
+}
+
+bool EntityExtension::ShowEntity(Framework::EntityComponent& entity, const Framework::EntityLogicType& logicType,
+                                 std::string_view group, EntityData* data) {
+    if (!data) {
+        Engine::Log::Warning("Data is invalid.");
+        return false;
+    }
+    const DREntity* row = KitServices::Row<DREntity>(data->DataId);
+    if (!row) {
+        Engine::Log::Warning("Can not load entity id '{0}' from data table.", data->DataId);
+        return false;
+    }
+    return entity.ShowEntity(data->EntityId, logicType, AssetUtility::GetEntityAsset(RowAssetName(*row)), group, 0, data);
+}
+
+std::string EntityExtension::RowAssetName(const DREntity& row) {
+    return row.Path().empty() ? row.AssetName() : row.Path() + "/" + row.AssetName();
+}
+
+}  // namespace OrvelKit

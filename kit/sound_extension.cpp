@@ -1,0 +1,179 @@
+#include "kit/sound_extension.h"
+
+#include <fmt/format.h>
+
+#include "config/data_rows.h"
+#include "kit/asset_utility.h"
+#include "kit/kit_services.h"
+#include "kit/preference.h"
+#include "platform/engine/log.h"
+
+namespace OrvelKit {
+
+namespace {
+constexpr std::string_view kMusicGroup = "Music";
+constexpr std::string_view kSoundGroup = "Sound";
+constexpr std::string_view kUISoundGroup = "UISound";
+constexpr int kMusicPriority = 64;
+constexpr float kMusicFadeIn = 1.0f;  // seconds, unscaled
+
+// Writes a group setting and flushes the store at once.
+template <typename Write>
+void Persist(Write write) {
+    Framework::SettingComponent* setting = KitServices::Setting();
+    if (!setting) {
+        Engine::Log::Error("Setting component is invalid; the sound setting is not kept.");
+        return;
+    }
+    write(*setting);
+    setting->Save();
+}
+}  // namespace
+
+void SoundExtension::ForgetStoppedMusic(Framework::SoundComponent& sound) {
+    if (!s_MusicSerialId) return;
+    const bool sameComponent = s_MusicOwner.Get() == &sound;
+    if (sameComponent && (sound.IsPlayingSound(*s_MusicSerialId) || sound.IsLoadingSound(*s_MusicSerialId))) return;
+    s_MusicSerialId.reset();
+    s_MusicId.reset();
+    s_MusicOwner.Reset();
+}
+
+std::optional<int> SoundExtension::PlayMusic(Framework::SoundComponent& sound, int musicId, Framework::AnyRef userData) {
+    StopMusic(sound);
+    const DRMusic* row = KitServices::Row<DRMusic>(musicId);
+    if (!row) {
+        Engine::Log::Warning("Can not load music '{0}' from data table.", musicId);
+        return std::nullopt;
+    }
+    Framework::PlaySoundParams params;
+    params.Priority = kMusicPriority;
+    params.Loop = true;
+    params.VolumeInSoundGroup = 1.0f;
+    params.FadeInSeconds = kMusicFadeIn;
+    params.SpatialBlend = 0.0f;
+    s_MusicId = musicId;
+    const std::optional<int> serialId = sound.PlaySound(AssetUtility::GetMusicAsset(row->AssetName()), kMusicGroup,
+                                                        Preference::AssetPriority::MusicAsset, params, {}, std::move(userData));
+    if (!serialId) {
+        s_MusicId.reset();
+        return std::nullopt;
+    }
+    s_MusicSerialId = serialId;
+    s_MusicOwner = Engine::Ref<Framework::SoundComponent>(sound);
+    return serialId;
+}
+
+void SoundExtension::StopMusic(Framework::SoundComponent& sound) {
+    ForgetStoppedMusic(sound);
+    if (!s_MusicSerialId) return;
+    sound.StopSound(*s_MusicSerialId, FadeVolumeDuration);
+    s_MusicSerialId.reset();
+    s_MusicId.reset();
+    s_MusicOwner.Reset();
+}
+
+void SoundExtension::PauseMusic(Framework::SoundComponent& sound) {
+    ForgetStoppedMusic(sound);
+    if (s_MusicSerialId) sound.PauseSound(*s_MusicSerialId);
+}
+
+void SoundExtension::ResumeMusic(Framework::SoundComponent& sound) {
+    ForgetStoppedMusic(sound);
+    if (s_MusicSerialId) sound.ResumeSound(*s_MusicSerialId);
+}
+
+void SoundExtension::ReplayMusic(Framework::SoundComponent& sound) {
+    ForgetStoppedMusic(sound);
+    if (!s_MusicId) return;
+    const int musicId = *s_MusicId;
+    StopMusic(sound);
+    PlayMusic(sound, musicId);
+}
+
+std::optional<int> SoundExtension::CurrentMusicId(Framework::SoundComponent& sound) {
+    ForgetStoppedMusic(sound);
+    return s_MusicId;
+}
+
+std::optional<int> SoundExtension::CurrentMusicSerialId(Framework::SoundComponent& sound) {
+    ForgetStoppedMusic(sound);
+    return s_MusicSerialId;
+}
+
+void SoundExtension::StopAllSounds(Framework::SoundComponent& sound) {
+    sound.StopAllLoadingSounds();
+    sound.StopAllLoadedSounds();
+    ForgetStoppedMusic(sound);
+}
+
+std::optional<int> SoundExtension::PlaySound(Framework::SoundComponent& sound, int soundId,
+                                             Framework::EntityLogic* bindingEntity, Framework::AnyRef userData) {
+    const DRSound* row = KitServices::Row<DRSound>(soundId);
+    if (!row) {
+        Engine::Log::Warning("Can not load sound '{0}' from data table.", soundId);
+        return std::nullopt;
+    }
+    Framework::PlaySoundParams params;
+    params.Priority = row->Priority();
+    params.Loop = row->Loop();
+    params.VolumeInSoundGroup = row->Volume();
+    params.SpatialBlend = row->SpatialBlend();
+    Framework::LogicHandle<Framework::EntityLogic> binding;
+    if (bindingEntity && bindingEntity->Available() && !bindingEntity->IsDestroyPending()) binding = bindingEntity->Handle();
+    return sound.PlaySound(AssetUtility::GetSoundAsset(row->AssetName(), row->Type()), kSoundGroup,
+                           Preference::AssetPriority::SoundAsset, params, binding, std::move(userData));
+}
+
+std::optional<int> SoundExtension::PlayUISound(Framework::SoundComponent& sound, int uiSoundId, Framework::AnyRef userData) {
+    const DRUISound* row = KitServices::Row<DRUISound>(uiSoundId);
+    if (!row) {
+        Engine::Log::Warning("Can not load UI sound '{0}' from data table.", uiSoundId);
+        return std::nullopt;
+    }
+    Framework::PlaySoundParams params;
+    params.Priority = row->Priority();
+    params.Loop = false;
+    params.VolumeInSoundGroup = row->Volume();
+    params.SpatialBlend = 0.0f;
+    return sound.PlaySound(AssetUtility::GetUISoundAsset(row->AssetName(), "wav"), kUISoundGroup,
+                           Preference::AssetPriority::UISoundAsset, params, {}, std::move(userData));
+}
+
+Framework::SoundGroup* SoundExtension::FindGroup(Framework::SoundComponent& sound, std::string_view soundGroupName) {
+    if (soundGroupName.empty()) {
+        Engine::Log::Warning("Sound group is invalid.");
+        return nullptr;
+    }
+    Framework::SoundGroup* group = sound.GetSoundGroup(soundGroupName);
+    if (!group) Engine::Log::Warning("Sound group '{0}' is invalid.", soundGroupName);
+    return group;
+}
+
+bool SoundExtension::IsMuted(Framework::SoundComponent& sound, std::string_view soundGroupName) {
+    Framework::SoundGroup* group = FindGroup(sound, soundGroupName);
+    return group ? group->Mute() : true;
+}
+
+void SoundExtension::Mute(Framework::SoundComponent& sound, std::string_view soundGroupName, bool mute) {
+    Framework::SoundGroup* group = FindGroup(sound, soundGroupName);
+    if (!group) return;
+    group->SetMute(mute);
+    const std::string key = fmt::format(fmt::runtime(Preference::Setting::SoundGroupMuted), soundGroupName);
+    Persist([&](Framework::SettingComponent& setting) { setting.SetBool(key, mute); });
+}
+
+float SoundExtension::GetVolume(Framework::SoundComponent& sound, std::string_view soundGroupName) {
+    Framework::SoundGroup* group = FindGroup(sound, soundGroupName);
+    return group ? group->Volume() : 0.0f;
+}
+
+void SoundExtension::SetVolume(Framework::SoundComponent& sound, std::string_view soundGroupName, float volume) {
+    Framework::SoundGroup* group = FindGroup(sound, soundGroupName);
+    if (!group) return;
+    group->SetVolume(volume);
+    const std::string key = fmt::format(fmt::runtime(Preference::Setting::SoundGroupVolume), soundGroupName);
+    Persist([&](Framework::SettingComponent& setting) { setting.SetFloat(key, volume); });
+}
+
+}  // namespace OrvelKit

@@ -1,0 +1,71 @@
+// A world on a manual clock with the framework services the kit's asset,
+// entity and sound helpers reach: events, resources over a temporary asset
+// folder, and data tables filled from inline text.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/framework/data_table_component.h"
+#include "platform/framework/event_component.h"
+#include "platform/framework/resource_component.h"
+
+namespace KitTest {
+
+// A folder under the system's temporary directory, removed with the object.
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device seed;
+        path_ = std::filesystem::temp_directory_path() / ("orvel_kit_" + std::to_string(seed()) + std::to_string(seed()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    void Write(const std::string& relative, std::string_view content) const {
+        const std::filesystem::path file = path_ / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << content;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+class KitFixture : public ::testing::Test {
+protected:
+    TempFolder assets;  // the part below "Assets/GameMain/"
+    Engine::ScopedLogCapture log;
+    Engine::World world;
+    Engine::ManualClock& clock = world.UseManualClock(0.25);  // seconds per frame
+    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
+    Framework::ResourceComponent& resource =
+        shell.AddComponent<Framework::ResourceComponent>(std::vector<std::filesystem::path>{assets.Path()});
+    Framework::DataTableComponent& tables = shell.AddComponent<Framework::DataTableComponent>();
+
+    // Creates T's table from text rows ("\t1\tMain\n"; the first cell is skipped).
+    template <typename T>
+    void LoadTable(std::string_view text) {
+        auto& table = tables.CreateDataTable<T>();
+        std::string error;
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        ASSERT_TRUE(table.Load(bytes, Framework::DataTableForm::Text, nullptr, error)) << error;
+    }
+};
+
+}  // namespace KitTest
