@@ -42,7 +42,7 @@ TEST(BattleRules, RoomLockAndCurrentLevel) {
     EXPECT_FALSE(IsLevelLocked(required, 2, 6));
     EXPECT_FALSE(IsLevelLocked(required, 3, 1));
 
-    const auto levels = InlineTable<DRLevel>(
+    const auto& levels = InlineTable<DRLevel>(
         "1|1|1|1|1|1|0|0|0|0|0|0|0|0\n2|1|2|2|1|2|0|0|0|0|0|0|0|0\n11|2|1|11|2|11|0|0|0|0|0|0|0|0\n");
     ASSERT_NE(FindLevel(levels, 2, 1), nullptr);
     EXPECT_EQ(FindLevel(levels, 2, 1)->Id(), 11);
@@ -73,7 +73,7 @@ TEST(BattleRules, FirstClearBit) {
 TEST(BattleRules, SeasonSectionsByPeriod) {
     EXPECT_EQ(SeasonRewardType(3), 1);
     EXPECT_EQ(SeasonRewardType(4), 2);
-    const auto rewards = InlineTable<DRSeasonReward>(
+    const auto& rewards = InlineTable<DRSeasonReward>(
         "1|1|7|01|1|1,1|0,0\n"
         "2|2|5|01|1|1,1|0,0\n"
         "3|1|7|02|2|1,1|0,0\n"
@@ -93,7 +93,7 @@ TEST(BattleRules, SeasonSectionsByPeriod) {
 }
 
 TEST(BattleRules, BattleEventChapterAdvancesToMinusOne) {
-    const auto chapters = InlineTable<DRBattleChapter>("2|1000|Enemy_1|I1\n3|4000|Enemy_2|I2\n4|9000|Enemy_3|I3\n");
+    const auto& chapters = InlineTable<DRBattleChapter>("2|1000|Enemy_1|I1\n3|4000|Enemy_2|I2\n4|9000|Enemy_3|I3\n");
     FakeSettings settings;
     const std::string key = BattleChapterKey(77);
     EXPECT_EQ(key, "CurrentBattleChapter_1_77");
@@ -109,7 +109,7 @@ TEST(BattleRules, BattleEventChapterAdvancesToMinusOne) {
 }
 
 TEST(BattleRules, RankAreas) {
-    const auto cities = InlineTable<DRRankCity>(
+    const auto& cities = InlineTable<DRRankCity>(
         "1|1|1|P1|C11\n2|1|2|P1|C12\n3|2|1|P2|C21\n4|1|3|P1|C13\n");
     const auto provinces = RankProvinces(cities);
     ASSERT_EQ(provinces.size(), 2u);

@@ -13,7 +13,7 @@ using OrvelKit::Testing::InlineTable;
 namespace {
 
 // A ladder of levels 1..3 with stages 0..4; weights 1,1,1,1,0,0,0,1 except level 1 stage 0.
-DataTableRows<DRBoxQuality> Ladder() {
+const DataTableRows<DRBoxQuality>& Ladder() {
     std::string text;
     for (int level = 1; level <= 3; ++level) {
         for (int stage = 0; stage < 5; ++stage) {
@@ -28,7 +28,7 @@ DataTableRows<DRBoxQuality> Ladder() {
 }  // namespace
 
 TEST(EquipmentRules, BoxUpgradeStageWrapsIntoTheNextLevel) {
-    const auto ladder = Ladder();
+    const auto& ladder = Ladder();
     const DRBoxQuality* row = FindBoxUpgrade(ladder, 2, 7);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Level(), 3);
@@ -45,7 +45,7 @@ TEST(EquipmentRules, BoxUpgradeStageWrapsIntoTheNextLevel) {
 }
 
 TEST(EquipmentRules, QualityOddsAreWeightsOverTheirSum) {
-    const auto ladder = Ladder();
+    const auto& ladder = Ladder();
     const auto odds = BoxQualityOdds(*FindBoxQuality(ladder, 1, 0));
     EXPECT_FLOAT_EQ(odds[0], 0.5f);
     EXPECT_FLOAT_EQ(odds[1], 0.3f);
@@ -57,7 +57,7 @@ TEST(EquipmentRules, QualityOddsAreWeightsOverTheirSum) {
 }
 
 TEST(EquipmentRules, RefiningAndStrengtheningLookups) {
-    const auto refining = InlineTable<DRRefining>("10|1|0|107|5|0|99|0|0\n11|1|1|107|10|2|10|109|50\n");
+    const auto& refining = InlineTable<DRRefining>("10|1|0|107|5|0|99|0|0\n11|1|1|107|10|2|10|109|50\n");
     const DRRefining* none = FindRefining(refining, 1, 0);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(RefiningCosts(*none), (std::vector<std::pair<int, int>>{{107, 5}}));  // Type3 0: the amount is ignored
@@ -65,7 +65,7 @@ TEST(EquipmentRules, RefiningAndStrengtheningLookups) {
               (std::vector<std::pair<int, int>>{{107, 10}, {2, 10}, {109, 50}}));
     EXPECT_EQ(FindRefining(refining, 2, 0), nullptr);
 
-    const auto props = InlineTable<DREquipProperty>("100|0|1|0|0|1|0|102|0\n101|1|1|1|5|1|200|102|2\n");
+    const auto& props = InlineTable<DREquipProperty>("100|0|1|0|0|1|0|102|0\n101|1|1|1|5|1|200|102|2\n");
     EXPECT_EQ(FindEquipProperty(props, 1, 1)->Strengthen(), 5);
     EXPECT_EQ(FindEquipProperty(props, 1, 2), nullptr);  // maxed: no next step
 }

@@ -204,9 +204,9 @@ private:
 }  // namespace
 
 TEST(ParamUtility, ReadsTheLoadedTables) {
-    const auto params = OrvelKit::Testing::InlineTable<TestParamRow>(
+    const auto& params = OrvelKit::Testing::InlineTable<TestParamRow>(
         "1|MoveSpeed|2.5\n2|AD_Gap|5,10\n3|MoveSpeed|9\n4|LotusCD|\"30\"\n");
-    const auto ads = OrvelKit::Testing::InlineTable<OrvelKit::DRAD>(
+    const auto& ads = OrvelKit::Testing::InlineTable<OrvelKit::DRAD>(
         "1|1|I|T|D|E|V|2|R|60|10|30|0|5\n2|3|I|T|D|E|V|3|R|60|10|30|0|5\n3|1|I|T|D|E|V|9|R|60|10|30|0|5\n");
     const OrvelGame::ParamTableSource<TestParamRow> source(&params, &ads);
     EXPECT_EQ(source.FindParam("MoveSpeed"), "2.5");  // the first row of a name

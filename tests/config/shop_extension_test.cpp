@@ -82,7 +82,7 @@ TEST(DRShopExtension, LevelGiftsShareRow29) {
     EXPECT_TRUE(DRShopExtension::IsLevelGiftValid(35, 329));
     EXPECT_FALSE(DRShopExtension::IsLevelGiftValid(35, 429));
 
-    const auto shop = InlineTable<DRShop>("1|1|1|2,20|2|0|a|0|1\n29|2|3|6,1|2|0|gift|1|0\n129|1|1|2,1|2|0|b|0|0\n");
+    const auto& shop = InlineTable<DRShop>("1|1|1|2,20|2|0|a|0|1\n29|2|3|6,1|2|0|gift|1|0\n129|1|1|2,1|2|0|b|0|0\n");
     for (int product : {329, 129, 1029, 29}) {
         const DRShop* row = DRShopExtension::GetDRShop(shop, product);
         ASSERT_NE(row, nullptr) << product;
@@ -94,7 +94,7 @@ TEST(DRShopExtension, LevelGiftsShareRow29) {
 
 TEST(DRShopExtension, ShopRedDot) {
     // Rows 1 and 13 with a limit of 1 each, and one free advert item (Type 1, SubType 5) with 3.
-    const auto shop = InlineTable<DRShop>(
+    const auto& shop = InlineTable<DRShop>(
         "1|1|1|2,20|2|0|a|0|1\n"
         "13|1|2|1,2000|2|0|b|0|1\n"
         "12|1|5|2,10|4|0|c|0|3\n");
@@ -111,13 +111,13 @@ TEST(DRShopExtension, ShopRedDot) {
     state.counts = {{1, 1}, {13, 1}, {12, 3}, {12, 0}};
     EXPECT_FALSE(DRShopExtension::CheckTipForShop(shop, state));
 
-    const auto unlimited = InlineTable<DRShop>("1|1|1|2,20|2|0|a|0|0\n13|1|2|1,2000|2|0|b|0|1\n");
+    const auto& unlimited = InlineTable<DRShop>("1|1|1|2,20|2|0|a|0|0\n13|1|2|1,2000|2|0|b|0|1\n");
     state.counts = {{1, 5}, {13, 1}};
     EXPECT_TRUE(DRShopExtension::CheckTipForShop(unlimited, state));  // PurchasedNum 0: always buyable
 }
 
 TEST(DRShopExtension, ShopRedDotWithoutRows1And13LogsAndUsesTheRest) {
-    const auto shop = InlineTable<DRShop>("12|1|5|2,10|4|0|c|0|3\n");
+    const auto& shop = InlineTable<DRShop>("12|1|5|2,10|4|0|c|0|3\n");
     FakeOfferState state;
     state.counts = {{12, 3}};
     Engine::Log::Memory().clear();
@@ -128,7 +128,7 @@ TEST(DRShopExtension, ShopRedDotWithoutRows1And13LogsAndUsesTheRest) {
 }
 
 TEST(DRShopExtension, FirstClearRedDot) {
-    const auto levelFirst = InlineTable<DRLevelFirst>("5|1|2|50\n10|10|2|100\n");
+    const auto& levelFirst = InlineTable<DRLevelFirst>("5|1|2|50\n10|10|2|100\n");
     FakeOfferState state;
     state.season = 3;
     EXPECT_FALSE(DRShopExtension::CheckTipForFightReward(levelFirst, state));  // no ranking
@@ -152,7 +152,7 @@ TEST(DRShopExtension, FirstClearRedDot) {
 }
 
 TEST(GamePassFill, InterpolatesBetweenRows) {
-    const auto pass = InlineTable<DRGamePass>("1|5|50|0.1\n2|10|50|0.3\n3|20|50|1\n");
+    const auto& pass = InlineTable<DRGamePass>("1|5|50|0.1\n2|10|50|0.3\n3|20|50|1\n");
     EXPECT_FLOAT_EQ(GamePassFill(pass, 0), 0.0f);
     EXPECT_FLOAT_EQ(GamePassFill(pass, 2), 0.1f / 5 * 2);
     EXPECT_FLOAT_EQ(GamePassFill(pass, 5), 0.1f);

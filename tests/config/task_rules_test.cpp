@@ -30,7 +30,7 @@ TEST(TaskRules, InvitationRewards) {
     EXPECT_TRUE(RecruitFriendItems(InlineRow<DRRecruitFriend>("1|1|D|1|0|0|1,500;2")).empty());
     EXPECT_NE(Engine::Log::Memory().back().text.find("column 'Item'"), std::string::npos);
 
-    const auto rows = InlineTable<DRRecruitFriend>(
+    const auto& rows = InlineTable<DRRecruitFriend>(
         "1|1|D|1|0|0|1,1\n2|1|D|3|0|0|1,1\n3|2|D|1|0|0|1,1\n4|1|D|5|0|0|1,1\n");
     EXPECT_EQ(RecruitFriendShown(rows, 1, 0)->Id(), 1);
     EXPECT_EQ(RecruitFriendShown(rows, 1, 0b0001)->Id(), 2);
@@ -41,17 +41,17 @@ TEST(TaskRules, InvitationRewards) {
 }
 
 TEST(TaskRules, RewardEventRotation) {
-    const auto events = InlineTable<DREvent>("1|I|M|T|D|300|600|B\n2|I|M|T|D|300|600|B\n3|I|M|T|D|300|600|B\n");
+    const auto& events = InlineTable<DREvent>("1|I|M|T|D|300|600|B\n2|I|M|T|D|300|600|B\n3|I|M|T|D|300|600|B\n");
     EXPECT_EQ(NextRewardEventId(events, 1), 2);
     EXPECT_EQ(NextRewardEventId(events, 2), 1);  // 3 exceeds the row count - 1
-    const auto withZero = InlineTable<DREvent>("0|I|M|T|D|1|1|B\n5|I|M|T|D|1|1|B\n");
+    const auto& withZero = InlineTable<DREvent>("0|I|M|T|D|1|1|B\n5|I|M|T|D|1|1|B\n");
     EXPECT_EQ(NextRewardEventId(withZero, 0), 1);
     EXPECT_EQ(NextRewardEventId(withZero, 1), 5);  // the first row with an id above 0
     EXPECT_EQ(NextRewardEventId(InlineTable<DREvent>(""), 1), 0);
 }
 
 TEST(TaskRules, AdvertOffers) {
-    const auto ads = InlineTable<DRAD>(
+    const auto& ads = InlineTable<DRAD>(
         "1|1|I|T|D|E|V|2|R|60|10|30|0|5\n"
         "7|2|I|T|D|E|V|30|R|60|10|0|0|5\n");
     const DRAD* giveCoin = FindAd(ads, 2);
@@ -66,7 +66,7 @@ TEST(TaskRules, TaskGoals) {
     EXPECT_TRUE(IsDoneOrNotTask(4));
     EXPECT_TRUE(IsDoneOrNotTask(18));
     EXPECT_FALSE(IsDoneOrNotTask(5));
-    const auto days = InlineTable<DR7DaysTask>("1|1|1|12|0|25|D|2|10|10\n2|1|2|2|1|5000|D|2|10|10\n");
+    const auto& days = InlineTable<DR7DaysTask>("1|1|1|12|0|25|D|2|10|10\n2|1|2|2|1|5000|D|2|10|10\n");
     EXPECT_EQ(SevenDaysTaskGoal(*Find7DaysTask(days, 1, 1)), 1);  // FightLv: Target is a level id
     EXPECT_EQ(SevenDaysTaskGoal(*Find7DaysTask(days, 1, 2)), 5000);
     EXPECT_EQ(Find7DaysTask(days, 2, 1), nullptr);
