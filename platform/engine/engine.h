@@ -23,6 +23,12 @@
 //   a raw pointer, to an object that may die first.
 // - Forms and entities are trees built once as inactive templates and copied
 //   with World::Clone; components of a copy find their parts by path in OnCreate.
+// - Stand-ins for the animation and drawing runtimes, each in its own header:
+//   tween.h (TweenEngine, a frame module), skeleton_armature.h and
+//   skeleton_track.h (the two skeletal runtimes, driven by JSON data giving
+//   each animation's length and events), animator.h (clips with events),
+//   particles.h (CPU particles), render_target.h (render textures, camera
+//   targets) and renderer.h (renderer bounds).
 // - Everything runs on the main thread except Log, which any thread may use.
 //   What behaviours point at from outside must outlive the world: its
 //   destructor still runs their OnDisable and OnDestroy.

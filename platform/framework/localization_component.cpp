@@ -1,5 +1,7 @@
 #include "platform/framework/localization_component.h"
 
+#include "platform/framework/widget_graphic.h"
+
 #include <cstdlib>
 
 #include "platform/framework/load_events.h"
@@ -38,6 +40,14 @@ void LocalizationComponent::ReadData(std::string_view assetPath, int priority, A
 bool LocalizationComponent::ParseData(std::string_view xml, std::string* reason) {
     return ParseXmlDictionary(xml, language_, strings_, reason);
 }
+
+void LocalizationComponent::OnComponentCreate() {
+    Text::SetTranslator([this](std::string_view term, std::span<const TermParameter> parameters) {
+        return terms_.Translate(term, parameters);
+    });
+}
+
+void LocalizationComponent::OnComponentDestroy() { Text::SetTranslator(nullptr); }
 
 void LocalizationComponent::ModuleUpdate(float, float) {
     for (const auto& request : loads_.TakeAll()) {

@@ -62,6 +62,9 @@ public:
 
 protected:
     void ModuleUpdate(float elapseSeconds, float realElapseSeconds) override;
+    // Text widgets translate their terms through this component while it lives.
+    void OnComponentCreate() override;
+    void OnComponentDestroy() override;
 
 private:
     std::string Format(std::string_view key, std::span<const std::string> args) const;

@@ -1,4 +1,5 @@
 #include "platform/framework/localization_component.h"
+#include "platform/framework/widget_graphic.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,19 @@ TEST_F(LocalizationComponentTest, LanguagesAndParseData) {
     EXPECT_TRUE(localization.HasRawString("Only.Chinese"));
     localization.RemoveAllRawStrings();
     EXPECT_EQ(localization.DictionaryCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LocalizationComponentTest, TextWidgetsTranslateTheirTermsThroughTheComponent) {
+    ASSERT_TRUE(localization.AddRawString("Tips_Hello", "Hello {[Name]}"));
+    auto& label = Engine::SceneObject::Create("Label");
+    auto& text = label.AddComponent<Framework::Text>();
+    text.SetTerm("Tips_Hello");
+    text.SetParameter("Name", "Ana");
+    EXPECT_EQ(text.GetText(), "Hello Ana");
 }
 
 }  // namespace

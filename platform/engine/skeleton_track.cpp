@@ -1,0 +1,287 @@
+#include "platform/engine/skeleton_track.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+
+namespace Engine {
+
+const SkeletonAnimationData* SkeletonData::FindAnimation(std::string_view n) const {
+    for (const auto& a : animations)
+        if (a.name == n) return &a;
+    return nullptr;
+}
+
+bool SkeletonData::HasSkin(std::string_view n) const { return std::find(skins.begin(), skins.end(), n) != skins.end(); }
+
+namespace {
+bool FiniteTime(const nlohmann::json& j, float& out) {
+    if (!j.is_number()) return false;
+    out = j.get<float>();
+    return std::isfinite(out) && out >= 0.0f;
+}
+}  // namespace
+
+std::optional<SkeletonData> ParseSkeletonData(std::string name, std::string_view json, std::string& error) {
+    nlohmann::json root = nlohmann::json::parse(json, nullptr, false);
+    if (root.is_discarded() || !root.is_object()) {
+        error = "not a JSON object";
+        return std::nullopt;
+    }
+    SkeletonData data;
+    data.name = std::move(name);
+    if (root.contains("skins")) {
+        if (!root["skins"].is_array()) {
+            error = "\"skins\" is not a list";
+            return std::nullopt;
+        }
+        for (const auto& s : root["skins"]) {
+            if (!s.is_string()) {
+                error = "a skin is not a name";
+                return std::nullopt;
+            }
+            data.skins.push_back(s.get<std::string>());
+        }
+    }
+    if (!data.HasSkin("default")) data.skins.insert(data.skins.begin(), "default");
+    if (!root.contains("animations") || !root["animations"].is_object()) {
+        error = "no \"animations\" object";
+        return std::nullopt;
+    }
+    for (const auto& [key, value] : root["animations"].items()) {
+        SkeletonAnimationData a;
+        a.name = key;
+        if (value.is_object()) {
+            if (!value.contains("duration") || !FiniteTime(value["duration"], a.duration)) {
+                error = "animation '" + key + "' has no duration";
+                return std::nullopt;
+            }
+            if (value.contains("events")) {
+                if (!value["events"].is_array()) {
+                    error = "events of '" + key + "' are not a list";
+                    return std::nullopt;
+                }
+                for (const auto& je : value["events"]) {
+                    SkeletonEventData e;
+                    if (!je.is_object() || !je.contains("name") || !je["name"].is_string() || !je.contains("time") ||
+                        !FiniteTime(je["time"], e.time) || e.time > a.duration) {
+                        error = "an event of '" + key + "' lacks a name or a time within the animation";
+                        return std::nullopt;
+                    }
+                    e.name = je["name"].get<std::string>();
+                    a.events.push_back(std::move(e));
+                }
+                std::stable_sort(a.events.begin(), a.events.end(),
+                                 [](const auto& x, const auto& y) { return x.time < y.time; });
+            }
+        } else if (!FiniteTime(value, a.duration)) {
+            error = "animation '" + key + "' has no duration";
+            return std::nullopt;
+        }
+        data.animations.push_back(std::move(a));
+    }
+    return data;
+}
+
+// --- entries ---
+
+namespace {
+template <typename L, typename F>
+int AddTo(L& list, int& next, F f) {
+    if (!f) return 0;
+    int id = ++next;
+    list.items.emplace_back(id, std::move(f));
+    return id;
+}
+template <typename L>
+void RemoveFrom(L& list, int id) {
+    for (auto& [i, f] : list.items)
+        if (i == id) f = nullptr;
+}
+template <typename L, typename... A>
+void Call(L& list, A&... args) {
+    std::vector<int> ids;
+    for (const auto& [i, f] : list.items)
+        if (f) ids.push_back(i);
+    for (int id : ids)
+        for (auto& [i, f] : list.items)
+            if (i == id && f) {
+                auto copy = f;  // the listener may remove itself
+                copy(args...);
+                break;
+            }
+    std::erase_if(list.items, [](const auto& p) { return !p.second; });
+}
+}  // namespace
+
+int TrackEntry::AddCompleteListener(TrackEntryListener l) { return AddTo(complete_, nextId_, std::move(l)); }
+void TrackEntry::RemoveCompleteListener(int id) { RemoveFrom(complete_, id); }
+int TrackEntry::AddEndListener(TrackEntryListener l) { return AddTo(end_, nextId_, std::move(l)); }
+void TrackEntry::RemoveEndListener(int id) { RemoveFrom(end_, id); }
+int TrackEntry::AddEventListener(TrackEventListener l) { return AddTo(event_, nextId_, std::move(l)); }
+void TrackEntry::RemoveEventListener(int id) { RemoveFrom(event_, id); }
+int TrackEntry::CompleteListenerCount() const {
+    return static_cast<int>(std::count_if(complete_.items.begin(), complete_.items.end(),
+                                          [](const auto& p) { return static_cast<bool>(p.second); }));
+}
+
+// --- state ---
+
+std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int trackIndex, std::string_view animationName, bool loop) {
+    const SkeletonAnimationData* a = data_ ? data_->FindAnimation(animationName) : nullptr;
+    if (!a || trackIndex < 0) {
+        Log::Warning("Skeleton '{0}' can not play '{1}' on track {2}.", data_ ? data_->name : "", animationName,
+                     trackIndex);
+        return nullptr;
+    }
+    auto entry = std::make_shared<TrackEntry>();
+    entry->animation_ = a->name;
+    entry->data_ = a;
+    entry->track_ = trackIndex;
+    entry->loop_ = loop;
+    entry->duration_ = a->duration;
+    Put(trackIndex, entry);
+    return entry;
+}
+
+std::shared_ptr<TrackEntry> AnimationState::SetEmptyAnimation(int trackIndex, float mixDuration) {
+    if (trackIndex < 0) return nullptr;
+    auto entry = std::make_shared<TrackEntry>();
+    entry->animation_ = "<empty>";
+    entry->empty_ = true;
+    entry->track_ = trackIndex;
+    entry->mixDuration_ = std::isfinite(mixDuration) ? std::max(mixDuration, 0.0f) : 0.0f;
+    entry->duration_ = entry->mixDuration_;
+    Put(trackIndex, entry);
+    return entry;
+}
+
+void AnimationState::Put(int trackIndex, std::shared_ptr<TrackEntry> entry) {
+    auto index = static_cast<std::size_t>(trackIndex);
+    if (tracks_.size() <= index) tracks_.resize(index + 1);
+    std::shared_ptr<TrackEntry> old = std::exchange(tracks_[index], std::move(entry));
+    if (old) End(old);
+}
+
+void AnimationState::ClearTrack(int trackIndex) {
+    if (trackIndex < 0 || static_cast<std::size_t>(trackIndex) >= tracks_.size()) return;
+    if (auto old = std::exchange(tracks_[static_cast<std::size_t>(trackIndex)], nullptr)) End(old);
+}
+
+void AnimationState::ClearTracks() {
+    for (int i = 0; i < TrackCount(); ++i) ClearTrack(i);
+}
+
+std::shared_ptr<TrackEntry> AnimationState::GetCurrent(int trackIndex) const {
+    if (trackIndex < 0 || static_cast<std::size_t>(trackIndex) >= tracks_.size()) return nullptr;
+    return tracks_[static_cast<std::size_t>(trackIndex)];
+}
+
+void AnimationState::End(const std::shared_ptr<TrackEntry>& entry) {
+    if (entry->ended_) return;
+    entry->ended_ = true;
+    Call(entry->end_, *entry);
+}
+
+void AnimationState::Fire(TrackEntry& entry, TrackEntry::Listeners<TrackEntryListener>& list) { Call(list, entry); }
+
+void AnimationState::Update(float deltaTime) {
+    if (!(deltaTime > 0.0f)) return;
+    // Entries set by a listener during this update first move in the next one.
+    std::vector<std::shared_ptr<TrackEntry>> entries = tracks_;
+    for (const auto& entry : entries) {
+        if (!entry) continue;
+        auto current = [&] { return !entry->ended_ && GetCurrent(entry->track_) == entry; };
+        auto complete = [&] {
+            entry->completions_ += 1;
+            Fire(*entry, entry->complete_);
+            if (onComplete_ && current()) onComplete_(*entry);
+        };
+        auto event = [&](const SkeletonEventData& e) {
+            SkeletonEventData copy = e;
+            Call(entry->event_, *entry, copy);
+        };
+        if (!current()) continue;
+        float step = deltaTime * timeScale_ * entry->timeScale_;
+        if (entry->empty_) {
+            entry->trackTime_ += step;
+            if (entry->trackTime_ >= entry->mixDuration_) {
+                complete();
+                if (current()) ClearTrack(entry->track_);
+            }
+            continue;
+        }
+        const SkeletonAnimationData& a = *entry->data_;
+        if (!entry->begun_) {
+            entry->begun_ = true;
+            for (const auto& e : a.events)
+                if (e.time == 0.0f && current()) event(e);
+            if (!current()) continue;
+        }
+        const float d = a.duration;
+        // Where the entry stood and where it goes, in time since it started.
+        float from = entry->trackTime_;
+        entry->trackTime_ += step;
+        float to = entry->trackTime_;
+        if (!entry->loop_) {
+            if (entry->completions_ > 0) continue;  // held on its last frame
+            float until = std::min(to, d);
+            for (const auto& e : a.events)
+                if (e.time > from && e.time <= until && current()) event(e);
+            if (current() && to >= d) complete();
+            continue;
+        }
+        if (d <= 0.0f) {
+            complete();
+            continue;
+        }
+        // Looping: every loop end crossed in this step completes once.
+        float loopStart = std::floor(from / d) * d;
+        while (current()) {
+            float loopEnd = loopStart + d;
+            for (const auto& e : a.events) {
+                float t = loopStart + e.time;
+                bool inStep = e.time == 0.0f ? (t > from && t <= to) : (t > from && t <= std::min(to, loopEnd));
+                if (inStep && current()) event(e);
+            }
+            if (!current() || to < loopEnd) break;
+            complete();
+            loopStart = loopEnd;
+        }
+    }
+}
+
+// --- skeleton and components ---
+
+bool Skeleton::SetSkin(std::string_view name) {
+    if (!data_->HasSkin(name)) {
+        Log::Warning("Skeleton '{0}' has no skin '{1}'.", data_->name, name);
+        return false;
+    }
+    skin_ = std::string(name);
+    return true;
+}
+
+SkeletonRenderer::SkeletonRenderer(const SkeletonRenderer& other) : Behaviour(other) {
+    if (other.data_) Initialize(other.data_);
+}
+
+void SkeletonRenderer::Initialize(std::shared_ptr<const SkeletonData> data) {
+    data_ = std::move(data);
+    if (!data_) {
+        skeleton_.reset();
+        state_.reset();
+        return;
+    }
+    skeleton_ = std::make_unique<Skeleton>(data_);
+    state_ = std::make_unique<AnimationState>(data_);
+}
+
+void SkeletonRenderer::Update() {
+    if (state_) state_->Update(Time::DeltaTime());
+}
+
+}  // namespace Engine

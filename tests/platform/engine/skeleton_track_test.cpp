@@ -1,0 +1,103 @@
+// The track runtime: data parsing (plain lengths and lengths with events),
+// completions of looping and single entries, replacement ending entries, the
+// empty animation mixing a track out, skins.
+#include "platform/engine/skeleton_track.h"
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.h"
+
+namespace {
+
+constexpr const char* kRole = R"({"skins": ["default", "gold"],
+  "animations": {"idle": 0.5, "attack": {"duration": 0.75, "events": [{"name": "hit", "time": 0.5}]}}})";
+
+class TrackTest : public EngineTest::WorldTest {
+protected:
+    TrackTest() {
+        std::string error;
+        auto parsed = Engine::ParseSkeletonData("Role", kRole, error);
+        EXPECT_TRUE(parsed) << error;
+        data = std::make_shared<const Engine::SkeletonData>(*parsed);
+        role = &world.CreateObject("Role").AddComponent<Engine::SkeletonAnimation>();
+        role->Initialize(data);
+    }
+    Engine::AnimationState& State() { return *role->GetAnimationState(); }
+
+    std::shared_ptr<const Engine::SkeletonData> data;
+    Engine::SkeletonAnimation* role = nullptr;
+};
+
+TEST(TrackData, ParsesBothFormsAndRefusesBadOnes) {
+    std::string error;
+    auto d = Engine::ParseSkeletonData("Role", kRole, error);
+    ASSERT_TRUE(d);
+    EXPECT_FLOAT_EQ(d->FindAnimation("idle")->duration, 0.5f);
+    ASSERT_EQ(d->FindAnimation("attack")->events.size(), 1u);
+    EXPECT_TRUE(d->HasSkin("gold"));
+    for (const char* bad : {"[]", R"({"animations": {"a": "x"}})", R"({"animations": {"a": -1}})",
+                            R"({"animations": {"a": {"duration": 1, "events": [{"name": "e", "time": 3}]}}})",
+                            R"({"skins": "gold", "animations": {}})"})
+        EXPECT_FALSE(Engine::ParseSkeletonData("X", bad, error)) << bad;
+}
+
+TEST_F(TrackTest, LoopingEntryCompletesAtEveryLoopEnd) {
+    std::vector<std::uint64_t> completions;
+    auto entry = State().SetAnimation(0, "idle", true);
+    ASSERT_TRUE(entry);
+    entry->AddCompleteListener([&](Engine::TrackEntry&) { completions.push_back(Engine::Time::FrameCount()); });
+    world.RunFrames(6);  // 0.25 s frames, 0.5 s loops
+    EXPECT_EQ(completions, (std::vector<std::uint64_t>{2, 4, 6}));
+}
+
+TEST_F(TrackTest, SingleEntryCompletesOnceAndFiresItsEvents) {
+    std::vector<std::string> seen;
+    auto entry = State().SetAnimation(1, "attack", false);
+    entry->AddEventListener([&](Engine::TrackEntry&, const Engine::SkeletonEventData& e) {
+        seen.push_back(std::to_string(Engine::Time::FrameCount()) + ":" + e.name);
+    });
+    entry->AddCompleteListener([&](Engine::TrackEntry&) { seen.push_back(std::to_string(Engine::Time::FrameCount()) + ":done"); });
+    world.RunFrames(8);
+    EXPECT_EQ(seen, (std::vector<std::string>{"2:hit", "3:done"}));
+    EXPECT_EQ(State().GetCurrent(1), entry);  // held on its last frame
+}
+
+TEST_F(TrackTest, ReplacingOrMixingOutEndsTheEntry) {
+    int ends = 0, completes = 0;
+    auto first = State().SetAnimation(0, "attack", false);
+    first->AddEndListener([&](Engine::TrackEntry&) { ++ends; });
+    first->AddCompleteListener([&](Engine::TrackEntry&) { ++completes; });
+    auto empty = State().SetEmptyAnimation(0, 0.5f);
+    EXPECT_TRUE(first->IsEnded());
+    EXPECT_EQ(ends, 1);
+    world.RunFrame();
+    EXPECT_EQ(State().GetCurrent(0), empty);
+    world.RunFrame();
+    EXPECT_EQ(State().GetCurrent(0), nullptr);
+    EXPECT_TRUE(empty->IsEnded());
+    EXPECT_EQ(completes, 0);
+
+    Engine::ScopedLogCapture capture;
+    EXPECT_EQ(State().SetAnimation(0, "fly", true), nullptr);
+    EXPECT_EQ(State().SetAnimation(-1, "idle", true), nullptr);
+    EXPECT_TRUE(role->GetSkeleton()->SetSkin("gold"));
+    EXPECT_FALSE(role->GetSkeleton()->SetSkin("silver"));
+    EXPECT_EQ(role->GetSkeleton()->SkinName(), "gold");
+}
+
+TEST_F(TrackTest, UiSkeletonBehavesAlikeAndListenersMaySetAnimations) {
+    auto& ui = world.CreateObject("Panel").AddComponent<Engine::SkeletonGraphic>();
+    ui.Initialize(data);
+    std::shared_ptr<Engine::TrackEntry> next;
+    auto entry = ui.GetAnimationState()->SetAnimation(0, "idle", true);
+    entry->AddCompleteListener([&](Engine::TrackEntry&) { next = ui.GetAnimationState()->SetAnimation(0, "attack", false); });
+    world.RunFrames(2);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(entry->IsEnded());
+    EXPECT_EQ(entry->CompletedLoops(), 1);
+    EXPECT_FLOAT_EQ(next->TrackTime(), 0.0f);  // set during the update: moves from the next one
+    world.RunFrame();
+    EXPECT_FLOAT_EQ(next->TrackTime(), 0.25f);
+}
+
+}  // namespace
