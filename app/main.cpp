@@ -12,9 +12,11 @@
 
 #include "game/procedure_init_data_node.h"
 #include "kit/game_instance.h"
+#include "kit/setting_helper.h"
 #include "kit/startup_scene.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/preference_store.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/procedure_component.h"
 
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     OrvelKit::StartupSceneOptions options;
     options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
     options.readWriteFolder = readWriteFolder;
+    options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
     options.addGameProcedures = [](Framework::ProcedureComponent& procedures) {
         procedures.AddProcedure<OrvelGame::ProcedureInitDataNode>();
     };

@@ -4,8 +4,10 @@
 
 #include "kit/bi_camera.h"  // after camera.h: it keeps Ref<Camera>
 #include "kit/builtin_data_component.h"
+#include "kit/model_show_component.h"
 #include "kit/sdk_components.h"
 #include "kit/task_component.h"
+#include "kit/tip_component.h"
 #include "kit/timer_component.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -29,15 +31,6 @@
 #include "platform/framework/sound_component.h"
 #include "platform/framework/ui_component.h"
 #include "platform/framework/web_request_component.h"
-// The model preview and the tips land separately; until then their properties stay empty.
-#if __has_include("kit/model_show_component.h")
-#include "kit/model_show_component.h"
-#define ORVEL_HAS_MODEL_SHOW 1
-#endif
-#if __has_include("kit/tip_component.h")
-#include "kit/tip_component.h"
-#define ORVEL_HAS_TIP 1
-#endif
 
 namespace OrvelKit {
 namespace {
@@ -91,16 +84,8 @@ ORVEL_PROPERTY(MobileSDK, MobileSDKComponent)
 ORVEL_PROPERTY(Cloud, CloudComponent)
 ORVEL_PROPERTY(TimerMgr, TimerComponent)
 ORVEL_PROPERTY(ChannelSDK, ChannelSDKComponent)
-#ifdef ORVEL_HAS_MODEL_SHOW
 ORVEL_PROPERTY(ModelShow, ModelShowComponent)
-#else
-ModelShowComponent* GameInstance::ModelShow() { return nullptr; }
-#endif
-#ifdef ORVEL_HAS_TIP
 ORVEL_PROPERTY(Tip, TipComponent)
-#else
-TipComponent* GameInstance::Tip() { return nullptr; }
-#endif
 #undef ORVEL_PROPERTY
 
 std::span<const std::string_view> GameInstance::PropertyNames() { return kNames; }
@@ -136,20 +121,12 @@ void GameInstance::InitBuiltinComponents() {
 
 void GameInstance::InitCustomComponents() {
     Gather<BuiltinDataComponent>("BuiltinData");
-#ifdef ORVEL_HAS_MODEL_SHOW
     Gather<ModelShowComponent>("ModelShow");
-#else
-    Engine::Log::Warning("GameInstance: 'ModelShow' is not built yet; the property stays empty.");
-#endif
     // The map camera is scene data, not a component: none is fine.
     Engine::World* world = Engine::World::Current();
     Slot<BICamera>::ref = world ? world->FindComponent<BICamera>() : nullptr;
     Gather<TaskComponent>("Task");
-#ifdef ORVEL_HAS_TIP
     Gather<TipComponent>("Tip");
-#else
-    Engine::Log::Warning("GameInstance: 'Tip' is not built yet; the property stays empty.");
-#endif
     Gather<MobileSDKComponent>("MobileSDK");
     Gather<CloudComponent>("Cloud");
     Gather<TimerComponent>("TimerMgr");

@@ -2,9 +2,14 @@
 
 #include "kit/builtin_data_component.h"
 #include "kit/game_instance.h"
+#include "kit/model_show_component.h"
 #include "kit/sdk_components.h"
 #include "kit/startup_procedures.h"
 #include "kit/task_component.h"
+#include "kit/tip_component.h"
+#include "kit/tip_templates.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/canvas.h"
 #include "kit/timer_component.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -28,14 +33,6 @@
 #include "platform/framework/sound_component.h"
 #include "platform/framework/ui_component.h"
 #include "platform/framework/web_request_component.h"
-#if __has_include("kit/model_show_component.h")
-#include "kit/model_show_component.h"
-#define ORVEL_HAS_MODEL_SHOW 1
-#endif
-#if __has_include("kit/tip_component.h")
-#include "kit/tip_component.h"
-#define ORVEL_HAS_TIP 1
-#endif
 
 namespace OrvelKit {
 
@@ -45,6 +42,16 @@ Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions
     if (updatable) store->UseReadWriteFolder(options.readWriteFolder);
 
     Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    // The model preview's stage is the shell's first child: camera, model root, UI root.
+    Engine::SceneObject& stage = world.CreateObject("ModelShowStage", &shell);
+    world.CreateObject("ShowCamera", &stage).AddComponent<Engine::Camera>();
+    world.CreateObject("ModelRoot", &stage);
+    world.CreateObject("UIRoot", &stage).AddComponent<Engine::Canvas>();
+    // The tips' root over every screen and their view templates (inactive).
+    Engine::SceneObject& tipRoot = world.CreateObject("TipRoot", &shell);
+    tipRoot.AddRectTransform();
+    Engine::SceneObject& tipItem = TipTemplates::BuildTipItem(&shell);
+    Engine::SceneObject& tipTemplate = TipTemplates::BuildTip(tipItem, &shell);
     shell.AddComponent<Framework::EventComponent>();
     shell.AddComponent<Framework::BaseComponent>();
     shell.AddComponent<Framework::ConfigComponent>().SetAssetStore(store);
@@ -76,13 +83,11 @@ Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions
     if (auto text = store->ReadText(options.buildInfoAsset, error)) builtin.SetBuildInfoText(std::move(*text));
     if (auto text = store->ReadText(options.defaultDictionaryAsset, error))
         builtin.SetDefaultDictionaryText(std::move(*text));
-#ifdef ORVEL_HAS_MODEL_SHOW
     shell.AddComponent<ModelShowComponent>();
-#endif
     shell.AddComponent<TaskComponent>();
-#ifdef ORVEL_HAS_TIP
-    shell.AddComponent<TipComponent>();
-#endif
+    auto& tips = shell.AddComponent<TipComponent>();
+    tips.SetRoot(&tipRoot);
+    tips.SetPrefabTip(&tipTemplate);
     shell.AddComponent<MobileSDKComponent>();
     shell.AddComponent<CloudComponent>();
     shell.AddComponent<TimerComponent>();
