@@ -1,6 +1,7 @@
 #include "config/coach_tables.h"
 
 #include "config/row_io.h"
+#include "config/split_parts.h"
 #include "platform/engine/log.h"
 
 #include <algorithm>
@@ -12,15 +13,12 @@ namespace {
 template <typename T, typename Parse>
 std::optional<std::vector<T>> ParseList(std::string_view text, Parse parse) {
     std::vector<T> out;
-    std::size_t start = 0;
-    while (true) {
-        std::size_t comma = text.find(',', start);
-        auto value = parse(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    for (std::string_view part : Split(text, ',')) {
+        auto value = parse(part);
         if (!value) return std::nullopt;
         out.push_back(*value);
-        if (comma == std::string_view::npos) return out;
-        start = comma + 1;
     }
+    return out;
 }
 
 }  // namespace

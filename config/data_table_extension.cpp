@@ -82,15 +82,12 @@ std::optional<Vector4> ParseVector4(std::string_view cell) {
 
 std::optional<std::vector<int>> ParseIntArray(std::string_view cell) {
     std::vector<int> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = cell.find(',', start);
-        auto v = ParseIntCell(cell.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    for (std::string_view part : Split(cell, ',')) {
+        auto v = ParseIntCell(part);
         if (!v) return std::nullopt;
         out.push_back(*v);
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
     }
+    return out;
 }
 
 }  // namespace OrvelKit::DataTableExtension

@@ -2,6 +2,7 @@
 
 #include "config/data_rows.h"
 #include "config/row_io.h"
+#include "config/split_parts.h"
 
 #include <fmt/format.h>
 
@@ -52,17 +53,6 @@ void RefersTo(const DataTableRows<Row>& rows, const DataTableRows<Target>* targe
             errors.push_back(fmt::format("Data table '{}' Id {}: {} {} is not a row of '{}'.", Row::kTableName,
                                          row->Id(), column, ref, Target::kTableName));
         }
-    }
-}
-
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(sep, start);
-        out.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "config/param_utility.h"
 
 #include "config/row_io.h"
+#include "config/split_parts.h"
 #include "config/uconvert.h"
 #include "platform/engine/log.h"
 
@@ -141,16 +142,12 @@ void SetNeutral(const Target& target) {
 std::optional<std::vector<float>> ParseLotusList(std::string_view text) {
     const std::string_view group = text.substr(0, text.find(';'));
     std::vector<float> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = group.find(',', start);
-        const auto piece = group.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+    for (std::string_view piece : OrvelKit::Split(group, ',')) {
         const auto value = OrvelKit::ParseFloatCell(piece);
         if (!value) return std::nullopt;
         out.push_back(*value);
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
     }
+    return out;
 }
 
 // Parses text into the target; false when a strict parser cannot read it.

@@ -2,6 +2,7 @@
 
 #include "config/battle_rules.h"
 #include "config/row_io.h"
+#include "config/split_parts.h"
 #include "platform/engine/log.h"
 
 #include <optional>
@@ -9,17 +10,6 @@
 
 namespace OrvelKit {
 namespace {
-
-std::vector<std::string_view> Split(std::string_view text, char sep) {
-    std::vector<std::string_view> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(sep, start);
-        out.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
-}
 
 template <typename T>
 std::optional<T> ParseAs(std::string_view piece) {

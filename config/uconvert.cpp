@@ -63,32 +63,19 @@ Vector2Int ParseV2I(std::string_view text) {
 
 std::vector<int> ParseIntArray(std::string_view text) {
     std::vector<int> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(',', start);
-        out.push_back(ParseInt(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
+    for (std::string_view part : Split(text, ',')) out.push_back(ParseInt(part));
+    return out;
 }
 
 std::vector<float> ParseFloatArray(std::string_view text) {
     std::vector<float> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(',', start);
-        out.push_back(ParseFloat(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start)));
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
-    }
+    for (std::string_view part : Split(text, ',')) out.push_back(ParseFloat(part));
+    return out;
 }
 
 std::vector<std::optional<std::array<int, 2>>> ParseInt2d(std::string_view text) {
     std::vector<std::optional<std::array<int, 2>>> out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(';', start);
-        const auto part = text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+    for (std::string_view part : Split(text, ';')) {
         auto pair = SplitFirst<2>(part, ',');
         std::optional<std::array<int, 2>> entry;
         if (pair.count >= 2) {
@@ -97,9 +84,8 @@ std::vector<std::optional<std::array<int, 2>>> ParseInt2d(std::string_view text)
             if (a && b) entry = std::array<int, 2>{*a, *b};
         }
         out.push_back(entry);
-        if (at == std::string_view::npos) return out;
-        start = at + 1;
     }
+    return out;
 }
 
 double GetDeltaSeconds(DateTime time) {

@@ -67,10 +67,6 @@ struct AssetTypeOf<Framework::SkeletalData> {
     static constexpr Framework::AssetType value = Framework::AssetType::SkeletalData;
 };
 template <>
-struct AssetTypeOf<Framework::SceneAsset> {
-    static constexpr Framework::AssetType value = Framework::AssetType::Scene;
-};
-template <>
 struct AssetTypeOf<Framework::TextAsset> {
     static constexpr Framework::AssetType value = Framework::AssetType::Text;
 };

@@ -128,19 +128,6 @@ private:
     float length_;
 };
 
-// Builds a scene's root objects into the world's active scene. Scene changes go
-// through the scene component's builders (scene_component.h); this is the
-// resource component's scene asset, a separate name so both headers mix.
-using SceneAssetBuilder = std::function<void()>;
-
-class SceneAsset final : public Asset {
-public:
-    SceneAsset(std::string path, SceneAssetBuilder builder) : Asset(AssetType::Scene, std::move(path)), builder_(std::move(builder)) {}
-    void Build() const { builder_(); }
-
-private:
-    SceneAssetBuilder builder_;
-};
 
 // The data of a skeletal figure: {"skins": ["default"], "animations":
 // {"idle": 1.0, "walk": 0.8}} with durations in seconds.

@@ -69,11 +69,11 @@ bool EntityComponent::AddEntityGroup(std::string name, float instanceAutoRelease
     }
     auto group = std::make_unique<EntityGroup>();
     group->name_ = std::move(name);
-    group->autoReleaseInterval_ = instanceAutoReleaseInterval;
-    group->capacity_ = instanceCapacity;
-    group->expireTime_ = instanceExpireTime;
+    group->pool_.SetAutoReleaseInterval(instanceAutoReleaseInterval);
+    group->pool_.SetCapacity(instanceCapacity);
+    group->pool_.SetExpireTime(instanceExpireTime);
     group->priority_ = instancePriority;
-    group->lastReleaseCheck_ = Engine::Time::UnscaledNow();
+    group->pool_.RestartReleaseCheck(Engine::Time::UnscaledNow());
     Engine::SceneObject& root = Engine::SceneObject::Create("Entity Group - " + group->name_, &InstancesRoot());
     group->root_ = Engine::Ref<Engine::SceneObject>(root);
     groups_.push_back(std::move(group));
@@ -200,7 +200,7 @@ void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds)
         if (!logic) continue;
         logic->OnRecycle();
         logic->id_ = 0;
-        r.group->pool_.push_back({std::move(r.assetPath), r.logic, now});
+        r.group->pool_.Add(std::move(r.assetPath), r.logic, now);
     }
 
     // Shows that are due: loaded (or failed) and asked for in an earlier frame.
@@ -225,10 +225,7 @@ void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds)
             EntityLogic* e = ref.Get();
             if (e && e->Available() && e->group_ == group.get()) e->OnUpdate(elapseSeconds, realElapseSeconds);
         }
-        if (now - group->lastReleaseCheck_ >= group->autoReleaseInterval_) {
-            group->lastReleaseCheck_ = now;
-            ReleaseExpired(*group, now, false);
-        }
+        group->pool_.Update(now);
     }
 }
 
@@ -240,15 +237,8 @@ void EntityComponent::Show(Loading& loading) {
         return;
     }
 
-    EntityLogic* logic = nullptr;
-    Engine::SceneObject* instance = nullptr;
-    for (auto p = group->pool_.begin(); p != group->pool_.end(); ++p) {
-        if (p->assetPath != loading.assetPath || !p->logic) continue;
-        logic = p->logic.Get();
-        instance = &logic->Owner();
-        group->pool_.erase(p);
-        break;
-    }
+    EntityLogic* logic = group->pool_.Take(loading.assetPath);
+    Engine::SceneObject* instance = logic ? &logic->Owner() : nullptr;
     if (!instance) instance = it->second->Instantiate(group->Root());
     if (!instance) {
         FailShow(loading, "Entity template '" + loading.assetPath + "' is gone.");
@@ -485,29 +475,13 @@ std::vector<EntityLogic*> EntityComponent::GetChildEntities(int parentEntityId) 
     return out;
 }
 
-void EntityComponent::ReleaseExpired(EntityGroup& group, double now, bool force) {
-    auto& pool = group.pool_;
-    std::stable_sort(pool.begin(), pool.end(), [](const auto& a, const auto& b) { return a.releasedAt > b.releasedAt; });
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < pool.size(); ++i) {
-        const bool expired = now - pool[i].releasedAt >= group.expireTime_;
-        const bool overCapacity = static_cast<int>(keep) >= group.capacity_;
-        if (force || expired || overCapacity || !pool[i].logic) {
-            if (EntityLogic* logic = pool[i].logic.Get()) logic->Owner().Destroy();
-        } else {
-            pool[keep++] = std::move(pool[i]);
-        }
-    }
-    pool.erase(pool.begin() + static_cast<std::ptrdiff_t>(keep), pool.end());
-}
-
 void EntityComponent::OnComponentDestroy() {
     shutdown_ = true;
     loading_.clear();
     for (EntityLogic* e : GetAllLoadedEntities())
         if (IsValidEntity(e)) Hide(*e, true, {});
     recycling_.clear();
-    for (const auto& g : groups_) ReleaseExpired(*g, 0.0, true);
+    for (const auto& g : groups_) g->pool_.Release(0.0, true);
     if (Engine::SceneObject* root = root_.Get()) root->Destroy();
 }
 

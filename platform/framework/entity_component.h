@@ -27,6 +27,7 @@
 #include "platform/framework/asset.h"
 #include "platform/framework/component.h"
 #include "platform/framework/entity_logic.h"
+#include "platform/framework/instance_pool.h"
 #include "platform/framework/module_priority.h"
 
 namespace Framework {
@@ -48,12 +49,12 @@ struct EntityLogicType {
 class EntityGroup {
 public:
     const std::string& Name() const { return name_; }
-    float InstanceAutoReleaseInterval() const { return autoReleaseInterval_; }  // seconds, unscaled
-    void SetInstanceAutoReleaseInterval(float seconds) { autoReleaseInterval_ = seconds; }
-    int InstanceCapacity() const { return capacity_; }
-    void SetInstanceCapacity(int capacity) { capacity_ = capacity; }
-    float InstanceExpireTime() const { return expireTime_; }  // seconds, unscaled
-    void SetInstanceExpireTime(float seconds) { expireTime_ = seconds; }
+    float InstanceAutoReleaseInterval() const { return pool_.AutoReleaseInterval(); }  // seconds, unscaled
+    void SetInstanceAutoReleaseInterval(float seconds) { pool_.SetAutoReleaseInterval(seconds); }
+    int InstanceCapacity() const { return pool_.Capacity(); }
+    void SetInstanceCapacity(int capacity) { pool_.SetCapacity(capacity); }
+    float InstanceExpireTime() const { return pool_.ExpireTime(); }  // seconds, unscaled
+    void SetInstanceExpireTime(float seconds) { pool_.SetExpireTime(seconds); }
     int InstancePriority() const { return priority_; }
 
     std::size_t EntityCount() const { return entities_.size(); }
@@ -65,26 +66,17 @@ public:
     // Shown entities in the order they were shown.
     std::vector<EntityLogic*> GetAllEntities() const;
     // Hidden instances kept for reuse.
-    std::size_t UnusedInstanceCount() const { return pool_.size(); }
+    std::size_t UnusedInstanceCount() const { return pool_.Count(); }
     // The object the group's entities sit under.
     Engine::SceneObject* Root() const { return root_.Get(); }
 
 private:
     friend class EntityComponent;
-    struct Pooled {
-        std::string assetPath;
-        Engine::Ref<EntityLogic> logic;
-        double releasedAt;  // seconds, unscaled
-    };
 
     std::string name_;
-    float autoReleaseInterval_ = 60.0f;
-    int capacity_ = 16;
-    float expireTime_ = 60.0f;
     int priority_ = 0;
-    double lastReleaseCheck_ = 0.0;  // seconds, unscaled
     std::vector<Engine::Ref<EntityLogic>> entities_;
-    std::vector<Pooled> pool_;
+    InstancePool<EntityLogic> pool_;
     Engine::Ref<Engine::SceneObject> root_;
 };
 
@@ -172,7 +164,6 @@ private:
     void Show(Loading& loading);
     void FailShow(const Loading& loading, const std::string& message);
     void Hide(EntityLogic& entity, bool isShutdown, const AnyRef& userData);
-    void ReleaseExpired(EntityGroup& group, double now, bool force);
     Loading* FindLoading(int entityId);
     Engine::SceneObject& InstancesRoot();
 

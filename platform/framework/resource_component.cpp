@@ -56,17 +56,8 @@ std::string ResourceComponent::ConfinedOrThrow(std::string_view assetPath) {
 void ResourceComponent::RegisterTemplate(std::string assetPath, TemplateBuilder builder, std::vector<std::string> dependencies) {
     ConfinedOrThrow(assetPath);
     if (!builder) throw FrameworkException("Template builder of '" + assetPath + "' is invalid.");
-    if (templates_.contains(assetPath) || scenes_.contains(assetPath))
-        throw FrameworkException("Asset '" + assetPath + "' is already registered.");
+    if (templates_.contains(assetPath)) throw FrameworkException("Asset '" + assetPath + "' is already registered.");
     templates_.emplace(std::move(assetPath), TemplateEntry{std::move(builder), std::move(dependencies), nullptr});
-}
-
-void ResourceComponent::RegisterScene(std::string assetPath, SceneAssetBuilder builder) {
-    ConfinedOrThrow(assetPath);
-    if (!builder) throw FrameworkException("Scene builder of '" + assetPath + "' is invalid.");
-    if (templates_.contains(assetPath) || scenes_.contains(assetPath))
-        throw FrameworkException("Asset '" + assetPath + "' is already registered.");
-    scenes_.emplace(std::move(assetPath), std::move(builder));
 }
 
 bool ResourceComponent::HasRegisteredTemplate(std::string_view assetPath) const {
@@ -76,7 +67,7 @@ bool ResourceComponent::HasRegisteredTemplate(std::string_view assetPath) const 
 bool ResourceComponent::HasAsset(std::string_view assetPath) const {
     std::string error;
     if (!AssetStore::RelativePath(assetPath, error)) return false;
-    if (templates_.find(assetPath) != templates_.end() || scenes_.find(assetPath) != scenes_.end()) return true;
+    if (templates_.find(assetPath) != templates_.end()) return true;
     return store_.Exists(assetPath);
 }
 
@@ -144,16 +135,14 @@ ResourceComponent::Outcome ResourceComponent::Load(const Task& task) {
     if (const auto it = failures_.find(task.path); it != failures_.end())
         return {nullptr, it->second.status, it->second.message, {}};
 
-    const bool isTemplate = templates_.find(task.path) != templates_.end();
-    const auto scene = scenes_.find(task.path);
-    if (isTemplate || scene != scenes_.end()) {
-        const AssetType registered = isTemplate ? AssetType::Template : AssetType::Scene;
-        if (task.type != registered)
+    // Scenes are built by the scene component's registered builders, never loaded here.
+    if (templates_.find(task.path) != templates_.end()) {
+        if (task.type != AssetType::Template)
             return {nullptr, LoadResourceStatus::TypeError,
-                    fmt::format("Asset '{0}' is a {1}, not a {2}.", task.path, AssetTypeName(registered), AssetTypeName(task.type)),
+                    fmt::format("Asset '{0}' is a {1}, not a {2}.", task.path, AssetTypeName(AssetType::Template),
+                                AssetTypeName(task.type)),
                     {}};
-        if (isTemplate) return LoadTemplate(task.path);
-        return {std::make_shared<SceneAsset>(task.path, scene->second), LoadResourceStatus::Success, {}, {}};
+        return LoadTemplate(task.path);
     }
     if (task.type == AssetType::Template || task.type == AssetType::Scene)
         return {nullptr, LoadResourceStatus::NotExist,

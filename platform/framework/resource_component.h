@@ -88,7 +88,6 @@ public:
     // dependencies: asset paths the template needs (sprite collections, ...);
     // each must exist when the template loads, and is reported as it is checked.
     void RegisterTemplate(std::string assetPath, TemplateBuilder builder, std::vector<std::string> dependencies = {});
-    void RegisterScene(std::string assetPath, SceneAssetBuilder builder);
     bool HasRegisteredTemplate(std::string_view assetPath) const;
 
     // A file or builder exists at the (confined) path.
@@ -154,7 +153,6 @@ private:
     bool initialised_ = false;
     std::vector<std::function<void()>> initCallbacks_;
     std::map<std::string, TemplateEntry, std::less<>> templates_;
-    std::map<std::string, SceneAssetBuilder, std::less<>> scenes_;
     std::vector<Task> tasks_;
     std::vector<Task> due_;
     std::uint64_t nextOrder_ = 0;

@@ -215,7 +215,7 @@ void UIComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds) {
         UIFormLogic* form = ref.Get();
         if (!form) continue;
         form->OnRecycle();
-        pool_.push_back({form->assetName_, ref, now});
+        pool_.Add(form->assetName_, ref, now);
     }
 
     const std::uint64_t frame = Engine::Time::FrameCount();
@@ -242,10 +242,7 @@ void UIComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds) {
         }
     }
 
-    if (now - lastReleaseCheck_ >= autoReleaseInterval_) {
-        lastReleaseCheck_ = now;
-        ReleasePool(now, false);
-    }
+    pool_.Update(now);
 }
 
 void UIComponent::Open(Loading& loading) {
@@ -255,13 +252,7 @@ void UIComponent::Open(Loading& loading) {
         FailOpen(loading, "UI form template '" + loading.assetPath + "' is gone.");
         return;
     }
-    UIFormLogic* form = nullptr;
-    for (auto p = pool_.begin(); p != pool_.end(); ++p) {
-        if (p->assetPath != loading.assetPath || !p->logic) continue;
-        form = p->logic.Get();
-        pool_.erase(p);
-        break;
-    }
+    UIFormLogic* form = pool_.Take(loading.assetPath);
     if (form) {
         form->Owner().SetParent(group->Root(), false);
     } else {
@@ -387,27 +378,13 @@ bool UIComponent::RefocusUIForm(UIFormLogic& form, AnyRef userData) {
     return true;
 }
 
-void UIComponent::ReleasePool(double now, bool force) {
-    std::stable_sort(pool_.begin(), pool_.end(), [](const Pooled& a, const Pooled& b) { return a.closedAt > b.closedAt; });
-    std::size_t keep = 0;
-    for (std::size_t i = 0; i < pool_.size(); ++i) {
-        const bool expired = now - pool_[i].closedAt >= expireTime_;
-        if (force || expired || static_cast<int>(keep) >= capacity_ || !pool_[i].logic) {
-            if (UIFormLogic* form = pool_[i].logic.Get()) form->Owner().Destroy();
-        } else {
-            pool_[keep++] = std::move(pool_[i]);
-        }
-    }
-    pool_.erase(pool_.begin() + static_cast<std::ptrdiff_t>(keep), pool_.end());
-}
-
 void UIComponent::OnComponentDestroy() {
     shutdown_ = true;
     loading_.clear();
     for (UIFormLogic* form : GetAllLoadedUIForms())
         if (IsValidUIForm(form)) Close(*form, true, {});
     recycling_.clear();
-    ReleasePool(0.0, true);
+    pool_.Release(0.0, true);
     if (Engine::SceneObject* root = root_.Get()) root->Destroy();
 }
 

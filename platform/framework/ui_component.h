@@ -26,6 +26,7 @@
 #include "platform/framework/any_ref.h"
 #include "platform/framework/asset.h"
 #include "platform/framework/component.h"
+#include "platform/framework/instance_pool.h"
 #include "platform/framework/module_priority.h"
 #include "platform/framework/ui_form_logic.h"
 #include "platform/framework/ui_group.h"
@@ -50,13 +51,13 @@ public:
     std::vector<UIGroup*> GetAllUIGroups() const;
 
     // --- instance pool (seconds, unscaled) ---
-    float InstanceAutoReleaseInterval() const { return autoReleaseInterval_; }
-    void SetInstanceAutoReleaseInterval(float seconds) { autoReleaseInterval_ = seconds; }
-    int InstanceCapacity() const { return capacity_; }
-    void SetInstanceCapacity(int capacity) { capacity_ = capacity; }
-    float InstanceExpireTime() const { return expireTime_; }
-    void SetInstanceExpireTime(float seconds) { expireTime_ = seconds; }
-    std::size_t UnusedInstanceCount() const { return pool_.size(); }
+    float InstanceAutoReleaseInterval() const { return pool_.AutoReleaseInterval(); }
+    void SetInstanceAutoReleaseInterval(float seconds) { pool_.SetAutoReleaseInterval(seconds); }
+    int InstanceCapacity() const { return pool_.Capacity(); }
+    void SetInstanceCapacity(int capacity) { pool_.SetCapacity(capacity); }
+    float InstanceExpireTime() const { return pool_.ExpireTime(); }
+    void SetInstanceExpireTime(float seconds) { pool_.SetExpireTime(seconds); }
+    std::size_t UnusedInstanceCount() const { return pool_.Count(); }
 
     // --- opening ---
     // The serial id, or nothing: for a missing group or an invalid path
@@ -110,11 +111,6 @@ private:
         bool failed = false;
         std::string error;
     };
-    struct Pooled {
-        std::string assetPath;
-        Engine::Ref<UIFormLogic> logic;
-        double closedAt;  // seconds, unscaled
-    };
 
     Loading* FindLoading(int serialId);
     void OnTemplateLoaded(int serialId, const std::string& path, const AssetPtr& asset);
@@ -123,18 +119,13 @@ private:
     void Open(Loading& loading);
     void FailOpen(const Loading& loading, const std::string& message);
     void Close(UIFormLogic& form, bool isShutdown, const AnyRef& userData);
-    void ReleasePool(double now, bool force);
 
     std::vector<std::unique_ptr<UIGroup>> groups_;
     std::vector<Loading> loading_;
     std::vector<Engine::Ref<UIFormLogic>> recycling_;
-    std::vector<Pooled> pool_;
+    InstancePool<UIFormLogic> pool_;
     std::map<std::string, std::shared_ptr<const TemplateAsset>, std::less<>> templates_;
     UIGroupHelperFactory helperFactory_;
-    float autoReleaseInterval_ = 60.0f;
-    int capacity_ = 16;
-    float expireTime_ = 60.0f;
-    double lastReleaseCheck_ = 0.0;  // seconds, unscaled
     int serial_ = 0;
     bool shutdown_ = false;
     Engine::Ref<Engine::SceneObject> root_;

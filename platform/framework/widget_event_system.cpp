@@ -193,7 +193,7 @@ void EventSystem::ReleaseAll() {
     auto pointers = std::move(pointers_);
     pointers_.clear();
     for (auto& entry : pointers) {
-        PointerState& p = entry.second;  // no structured binding: clang 14 refuses to capture one
+        auto& p = entry.second;
         UpdateHover(p, nullptr);
         if (p.pressed)
             ExecuteOn<PointerUpHandler>(p.press.Get(), [&](PointerUpHandler& h) { h.OnPointerUp(p.data); });

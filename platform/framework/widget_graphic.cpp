@@ -101,11 +101,11 @@ std::string Image::Describe() const {
 
 void RawImage::SetNativeSize() {
     if (!texture_) return;
-    Rect().SetSize({static_cast<float>(texture_->width), static_cast<float>(texture_->height)});
+    Rect().SetSize({static_cast<float>(texture_->Width()), static_cast<float>(texture_->Height())});
 }
 
 std::string RawImage::Describe() const {
-    return texture_ ? fmt::format("RawImage target '{}'", texture_->name) : std::string("RawImage no target");
+    return texture_ ? fmt::format("RawImage target '{}'", texture_->Name()) : std::string("RawImage no target");
 }
 
 void Text::SetTerm(std::string term) {

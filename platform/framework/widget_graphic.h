@@ -3,6 +3,7 @@
 // parameters). Nothing draws yet: they hold what a renderer will show, and
 // they are what pointer hits land on (see widget_event_system.h).
 #pragma once
+#include "platform/engine/render_target.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -93,19 +94,14 @@ private:
     bool preserveAspect_ = false;
 };
 
-// A picture drawn into by something else (the model preview's camera).
-struct RenderTarget {
-    std::string name;
-    int width = 0, height = 0;  // pixels
-};
-
 class RawImage final : public Graphic {
 public:
     RawImage() = default;
     RawImage(const RawImage&) = default;
 
-    const std::shared_ptr<RenderTarget>& Texture() const { return texture_; }
-    void SetTexture(std::shared_ptr<RenderTarget> t) { texture_ = std::move(t); }
+    // A picture drawn into by something else (the model preview's camera).
+    const std::shared_ptr<Engine::RenderTexture>& Texture() const { return texture_; }
+    void SetTexture(std::shared_ptr<Engine::RenderTexture> t) { texture_ = std::move(t); }
     struct UvRect {
         float x = 0.0f, y = 0.0f, width = 1.0f, height = 1.0f;
         friend bool operator==(const UvRect&, const UvRect&) = default;
@@ -117,7 +113,7 @@ public:
     std::string Describe() const override;
 
 private:
-    std::shared_ptr<RenderTarget> texture_;
+    std::shared_ptr<Engine::RenderTexture> texture_;
     UvRect uv_;
 };
 

@@ -65,7 +65,7 @@ TEST(DataTableComponentSampleSet, LoadsDirectoryAndEveryListedTableThroughTheEve
         Engine::ScopedLogCapture log;
         Engine::World world;
         world.UseManualClock(1.0 / 30.0);
-        Engine::SceneObject& shell = world.CreateObject("GameFramework");
+        Engine::SceneObject& shell = world.CreateObject("Shell");
         auto& events = shell.AddComponent<Framework::EventComponent>();
         auto& tables = shell.AddComponent<Framework::DataTableComponent>();
         auto& config = shell.AddComponent<Framework::ConfigComponent>();

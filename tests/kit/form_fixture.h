@@ -93,7 +93,7 @@ protected:
     Engine::World world;
     Engine::ManualClock& clock = world.UseManualClock(kStep);
     Engine::Input& input = world.GetInput();
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
     Framework::ResourceComponent& resource = shell.AddComponent<Framework::ResourceComponent>();
     Framework::DataTableComponent& tables = shell.AddComponent<Framework::DataTableComponent>();

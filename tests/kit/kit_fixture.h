@@ -52,7 +52,7 @@ protected:
     Engine::ScopedLogCapture log;
     Engine::World world;
     Engine::ManualClock& clock = world.UseManualClock(0.25);  // seconds per frame
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
     Framework::ResourceComponent& resource =
         shell.AddComponent<Framework::ResourceComponent>(std::vector<std::filesystem::path>{assets.Path()});

@@ -49,7 +49,7 @@ protected:
     Engine::ScopedLogCapture log;
     Engine::World world;
     Engine::ManualClock& clock = world.UseManualClock(0.25);
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     Engine::Camera* camera = nullptr;
     Engine::SceneObject* modelRoot = nullptr;
     Engine::SceneObject* uiRoot = nullptr;
@@ -192,7 +192,7 @@ TEST_F(ModelShowTest, FailedLoadLogsAndShowsNothing) {
 TEST(ModelShowNoCamera, WarnsAndReturnsNoTexture) {
     Engine::ScopedLogCapture log;
     Engine::World world;
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     world.CreateObject("Stage", &shell);
     auto& preview = shell.AddComponent<OrvelKit::ModelShowComponent>();
     int hides = 0;

@@ -117,7 +117,7 @@ TEST_F(SettingHelperTest, SettingNamesCannotBeListed) {
 
 TEST_F(SettingHelperTest, BehindTheSettingComponent) {
     Engine::World world;
-    auto& setting = world.CreateObject("GameFramework").AddComponent<Framework::SettingComponent>();
+    auto& setting = world.CreateObject("Shell").AddComponent<Framework::SettingComponent>();
     setting.SetHelper(std::make_unique<SettingHelper>(file));
     setting.SetBool("Setting.UISoundMuted", true);
     setting.SetObject("Camera", Engine::Vector3(1.0f, 2.0f, 3.0f));

@@ -15,7 +15,7 @@ protected:
     bool poolCleared = (Engine::ReferencePool::ClearAll(), true);
     Engine::World world;
     Engine::ManualClock& clock = world.UseManualClock(0.25);  // seconds per frame, exact in binary
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     OrvelKit::TaskComponent& tasks = shell.AddComponent<OrvelKit::TaskComponent>();
 
     int Frame() const { return static_cast<int>(Engine::Time::FrameCount()); }

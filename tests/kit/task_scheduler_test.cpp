@@ -412,7 +412,7 @@ TEST(TaskComponentLifetime, DestroyingTheComponentCancelsAndReleasesEverything) 
     const auto groupsInUse = Engine::ReferencePool::Info<SerialTaskGroup>().inUse;
     const auto tasksInUse = Engine::ReferencePool::Info<DelayTask>().inUse;
     std::vector<TaskState> actions;
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     auto& tasks = shell.AddComponent<TaskComponent>();
     EXPECT_EQ(Framework::ComponentRegistry::Get<TaskComponent>(), &tasks);
     auto record = [&](DelayTask& t) { actions.push_back(t.State()); };

@@ -18,7 +18,7 @@ protected:
     Engine::ScopedLogCapture log;
     Engine::World world;
     Engine::ManualClock& clock = world.UseManualClock(0.25);  // seconds per frame, unscaled
-    TimerComponent& timers = world.CreateObject("GameFramework").AddComponent<TimerComponent>();
+    TimerComponent& timers = world.CreateObject("Shell").AddComponent<TimerComponent>();
 
     // Frames of the given unscaled length.
     void Run(double seconds, int frames = 1) {

@@ -1,10 +1,12 @@
 // Bytes written as hex pairs ("03 00 61"), for readable wire fixtures.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// "03 00 61" -> {0x03, 0x00, 0x61}; anything but hex digits separates.
 inline std::vector<std::uint8_t> Hex(std::string_view text) {
     std::vector<std::uint8_t> bytes;
     int high = -1;
@@ -22,6 +24,18 @@ inline std::vector<std::uint8_t> Hex(std::string_view text) {
         }
     }
     return bytes;
+}
+
+// {0x03, 0x00, 0x61} -> "03 00 61"
+inline std::string ToHex(std::span<const std::uint8_t> bytes) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        if (!text.empty()) text += ' ';
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
 }
 
 inline std::vector<std::uint8_t> Concat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {

@@ -19,7 +19,7 @@ namespace M = Network::Messages;
 
 struct Rig {
     Engine::World world;
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
     Framework::NetworkComponent& network = shell.AddComponent<Framework::NetworkComponent>();
     Loopback::LoopbackServer server{Loopback::World{}};

@@ -11,7 +11,7 @@ protected:
     Engine::ScopedLogCapture log;
     Engine::World world;
     Engine::ManualClock& clock = world.UseManualClock(0.25);  // seconds per frame, exact in binary
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
 };
 
 }  // namespace FrameworkTest

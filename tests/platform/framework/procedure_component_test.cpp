@@ -176,7 +176,7 @@ TEST(ProcedureEntranceTest, AMissingEntranceIsLogged) {
     Engine::ScopedLogCapture log;
     Engine::World world;
     world.UseManualClock(0.25);
-    auto& procedures = world.CreateObject("GameFramework").AddComponent<Framework::ProcedureComponent>();
+    auto& procedures = world.CreateObject("Shell").AddComponent<Framework::ProcedureComponent>();
     procedures.AddProcedure<Splash>().steps = &steps;
     world.RunFrames(2);
     EXPECT_EQ(procedures.CurrentProcedure(), nullptr);

@@ -230,14 +230,14 @@ TEST_F(ResourceComponentTest, SpritesAudioAndSkeletalDataAreRead) {
     wav += std::string(4000, '\0');
     assets.Write("Sounds/click.wav", wav);
     assets.Write("Music/main.mp3", "ID3 not decoded here");
-    assets.Write("Spine/hero.json", R"({"skins": ["default", "gold"], "animations": {"idle": 1.5, "walk": 0.8}})");
+    assets.Write("Skeletons/hero.json", R"({"skins": ["default", "gold"], "animations": {"idle": 1.5, "walk": 0.8}})");
 
     resource.LoadAsset("Assets/GameMain/SpriteAtlas/UI/UICommon.asset", AssetType::SpriteCollection, Record());
     resource.LoadAsset("Assets/GameMain/SpriteAtlas/UI/Escape.asset", AssetType::SpriteCollection, Record());
     resource.LoadAsset("Assets/GameMain/Textures/UI/icon.png", AssetType::Sprite, Record());
     resource.LoadAsset("Assets/GameMain/Sounds/click.wav", AssetType::AudioClip, Record());
     resource.LoadAsset("Assets/GameMain/Music/main.mp3", AssetType::AudioClip, Record());
-    resource.LoadAsset("Assets/GameMain/Spine/hero.json", AssetType::SkeletalData, Record());
+    resource.LoadAsset("Assets/GameMain/Skeletons/hero.json", AssetType::SkeletalData, Record());
     world.RunFrame();
     ASSERT_EQ(results.size(), 6u);
 

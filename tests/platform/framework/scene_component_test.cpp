@@ -81,7 +81,7 @@ TEST_F(SceneComponentTest, UnloadsInTheNextUpdateAndNeverTheStartUpScene) {
     EXPECT_FALSE(scenes.SceneIsUnloading(kMain));
     EXPECT_TRUE(scenes.GetLoadedSceneAssetNames().empty());
     EXPECT_EQ(world.Find("Part0"), nullptr);
-    EXPECT_NE(world.Find("GameFramework"), nullptr) << "the start-up scene stays";
+    EXPECT_NE(world.Find("Shell"), nullptr) << "the start-up scene stays";
     EXPECT_EQ(&world.ActiveScene(), world.FindScene("Startup"));
     world.RunFrame();
     ASSERT_FALSE(heard.empty());

@@ -380,6 +380,19 @@ TEST_F(WidgetWorld, ImageFillAndNativeSize) {
     EXPECT_EQ(image.FillAmount(), 0.0f);
 }
 
+TEST_F(WidgetWorld, RawImageTakesItsRenderTexturesSize) {
+    auto& o = Child(screen, "m_RawModel", {100.0f, 100.0f}, {10.0f, 10.0f});
+    auto& raw = o.AddComponent<RawImage>();
+    raw.SetNativeSize();  // no texture: unchanged
+    EXPECT_EQ(o.GetRectTransform()->Size(), (Engine::Vector2{10.0f, 10.0f}));
+    auto texture = std::make_shared<Engine::RenderTexture>(256, 128, 24);
+    texture->SetName("ModelShow");
+    raw.SetTexture(texture);
+    raw.SetNativeSize();
+    EXPECT_EQ(o.GetRectTransform()->Size(), (Engine::Vector2{256.0f, 128.0f}));
+    EXPECT_EQ(raw.Describe(), "RawImage target 'ModelShow'");
+}
+
 TEST_F(WidgetWorld, InputFieldFiltersByContentTypeAndLimit) {
     auto& o = Child(screen, "Name", {100.0f, 100.0f}, {200.0f, 50.0f});
     auto& label = Child(o, "Text", {100.0f, 25.0f}, {200.0f, 50.0f}).AddComponent<Text>();

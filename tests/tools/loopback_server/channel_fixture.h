@@ -94,7 +94,7 @@ protected:
     Engine::ScopedLogCapture log;
     Engine::World world;
     Engine::ManualClock& clock = world.UseManualClock(0.0);  // seconds per frame, unscaled: time stands still
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
     Framework::NetworkComponent& network = shell.AddComponent<Framework::NetworkComponent>();
     Framework::WebRequestComponent& web = shell.AddComponent<Framework::WebRequestComponent>();
