@@ -6,9 +6,9 @@
 //
 //   class MailForm : public CanvasForm, public UIKit::IUITableViewDataSource { ...
 //       UIKit::UITableViewCell* CellAtIndexInTableView(UIKit::UITableView& table, int index) override {
-//           auto& cell = table.ReuseOrCreateCell(*m_MailCellTemplate);  // a MailCell : UITableViewCell
-//           cell.Show(m_Mails[index]);
-//           return &cell;
+//           MailCell* cell = table.ReuseOrCreateCell(*m_MailCellTemplate);  // MailCell : UITableViewCell
+//           cell->Show(m_Mails[index]);
+//           return cell;
 //       }
 //   };
 //   m_Table->SetDataSource(this);
