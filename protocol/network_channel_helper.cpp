@@ -78,7 +78,8 @@ std::unique_ptr<Framework::IPacketHeader> NetworkChannelHelper::DeserializePacke
                                          kDownstreamHeaderLength, m_MaxFrameLength);
     }
     auto header = std::make_unique<SCPacketHeader>();
-    header->SetPacketLength(total - kDownstreamHeaderLength);
+    // A length below the header is refused above; never subtract into an overflow.
+    header->SetPacketLength(total < kDownstreamHeaderLength ? 0 : total - kDownstreamHeaderLength);
     header->SetId(id);
     return header;
 }
