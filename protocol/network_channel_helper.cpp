@@ -1,5 +1,8 @@
 #include "protocol/network_channel_helper.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/engine/log.h"
 #include "protocol/message_factory.h"
 #include "protocol/messages/message_type.h"
@@ -79,7 +82,9 @@ std::unique_ptr<Framework::IPacketHeader> NetworkChannelHelper::DeserializePacke
         return nullptr;  // the length is untrusted: no body length is derived from it
     }
     auto header = std::make_unique<SCPacketHeader>();
-    header->SetPacketLength(total - kDownstreamHeaderLength);
+    // Refused lengths are kept as they stand, saturated rather than overflowing.
+    const std::int64_t body = std::int64_t{total} - kDownstreamHeaderLength;
+    header->SetPacketLength(static_cast<int>(std::max<std::int64_t>(body, std::numeric_limits<int>::min())));
     header->SetId(id);
     return header;
 }

@@ -30,6 +30,7 @@
 #include "platform/framework/asset_store.h"
 #include "platform/framework/component.h"
 #include "platform/framework/module_priority.h"
+#include "platform/framework/resource_updater.h"
 
 namespace Framework {
 
@@ -78,6 +79,10 @@ public:
     // Calls back in a later module update, once the resources are ready.
     void InitResources(std::function<void()> callback);
     bool ResourcesInitialised() const { return initialised_; }
+
+    // The updatable mode's version list, resource check and downloads.
+    ResourceUpdater& Updater() { return updater_; }
+    const ResourceUpdater& Updater() const { return updater_; }
 
     // --- builders (misuse, a bad path or a second builder for one path, throws) ---
     // dependencies: asset paths the template needs (sprite collections, ...);
@@ -155,6 +160,7 @@ private:
     std::map<std::string, float, std::less<>> pathLatency_;
     std::map<std::string, Injected, std::less<>> failures_;
     Engine::Ref<Engine::SceneObject> holder_;
+    ResourceUpdater updater_{*this};
 };
 
 }  // namespace Framework
