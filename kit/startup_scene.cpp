@@ -41,7 +41,7 @@ Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions
     const bool updatable = !options.readWriteFolder.empty();
     if (updatable) store->UseReadWriteFolder(options.readWriteFolder);
 
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     // The model preview's stage is the shell's first child: camera, model root, UI root.
     Engine::SceneObject& stage = world.CreateObject("ModelShowStage", &shell);
     world.CreateObject("ShowCamera", &stage).AddComponent<Engine::Camera>();

@@ -1,4 +1,4 @@
-// The start-up scene, built in code: one object "GameFramework" carrying the
+// The start-up scene, built in code: one object "Shell" carrying the
 // shell (GameInstance), the twenty framework components and the kit's
 // components, with the kit's start-up procedures (entrance ProcedureLaunch)
 // and whatever game procedures the caller adds. Run frames on the world

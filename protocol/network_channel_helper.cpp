@@ -82,9 +82,7 @@ std::unique_ptr<Framework::IPacketHeader> NetworkChannelHelper::DeserializePacke
         return nullptr;  // the length is untrusted: no body length is derived from it
     }
     auto header = std::make_unique<SCPacketHeader>();
-    // Refused lengths are kept as they stand, saturated rather than overflowing.
-    const std::int64_t body = std::int64_t{total} - kDownstreamHeaderLength;
-    header->SetPacketLength(static_cast<int>(std::max<std::int64_t>(body, std::numeric_limits<int>::min())));
+    header->SetPacketLength(total - kDownstreamHeaderLength);
     header->SetId(id);
     return header;
 }

@@ -62,7 +62,7 @@ TEST(GameInstance, ReportsEveryMissingComponentByNameInGatheringOrder) {
     Engine::ScopedLogCapture log;
     Engine::World world;
     world.UseManualClock(1.0 / 30.0);
-    Engine::SceneObject& shell = world.CreateObject("GameFramework");
+    Engine::SceneObject& shell = world.CreateObject("Shell");
     shell.AddComponent<Framework::BaseComponent>();
     shell.AddComponent<GameInstance>();
     world.RunFrame();
