@@ -136,14 +136,16 @@ bool EntityComponent::ShowEntity(int entityId, const EntityLogicType& logicType,
         return true;
     }
     LoadAssetCallbacks callbacks;
-    callbacks.Success = [this, entityId](const std::string& path, const AssetPtr& asset, float, const AnyRef&) {
-        OnTemplateLoaded(entityId, path, asset);
+    // The load may finish after this component is gone: the callbacks hold a handle, not this.
+    const Engine::Ref<EntityComponent> self(this);
+    callbacks.Success = [self, entityId](const std::string& path, const AssetPtr& asset, float, const AnyRef&) {
+        if (self) self->OnTemplateLoaded(entityId, path, asset);
     };
-    callbacks.Failure = [this, entityId](const std::string& path, LoadResourceStatus, const std::string& message, const AnyRef&) {
-        OnTemplateFailed(entityId, path, message);
+    callbacks.Failure = [self, entityId](const std::string& path, LoadResourceStatus, const std::string& message, const AnyRef&) {
+        if (self) self->OnTemplateFailed(entityId, path, message);
     };
-    callbacks.Dependency = [this, entityId](const std::string& path, const std::string& dependency, int loaded, int total,
-                                            const AnyRef&) { OnTemplateDependency(entityId, path, dependency, loaded, total); };
+    callbacks.Dependency = [self, entityId](const std::string& path, const std::string& dependency, int loaded, int total,
+                                            const AnyRef&) { if (self) self->OnTemplateDependency(entityId, path, dependency, loaded, total); };
     resource->LoadAsset(assetPath, AssetType::Template, priority, std::move(callbacks), AnyRef(this));
     return true;
 }

@@ -97,14 +97,16 @@ std::optional<int> UIComponent::OpenUIForm(std::string_view assetPath, std::stri
         return serialId;
     }
     LoadAssetCallbacks callbacks;
-    callbacks.Success = [this, serialId](const std::string& path, const AssetPtr& asset, float, const AnyRef&) {
-        OnTemplateLoaded(serialId, path, asset);
+    // The load may finish after this component is gone: the callbacks hold a handle, not this.
+    const Engine::Ref<UIComponent> self(this);
+    callbacks.Success = [self, serialId](const std::string& path, const AssetPtr& asset, float, const AnyRef&) {
+        if (self) self->OnTemplateLoaded(serialId, path, asset);
     };
-    callbacks.Failure = [this, serialId](const std::string& path, LoadResourceStatus, const std::string& message, const AnyRef&) {
-        OnTemplateFailed(serialId, path, message);
+    callbacks.Failure = [self, serialId](const std::string& path, LoadResourceStatus, const std::string& message, const AnyRef&) {
+        if (self) self->OnTemplateFailed(serialId, path, message);
     };
-    callbacks.Dependency = [this, serialId](const std::string& path, const std::string& dependency, int loaded, int total,
-                                            const AnyRef&) { OnTemplateDependency(serialId, path, dependency, loaded, total); };
+    callbacks.Dependency = [self, serialId](const std::string& path, const std::string& dependency, int loaded, int total,
+                                            const AnyRef&) { if (self) self->OnTemplateDependency(serialId, path, dependency, loaded, total); };
     resource->LoadAsset(assetPath, AssetType::Template, priority, std::move(callbacks), AnyRef(this));
     return serialId;
 }

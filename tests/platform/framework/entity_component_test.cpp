@@ -238,3 +238,11 @@ TEST_F(EntityComponentTest, ShowingAnotherLogicClassReplacesTheLogic) {
 }
 
 }  // namespace
+
+TEST_F(EntityComponentTest, ALoadFinishingAfterTheComponentIsGoneIsDropped) {
+    resource.SetLoadLatency(0.5f);  // seconds, unscaled: two frames
+    ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(-1, kStudent, "Role"));
+    entities.Destroy();
+    world.RunFrames(4);  // the load completes after the component is freed
+    EXPECT_TRUE(TakeSteps().empty());
+}

@@ -161,3 +161,11 @@ TEST_F(SoundComponentTest, ABoundSoundStopsWhenItsEntityShowingEnds) {
 }
 
 }  // namespace
+
+TEST_F(SoundComponentTest, ALoadFinishingAfterTheComponentIsGoneIsDropped) {
+    resource.SetLoadLatency(0.5f);  // seconds, unscaled: two frames
+    ASSERT_TRUE(sound.PlaySound(kCoin, "Sound"));
+    sound.Destroy();
+    world.RunFrames(4);  // the load completes after the component is freed
+    EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "failed"));
+}

@@ -262,3 +262,11 @@ TEST_F(UIComponentTest, DrawOrderPausedGroupsAndClosingEverything) {
 }
 
 }  // namespace
+
+TEST_F(UIComponentTest, ALoadFinishingAfterTheComponentIsGoneIsDropped) {
+    resource.SetLoadLatency(0.5f);  // seconds, unscaled: two frames
+    ASSERT_TRUE(ui.OpenUIForm(kRoom, "Default"));
+    ui.Destroy();
+    world.RunFrames(4);  // the load completes after the component is freed
+    EXPECT_TRUE(TakeSteps().empty());
+}
