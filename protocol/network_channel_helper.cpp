@@ -30,8 +30,8 @@ void NetworkChannelHelper::PrepareForConnecting() {
 }
 
 bool NetworkChannelHelper::SendHeartBeat() {
-    if (m_NetworkChannel) m_NetworkChannel->Send(Network::Messages::U2GS_HeartBeat::sharedInstance());
-    return true;
+    // Only a heartbeat that was really queued counts towards the missed-heartbeat rule.
+    return m_NetworkChannel && m_NetworkChannel->Send(Network::Messages::U2GS_HeartBeat::sharedInstance());
 }
 
 bool NetworkChannelHelper::Serialize(const Framework::Packet& packet, std::vector<std::uint8_t>& destination) {

@@ -67,7 +67,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
     float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     float change = current - target;
     float originalTarget = target;
-    float maxChange = maxSpeed * smoothTime;
+    float maxChange = std::max(0.0f, maxSpeed) * smoothTime;  // a negative speed limit means no movement
     change = std::clamp(change, -maxChange, maxChange);
     target = current - change;
     float temp = (velocity + omega * change) * deltaTime;
@@ -89,7 +89,7 @@ Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smo
     float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     Vector3 change = current - target;
     Vector3 originalTarget = target;
-    float maxChange = maxSpeed * smoothTime;
+    float maxChange = std::max(0.0f, maxSpeed) * smoothTime;
     float length = glm::length(change);
     if (length > maxChange && length > 0.0f) change *= maxChange / length;
     target = current - change;

@@ -209,3 +209,11 @@ TEST_F(HelperTest, ParserStopsAtTheFirstBadFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HelperTest, AHeartBeatWithoutAChannelIsNotCountedAsSent) {
+    EXPECT_FALSE(helper.SendHeartBeat());
+}
+
+}  // namespace

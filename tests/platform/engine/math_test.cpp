@@ -106,3 +106,11 @@ TEST(MathHelpers, RotationsUseRightUpForwardAxes) {
     EXPECT_TRUE(near(look * Vectors::Up, Vectors::Up));
     EXPECT_TRUE(near(LookRotation({0, 1, 0}) * Vectors::Forward, Vectors::Up));  // up parallel: still valid
 }
+
+TEST(SmoothDamp, ANegativeSpeedLimitHoldsStill) {
+    float v = 0.0f;
+    EXPECT_EQ(Engine::SmoothDamp(2.0f, 5.0f, v, 0.3f, -1.0f, 1.0f / 30.0f), 2.0f);
+    Engine::Vector3 vv{0.0f};
+    EXPECT_EQ(Engine::SmoothDamp(Engine::Vector3{2.0f, 0.0f, 0.0f}, Engine::Vector3{5.0f, 0.0f, 0.0f}, vv, 0.3f, -1.0f, 1.0f / 30.0f),
+              (Engine::Vector3{2.0f, 0.0f, 0.0f}));
+}
