@@ -1,11 +1,105 @@
 #include "tools/loopback_server/loopback_world.h"
 
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/engine/log.h"
 
 namespace Loopback {
+
+namespace {
+
+using Json = nlohmann::json;
+
+bool Fail(const std::string& where, const char* what) {
+    Engine::Log::Error("Loopback world: \"{0}\" {1}.", where, what);
+    return false;
+}
+
+// The field key of obj as a whole number within T's range.
+template <typename T>
+bool ReadInt(const Json& obj, const char* key, const std::string& where, T& out) {
+    const std::string at = where + "." + key;
+    const auto it = obj.find(key);
+    if (it == obj.end()) return Fail(at, "is missing");
+    if (!it->is_number_integer()) return Fail(at, "is not a whole number");
+    const bool inRange = it->is_number_unsigned()
+                             ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                             : it->get<std::int64_t>() >= std::numeric_limits<T>::min() &&
+                                   it->get<std::int64_t>() <= std::numeric_limits<T>::max();
+    if (!inRange) return Fail(at, "is out of its record's range");
+    out = static_cast<T>(it->get<std::int64_t>());
+    return true;
+}
+
+bool ReadText(const Json& obj, const char* key, const std::string& where, std::string& out) {
+    const std::string at = where + "." + key;
+    const auto it = obj.find(key);
+    if (it == obj.end()) return Fail(at, "is missing");
+    if (!it->is_string()) return Fail(at, "is not a text");
+    out = it->get<std::string>();
+    return true;
+}
+
+bool ReadObject(const Json& obj, const char* key, const std::string& where, const Json*& out) {
+    const std::string at = where + "." + key;
+    const auto it = obj.find(key);
+    if (it == obj.end()) return Fail(at, "is missing");
+    if (!it->is_object()) return Fail(at, "is not an object");
+    out = &*it;
+    return true;
+}
+
+// Every element of the list key of obj, an object each, through read(element, its path, value).
+template <typename T, typename Read>
+bool ReadList(const Json& obj, const char* key, const std::string& where, std::vector<T>& out, Read read) {
+    const std::string at = where + "." + key;
+    const auto it = obj.find(key);
+    if (it == obj.end()) return Fail(at, "is missing");
+    if (!it->is_array()) return Fail(at, "is not a list");
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const std::string elementAt = at + "[" + std::to_string(i) + "]";
+        if (!(*it)[i].is_object()) return Fail(elementAt, "is not an object");
+        T value{};
+        if (!read((*it)[i], elementAt, value)) return false;
+        out.push_back(value);
+    }
+    return true;
+}
+
+bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
+    const Json* account = nullptr;
+    if (!ReadObject(p, "account", at, account)) return false;
+    const std::string accountAt = at + ".account";
+    if (!ReadText(*account, "uid", accountAt, out.account.uid) ||
+        !ReadText(*account, "nickName", accountAt, out.account.nickName) ||
+        !ReadInt(*account, "timeZone", accountAt, out.account.timeZone))
+        return false;
+    return ReadList(p, "resources", at, out.resources,
+                    [](const Json& e, const std::string& w, Resource& r) {
+                        return ReadInt(e, "id", w, r.id) && ReadInt(e, "balance", w, r.balance);
+                    }) &&
+           ReadList(p, "buildings", at, out.buildings,
+                    [](const Json& e, const std::string& w, Building& b) {
+                        return ReadInt(e, "id", w, b.id) && ReadInt(e, "level", w, b.level) &&
+                               ReadInt(e, "holeLevel", w, b.holeLevel) && ReadInt(e, "timeLevel", w, b.timeLevel) &&
+                               ReadInt(e, "lastOutputTime", w, b.lastOutputTime);
+                    }) &&
+           ReadList(p, "coaches", at, out.coaches,
+                    [](const Json& e, const std::string& w, Coach& c) {
+                        return ReadInt(e, "id", w, c.id) && ReadInt(e, "level", w, c.level);
+                    }) &&
+           ReadList(p, "items", at, out.items,
+                    [](const Json& e, const std::string& w, Item& i) {
+                        return ReadInt(e, "type", w, i.type) && ReadInt(e, "id", w, i.id) &&
+                               ReadInt(e, "level", w, i.level);
+                    }) &&
+           ReadInt(p, "guide", at, out.guide);
+}
+
+}  // namespace
 
 std::optional<World> World::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -19,7 +113,7 @@ std::optional<World> World::Load(const std::string& path) {
 }
 
 std::optional<World> World::Parse(const std::string& text) {
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    const Json root = Json::parse(text, nullptr, false);
     if (root.is_discarded() || !root.is_object()) {
         Engine::Log::Error("Loopback world is not a JSON object.");
         return std::nullopt;
@@ -32,14 +126,17 @@ std::optional<World> World::Parse(const std::string& text) {
             return std::nullopt;
         }
         for (const auto& n : *notices) {
-            if (!n.is_object() || !n.value("title", nlohmann::json()).is_string() ||
-                !n.value("content", nlohmann::json()).is_string() || !n.contains("sort")) {
+            if (!n.is_object() || !n.value("title", Json()).is_string() || !n.value("content", Json()).is_string() ||
+                !n.contains("sort")) {
                 Engine::Log::Error("Loopback world: a notice lacks its title, content or sort.");
                 return std::nullopt;
             }
             world.notices.push_back({n["title"].get<std::string>(), n["content"].get<std::string>(), n["sort"]});
         }
     }
+    const Json* player = nullptr;
+    if (!ReadObject(root, "player", "world", player) || !ReadPlayer(*player, "world.player", world.player))
+        return std::nullopt;
     return world;
 }
 

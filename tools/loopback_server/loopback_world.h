@@ -1,6 +1,9 @@
 // The loopback server's world state, read from a JSON file whose ids follow
-// the sample tables. For now: the notice board.
+// the sample tables (tools/loopback_world.py writes it): the notice board and
+// one starting player. The player's records carry the protocol records'
+// fields under the same names without "m_", in the records' widths.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,10 +18,53 @@ struct Notice {
     nlohmann::json sort;  // the notice's key: a number or a text
 };
 
+// The fields of GS2U_Login that name the account, and the login's uid.
+struct Account {
+    std::string uid;            // U2GS_Login m_uid
+    std::string nickName;
+    std::int32_t timeZone = 0;  // seconds east of UTC
+};
+
+struct Resource {             // record Resource
+    std::int8_t id = 0;       // CostType
+    std::int64_t balance = 0;
+};
+
+struct Building {             // record Building
+    std::int8_t id = 0;       // "Build" Id
+    std::int16_t level = 0;
+    std::int8_t holeLevel = 0;  // seat level
+    std::int8_t timeLevel = 0;
+    std::int64_t lastOutputTime = 0;  // seconds since 1970, 0: never
+};
+
+struct Coach {                // record Coach
+    std::int8_t id = 0;       // "Coach" Id
+    std::int8_t level = 0;
+};
+
+struct Item {                 // record Item; the game keys it type x 1000 + id
+    std::int8_t type = 0;     // 0 leisure item, 1 reception line, 2 fitting-room line, 3 booth item
+    std::int8_t id = 0;       // line number from 1, or the item's id
+    std::int8_t level = 0;
+};
+
+struct PlayerState {
+    Account account;
+    std::vector<Resource> resources;
+    std::vector<Building> buildings;
+    std::vector<Coach> coaches;
+    std::vector<Item> items;
+    std::int16_t guide = 0;  // tutorial step, 0: not started
+};
+
 struct World {
     std::vector<Notice> notices;
+    PlayerState player;
 
-    // Nothing (with a logged error) for a file that is missing or malformed.
+    // Nothing (with a logged error naming the field) for a file that is
+    // missing or malformed, or a player field that is absent, of the wrong
+    // type or out of its record's range. "notices" may be left out.
     static std::optional<World> Load(const std::string& path);
     static std::optional<World> Parse(const std::string& text);
     // The notice board's reply: [{"title": ..., "content": ..., "sort": ...}, ...]

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Writes the loopback game server's world state from the sample tables.
+
+The loopback server answers from tools/loopback_server/world.json: the notice
+board and the state of one starting player. Every id in that state comes from
+data/DataTables, so what the server sends agrees with the tables the game
+loads. The output is committed; run this again after a table change and
+commit both:
+
+    tools/loopback_world.py            # rewrites tools/loopback_server/world.json
+    tools/loopback_world.py --check    # fails when world.json is not up to date
+
+Column order comes from config/tables.schema.
+
+The starting player:
+  account    uid, nickName and the server's timeZone (seconds east of UTC)
+  resources  one balance per CostType id of "Resources": coin, jade, power and
+             fame from the "Defalut_Resource" parameter (in CostType order 1..4),
+             fame plus the FameAdd of the starting buildings; every other id 0
+  buildings  the "Build" rows that no gate holds back: Fame 0 (no fame needed),
+             UnlockRequisite 0 (no building before it) and Conditions 0 (no
+             battle progress). The unlock price (Cost) is not a gate: the first
+             exercise room is open from the start so the first visitors can
+             train. Each at level, seat level and time level 1, lastOutputTime 0
+  coaches    the "Coach" rows whose Type is a starting building, at level 1
+  items      the reception ("Counter") and fitting-room ("FittingRoom") lines
+             whose level-1 row costs nothing and needs no fame, at level 1; an
+             item is keyed type x 1000 + id, so line n is item 1000 + n or 2000 + n
+  guide      step 0: the tutorial has not started
+
+Field names are the protocol records' fields without their "m_" prefix
+(Building, Resource, Item, Coach; the account's from GS2U_Login).
+"""
+import argparse
+import json
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+NOTICES = [
+    {"title": "Welcome", "content": "The venue opens its doors today.", "sort": 1},
+    {"title": "Maintenance", "content": "Short maintenance on Monday morning.", "sort": 2},
+]
+
+ACCOUNT = {"uid": "10001", "nickName": "Curator", "timeZone": 28800}  # timeZone: seconds east of UTC
+
+COIN, JADE, POWER, FAME = 1, 2, 3, 4
+# Item record types of the lines (ServerBuildType).
+RECEPTION_ITEM, FITTING_ITEM = 1, 2
+
+
+def schema(path):
+    """Table name -> [(column, type)] after Id, in cell order."""
+    tables, current = {}, None
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            line = raw.split("#", 1)[0].strip()
+            if not line:
+                continue
+            parts = line.split()
+            if parts[0] == "table":
+                current = tables.setdefault(parts[1], [])
+            elif current is not None:
+                current.append((parts[0], parts[1]))
+    return tables
+
+
+def read_table(folder, columns, name):
+    """The rows of a text table as dicts keyed by column name, in file order."""
+    cols = [("Id", "int")] + columns[name]
+    rows = []
+    with open(os.path.join(folder, name + ".txt"), encoding="utf-8") as f:
+        for n, raw in enumerate(f, start=1):
+            line = raw.rstrip("\r\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            cells = line.split("\t")[1:]
+            if len(cells) < len(cols):
+                sys.exit(f"{name}.txt line {n}: {len(cells)} cells, expected {len(cols)}")
+            row = {}
+            for (col, kind), cell in zip(cols, cells):
+                try:
+                    row[col] = int(cell) if kind == "int" else float(cell) if kind == "float" else cell
+                except ValueError:
+                    sys.exit(f"{name}.txt line {n}: {col} '{cell}' is not {kind}")
+            rows.append(row)
+    return rows
+
+
+def param(rows, name):
+    for r in rows:
+        if r["Name"] == name:
+            return r["Value"]
+    sys.exit(f"Param: no row '{name}'")
+
+
+def open_lines(rows, item_type):
+    return [{"type": item_type, "id": r["Num"], "level": 1}
+            for r in rows if r["Lv"] == 1 and r["Cost"] == 0 and r["Fame"] == 0]
+
+
+def world(tables_dir, schema_path):
+    columns = schema(schema_path)
+    table = lambda name: read_table(tables_dir, columns, name)  # noqa: E731
+
+    builds = [b for b in table("Build")
+              if b["Fame"] == 0 and b["UnlockRequisite"] == 0 and b["Conditions"] == 0]
+    start_ids = {b["Id"] for b in builds}
+
+    defaults = [int(v) for v in param(table("Param"), "Defalut_Resource").split(",")]
+    balances = dict(zip((COIN, JADE, POWER, FAME), defaults))
+    balances[FAME] = balances.get(FAME, 0) + sum(max(b["FameAdd"], 0) for b in builds)
+    resources = [{"id": r["Id"], "balance": balances.get(r["Id"], 0)} for r in table("Resources")]
+
+    return {
+        "notices": NOTICES,
+        "player": {
+            "account": ACCOUNT,
+            "resources": resources,
+            "buildings": [{"id": b["Id"], "level": 1, "holeLevel": 1, "timeLevel": 1, "lastOutputTime": 0}
+                          for b in builds],
+            "coaches": [{"id": c["Id"], "level": 1} for c in table("Coach") if c["Type"] in start_ids],
+            "items": open_lines(table("Counter"), RECEPTION_ITEM) + open_lines(table("FittingRoom"), FITTING_ITEM),
+            "guide": 0,
+        },
+    }
+
+
+def dump(value, indent=0):
+    """JSON with one record per line, so a change reads as a one-line diff."""
+    pad = "  " * (indent + 1)
+    if isinstance(value, dict) and any(isinstance(v, (dict, list)) for v in value.values()):
+        body = ",\n".join(f"{pad}{json.dumps(k)}: {dump(v, indent + 1)}" for k, v in value.items())
+        return "{\n" + body + "\n" + "  " * indent + "}"
+    if isinstance(value, list) and value:
+        body = ",\n".join(pad + dump(v, indent + 1) for v in value)
+        return "[\n" + body + "\n" + "  " * indent + "]"
+    return json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--schema", default=os.path.join(ROOT, "config", "tables.schema"))
+    ap.add_argument("--tables", default=os.path.join(ROOT, "data", "DataTables"))
+    ap.add_argument("--out", default=os.path.join(ROOT, "tools", "loopback_server", "world.json"))
+    ap.add_argument("--check", action="store_true", help="compare with --out instead of writing it")
+    args = ap.parse_args()
+
+    text = dump(world(args.tables, args.schema)) + "\n"
+    if args.check:
+        try:
+            with open(args.out, encoding="utf-8", newline="") as f:
+                current = f.read()
+        except OSError as e:
+            sys.exit(f"{args.out}: {e.strerror}")
+        if current != text:
+            sys.exit(f"{os.path.relpath(args.out, ROOT)} is out of date: run tools/loopback_world.py")
+        return
+    with open(args.out, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+    print(f"wrote {os.path.relpath(args.out, ROOT)}")
+
+
+if __name__ == "__main__":
+    main()
