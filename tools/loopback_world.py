@@ -36,6 +36,8 @@ import json
 import os
 import sys
 
+from table_files import read_table, schema
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 NOTICES = [
@@ -48,44 +50,6 @@ ACCOUNT = {"uid": "10001", "nickName": "Curator", "timeZone": 28800}  # timeZone
 COIN, JADE, POWER, FAME = 1, 2, 3, 4
 # Item record types of the lines (ServerBuildType).
 RECEPTION_ITEM, FITTING_ITEM = 1, 2
-
-
-def schema(path):
-    """Table name -> [(column, type)] after Id, in cell order."""
-    tables, current = {}, None
-    with open(path, encoding="utf-8") as f:
-        for raw in f:
-            line = raw.split("#", 1)[0].strip()
-            if not line:
-                continue
-            parts = line.split()
-            if parts[0] == "table":
-                current = tables.setdefault(parts[1], [])
-            elif current is not None:
-                current.append((parts[0], parts[1]))
-    return tables
-
-
-def read_table(folder, columns, name):
-    """The rows of a text table as dicts keyed by column name, in file order."""
-    cols = [("Id", "int")] + columns[name]
-    rows = []
-    with open(os.path.join(folder, name + ".txt"), encoding="utf-8") as f:
-        for n, raw in enumerate(f, start=1):
-            line = raw.rstrip("\r\n")
-            if not line.strip() or line.startswith("#"):
-                continue
-            cells = line.split("\t")[1:]
-            if len(cells) < len(cols):
-                sys.exit(f"{name}.txt line {n}: {len(cells)} cells, expected {len(cols)}")
-            row = {}
-            for (col, kind), cell in zip(cols, cells):
-                try:
-                    row[col] = int(cell) if kind == "int" else float(cell) if kind == "float" else cell
-                except ValueError:
-                    sys.exit(f"{name}.txt line {n}: {col} '{cell}' is not {kind}")
-            rows.append(row)
-    return rows
 
 
 def param(rows, name):

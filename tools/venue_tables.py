@@ -25,6 +25,8 @@ import math
 import os
 import sys
 
+from table_files import schema_columns
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Resource ids (CostType).
@@ -53,22 +55,6 @@ COACH_MAX = 20
 RECRUIT_MAX = 30
 BUFF_MAX = 10
 DEMON_MAX = 10
-
-
-def schema_columns(path):
-    """Table name -> column names after Id, in cell order."""
-    tables, current = {}, None
-    with open(path, encoding="utf-8") as f:
-        for raw in f:
-            line = raw.split("#", 1)[0].strip()
-            if not line:
-                continue
-            parts = line.split()
-            if parts[0] == "table":
-                current = tables.setdefault(parts[1], [])
-            elif current is not None:
-                current.append(parts[0])
-    return tables
 
 
 def fmt(value):
