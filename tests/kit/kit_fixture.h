@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,38 +15,13 @@
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/event_component.h"
 #include "platform/framework/resource_component.h"
+#include "tests/platform/framework/asset_folder.h"
 
 namespace KitTest {
 
-// A folder under the system's temporary directory, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() / ("orvel_kit_" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    void Write(const std::string& relative, std::string_view content) const {
-        const std::filesystem::path file = path_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
 class KitFixture : public ::testing::Test {
 protected:
-    TempFolder assets;  // the part below "Assets/GameMain/"
+    FrameworkTest::AssetFolder assets;  // the part below "Assets/GameMain/"
     Engine::ScopedLogCapture log;
     Engine::World world;
     Engine::ManualClock& clock = world.UseManualClock(0.25);  // seconds per frame

@@ -27,7 +27,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Profile, name, ids, home)
 class SettingHelperTest : public ::testing::Test {
 protected:
     Engine::ScopedLogCapture log;
-    KitTest::TempFolder folder;
+    FrameworkTest::AssetFolder folder;
     std::filesystem::path file = folder.Path() / "preferences.json";
 };
 

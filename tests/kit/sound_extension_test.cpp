@@ -27,7 +27,7 @@ const std::string kButton = "Assets/GameMain/UI/UISounds/Button.wav";
 
 class SoundExtensionTest : public KitTest::KitFixture {
 protected:
-    KitTest::TempFolder home;
+    FrameworkTest::AssetFolder home;
     std::filesystem::path file = home.Path() / "preferences.json";
     Framework::SoundComponent& sound = shell.AddComponent<Framework::SoundComponent>();
     Framework::SettingComponent& setting = shell.AddComponent<Framework::SettingComponent>();

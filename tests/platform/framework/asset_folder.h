@@ -1,4 +1,5 @@
-// A temporary asset folder for tests, removed at the end of the test.
+// A temporary folder for tests (an asset folder, a settings home), removed
+// with the object.
 #pragma once
 #include <filesystem>
 #include <fstream>
