@@ -7,23 +7,8 @@
 #include "platform/engine/world.h"
 #include "platform/framework/asset_store.h"
 #include "platform/framework/entity_events.h"
-#include "platform/framework/event_component.h"
-#include "platform/framework/resource_component.h"
 
 namespace Framework {
-
-namespace {
-
-template <typename S, typename E>
-void FireEvent(S* sender, E* e) {
-    if (EventComponent* events = ComponentRegistry::Get<EventComponent>()) {
-        events->Fire(AnyRef(sender), e);
-    } else {
-        Engine::ReferencePool::Release(e);
-    }
-}
-
-}  // namespace
 
 // --- EntityGroup ---
 
@@ -54,6 +39,18 @@ std::vector<EntityLogic*> EntityGroup::GetAllEntities() const {
 }
 
 // --- EntityComponent ---
+
+EntityComponent::EntityComponent()
+    : FrameworkComponent(ModulePriority::Entity),
+      templates_(
+          "Entity asset",
+          [this](int entityId, const std::string& path) -> TemplateLoadState* {
+              Loading* loading = FindLoading(entityId);
+              return loading && loading->assetPath == path ? loading : nullptr;  // else hidden while loading
+          },
+          [this](int entityId, const std::string& path, const std::string& dependency, int loaded, int total) {
+              OnTemplateDependency(entityId, path, dependency, loaded, total);
+          }) {}
 
 EntityComponent::~EntityComponent() = default;
 
@@ -123,30 +120,8 @@ bool EntityComponent::ShowEntity(int entityId, const EntityLogicType& logicType,
         Engine::Log::Error("Entity '{0}' is already being loaded.", entityId);
         return false;
     }
-    loading_.push_back(Loading{entityId, logicType, std::string(assetPath), std::string(group), std::move(userData),
-                               Engine::Time::FrameCount(), Engine::Time::UnscaledNow(), false, false, {}});
-    if (templates_.contains(assetPath)) {
-        loading_.back().loaded = true;
-        return true;
-    }
-    ResourceComponent* resource = ComponentRegistry::Get<ResourceComponent>();
-    if (!resource) {
-        loading_.back().failed = true;
-        loading_.back().error = "There is no resource component.";
-        return true;
-    }
-    LoadAssetCallbacks callbacks;
-    // The load may finish after this component is gone: the callbacks hold a handle, not this.
-    const Engine::Ref<EntityComponent> self(this);
-    callbacks.Success = [self, entityId](const std::string& path, const AssetPtr& asset, float, const AnyRef&) {
-        if (self) self->OnTemplateLoaded(entityId, path, asset);
-    };
-    callbacks.Failure = [self, entityId](const std::string& path, LoadResourceStatus, const std::string& message, const AnyRef&) {
-        if (self) self->OnTemplateFailed(entityId, path, message);
-    };
-    callbacks.Dependency = [self, entityId](const std::string& path, const std::string& dependency, int loaded, int total,
-                                            const AnyRef&) { if (self) self->OnTemplateDependency(entityId, path, dependency, loaded, total); };
-    resource->LoadAsset(assetPath, AssetType::Template, priority, std::move(callbacks), AnyRef(this));
+    loading_.push_back(Loading{{}, entityId, logicType, std::string(assetPath), std::string(group), std::move(userData)});
+    templates_.Load(*this, AnyRef(this), entityId, assetPath, priority, loading_.back());
     return true;
 }
 
@@ -154,26 +129,6 @@ EntityComponent::Loading* EntityComponent::FindLoading(int entityId) {
     for (Loading& l : loading_)
         if (l.entityId == entityId) return &l;
     return nullptr;
-}
-
-void EntityComponent::OnTemplateLoaded(int entityId, const std::string& path, const AssetPtr& asset) {
-    auto typed = std::dynamic_pointer_cast<const TemplateAsset>(asset);
-    if (typed) templates_.emplace(path, typed);
-    Loading* loading = FindLoading(entityId);
-    if (!loading || loading->assetPath != path) return;  // hidden while loading
-    if (!typed) {
-        loading->failed = true;
-        loading->error = "Entity asset '" + path + "' is not a template.";
-        return;
-    }
-    loading->loaded = true;
-}
-
-void EntityComponent::OnTemplateFailed(int entityId, const std::string& path, const std::string& message) {
-    Loading* loading = FindLoading(entityId);
-    if (!loading || loading->assetPath != path) return;
-    loading->failed = true;
-    loading->error = message;
 }
 
 void EntityComponent::OnTemplateDependency(int entityId, const std::string& path, const std::string& dependency, int loaded,
@@ -188,7 +143,7 @@ void EntityComponent::OnTemplateDependency(int entityId, const std::string& path
     e->LoadedCount = loaded;
     e->TotalCount = total;
     e->UserData = loading->userData;
-    FireEvent(this, e);
+    FireComponentEvent(AnyRef(this), e);
 }
 
 void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds) {
@@ -207,13 +162,7 @@ void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds)
 
     // Shows that are due: loaded (or failed) and asked for in an earlier frame.
     const std::uint64_t frame = Engine::Time::FrameCount();
-    std::vector<Loading> due;
-    auto notDue = std::stable_partition(loading_.begin(), loading_.end(), [frame](const Loading& l) {
-        return !((l.loaded || l.failed) && l.requestFrame < frame);
-    });
-    std::move(notDue, loading_.end(), std::back_inserter(due));
-    loading_.erase(notDue, loading_.end());
-    for (Loading& l : due) {
+    for (Loading& l : TakeDueRequests(loading_, frame)) {
         if (l.failed) {
             FailShow(l, l.error);
         } else {
@@ -233,15 +182,15 @@ void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds)
 
 void EntityComponent::Show(Loading& loading) {
     EntityGroup* group = GetEntityGroup(loading.group);
-    const auto it = templates_.find(loading.assetPath);
-    if (!group || it == templates_.end()) {
+    const TemplateAsset* asset = templates_.Find(loading.assetPath);
+    if (!group || !asset) {
         FailShow(loading, "Entity template '" + loading.assetPath + "' is gone.");
         return;
     }
 
     EntityLogic* logic = group->pool_.Take(loading.assetPath);
     Engine::SceneObject* instance = logic ? &logic->Owner() : nullptr;
-    if (!instance) instance = it->second->Instantiate(group->Root());
+    if (!instance) instance = asset->Instantiate(group->Root());
     if (!instance) {
         FailShow(loading, "Entity template '" + loading.assetPath + "' is gone.");
         return;
@@ -287,7 +236,7 @@ void EntityComponent::Show(Loading& loading) {
     e->Entity = Engine::Ref<Engine::Behaviour>(logic);
     e->Duration = static_cast<float>(Engine::Time::UnscaledNow() - loading.requestTime);
     e->UserData = loading.userData;
-    FireEvent(this, e);
+    FireComponentEvent(AnyRef(this), e);
 }
 
 void EntityComponent::FailShow(const Loading& loading, const std::string& message) {
@@ -299,7 +248,7 @@ void EntityComponent::FailShow(const Loading& loading, const std::string& messag
     e->EntityGroupName = loading.group;
     e->ErrorMessage = message;
     e->UserData = loading.userData;
-    FireEvent(this, e);
+    FireComponentEvent(AnyRef(this), e);
 }
 
 bool EntityComponent::HideEntity(int entityId, AnyRef userData) {

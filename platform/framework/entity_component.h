@@ -16,7 +16,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +28,7 @@
 #include "platform/framework/entity_logic.h"
 #include "platform/framework/instance_pool.h"
 #include "platform/framework/module_priority.h"
+#include "platform/framework/template_loader.h"
 
 namespace Framework {
 
@@ -82,7 +82,7 @@ private:
 
 class EntityComponent final : public FrameworkComponent {
 public:
-    EntityComponent() : FrameworkComponent(ModulePriority::Entity) {}
+    EntityComponent();
     ~EntityComponent() override;
 
     // --- groups ---
@@ -140,17 +140,12 @@ protected:
     void OnComponentDestroy() override;
 
 private:
-    struct Loading {
-        int entityId;
+    struct Loading : TemplateLoadState {
+        int entityId = 0;
         EntityLogicType logicType;
         std::string assetPath;
         std::string group;
         AnyRef userData;
-        std::uint64_t requestFrame;
-        double requestTime;  // seconds, unscaled
-        bool loaded = false;
-        bool failed = false;
-        std::string error;
     };
     struct Recycling {
         Engine::Ref<EntityLogic> logic;
@@ -158,8 +153,6 @@ private:
         EntityGroup* group;
     };
 
-    void OnTemplateLoaded(int entityId, const std::string& path, const AssetPtr& asset);
-    void OnTemplateFailed(int entityId, const std::string& path, const std::string& message);
     void OnTemplateDependency(int entityId, const std::string& path, const std::string& dependency, int loaded, int total);
     void Show(Loading& loading);
     void FailShow(const Loading& loading, const std::string& message);
@@ -170,7 +163,7 @@ private:
     std::vector<std::unique_ptr<EntityGroup>> groups_;
     std::vector<Loading> loading_;
     std::vector<Recycling> recycling_;
-    std::map<std::string, std::shared_ptr<const TemplateAsset>, std::less<>> templates_;
+    TemplateLoader templates_;
     int nextSerial_ = 0;
     bool shutdown_ = false;
     Engine::Ref<Engine::SceneObject> root_;

@@ -10,6 +10,27 @@
 
 namespace Framework {
 
+LoadAssetCallbacks GuardCallbacks(const Engine::Object& owner, LoadAssetCallbacks callbacks) {
+    const Engine::Ref<const Engine::Object> alive(owner);
+    LoadAssetCallbacks guarded;
+    if (callbacks.Success)
+        guarded.Success = [alive, f = std::move(callbacks.Success)](const std::string& path, const AssetPtr& asset, float duration,
+                                                                   const AnyRef& userData) {
+            if (alive) f(path, asset, duration, userData);
+        };
+    if (callbacks.Failure)
+        guarded.Failure = [alive, f = std::move(callbacks.Failure)](const std::string& path, LoadResourceStatus status,
+                                                                   const std::string& message, const AnyRef& userData) {
+            if (alive) f(path, status, message, userData);
+        };
+    if (callbacks.Dependency)
+        guarded.Dependency = [alive, f = std::move(callbacks.Dependency)](const std::string& path, const std::string& dependency,
+                                                                         int loaded, int total, const AnyRef& userData) {
+            if (alive) f(path, dependency, loaded, total, userData);
+        };
+    return guarded;
+}
+
 std::string_view LoadResourceStatusName(LoadResourceStatus status) {
     switch (status) {
         case LoadResourceStatus::Success: return "Success";

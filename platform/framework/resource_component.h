@@ -57,6 +57,11 @@ struct LoadAssetCallbacks {
         Dependency;
 };
 
+// The callbacks, each run only while owner lives: a load that completes after
+// the component that asked for it is gone is dropped. Callbacks that point at
+// owner may capture it bare.
+LoadAssetCallbacks GuardCallbacks(const Engine::Object& owner, LoadAssetCallbacks callbacks);
+
 class ResourceComponent final : public FrameworkComponent {
 public:
     ResourceComponent();

@@ -102,15 +102,14 @@ std::optional<int> SoundComponent::PlaySound(std::string_view assetPath, std::st
         return serialId;
     }
     LoadAssetCallbacks callbacks;
-    // The load may finish after this component is gone: the callbacks hold a handle, not this.
-    const Engine::Ref<SoundComponent> self(this);
-    callbacks.Success = [self, serialId](const std::string&, const AssetPtr& asset, float, const AnyRef&) {
-        if (self) self->OnClipLoaded(serialId, asset);
+    callbacks.Success = [this, serialId](const std::string&, const AssetPtr& asset, float, const AnyRef&) {
+        OnClipLoaded(serialId, asset);
     };
-    callbacks.Failure = [self, serialId](const std::string&, LoadResourceStatus, const std::string& message, const AnyRef&) {
-        if (self) self->OnClipFailed(serialId, message);
+    callbacks.Failure = [this, serialId](const std::string&, LoadResourceStatus, const std::string& message, const AnyRef&) {
+        OnClipFailed(serialId, message);
     };
-    resource->LoadAsset(assetPath, AssetType::AudioClip, priority, std::move(callbacks), AnyRef(this));
+    // The load may finish after this component is gone: the guard drops it then.
+    resource->LoadAsset(assetPath, AssetType::AudioClip, priority, GuardCallbacks(*this, std::move(callbacks)), AnyRef(this));
     return serialId;
 }
 

@@ -7,24 +7,18 @@
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 #include "platform/framework/asset_store.h"
-#include "platform/framework/event_component.h"
-#include "platform/framework/resource_component.h"
 #include "platform/framework/ui_form_events.h"
 
 namespace Framework {
 
-namespace {
-
-template <typename S, typename E>
-void FireEvent(S* sender, E* e) {
-    if (EventComponent* events = ComponentRegistry::Get<EventComponent>()) {
-        events->Fire(AnyRef(sender), e);
-    } else {
-        Engine::ReferencePool::Release(e);
-    }
-}
-
-}  // namespace
+UIComponent::UIComponent()
+    : FrameworkComponent(ModulePriority::UI),
+      templates_(
+          "UI form asset",
+          [this](int serialId, const std::string&) -> TemplateLoadState* { return FindLoading(serialId); },
+          [this](int serialId, const std::string& path, const std::string& dependency, int loaded, int total) {
+              OnTemplateDependency(serialId, path, dependency, loaded, total);
+          }) {}
 
 UIComponent::~UIComponent() = default;
 
@@ -84,30 +78,8 @@ std::optional<int> UIComponent::OpenUIForm(std::string_view assetPath, std::stri
     if (!allowMultiInstance && (IsLoadingUIForm(assetPath) || HasUIForm(assetPath))) return std::nullopt;
 
     const int serialId = ++serial_;
-    loading_.push_back(Loading{serialId, std::string(assetPath), std::string(group), pauseCoveredUIForm, std::move(userData),
-                               Engine::Time::FrameCount(), Engine::Time::UnscaledNow(), false, false, {}});
-    if (templates_.contains(assetPath)) {
-        loading_.back().loaded = true;
-        return serialId;
-    }
-    ResourceComponent* resource = ComponentRegistry::Get<ResourceComponent>();
-    if (!resource) {
-        loading_.back().failed = true;
-        loading_.back().error = "There is no resource component.";
-        return serialId;
-    }
-    LoadAssetCallbacks callbacks;
-    // The load may finish after this component is gone: the callbacks hold a handle, not this.
-    const Engine::Ref<UIComponent> self(this);
-    callbacks.Success = [self, serialId](const std::string& path, const AssetPtr& asset, float, const AnyRef&) {
-        if (self) self->OnTemplateLoaded(serialId, path, asset);
-    };
-    callbacks.Failure = [self, serialId](const std::string& path, LoadResourceStatus, const std::string& message, const AnyRef&) {
-        if (self) self->OnTemplateFailed(serialId, path, message);
-    };
-    callbacks.Dependency = [self, serialId](const std::string& path, const std::string& dependency, int loaded, int total,
-                                            const AnyRef&) { if (self) self->OnTemplateDependency(serialId, path, dependency, loaded, total); };
-    resource->LoadAsset(assetPath, AssetType::Template, priority, std::move(callbacks), AnyRef(this));
+    loading_.push_back(Loading{{}, serialId, std::string(assetPath), std::string(group), pauseCoveredUIForm, std::move(userData)});
+    templates_.Load(*this, AnyRef(this), serialId, assetPath, priority, loading_.back());
     return serialId;
 }
 
@@ -115,26 +87,6 @@ UIComponent::Loading* UIComponent::FindLoading(int serialId) {
     for (Loading& l : loading_)
         if (l.serialId == serialId) return &l;
     return nullptr;
-}
-
-void UIComponent::OnTemplateLoaded(int serialId, const std::string& path, const AssetPtr& asset) {
-    auto typed = std::dynamic_pointer_cast<const TemplateAsset>(asset);
-    if (typed) templates_.emplace(path, typed);
-    Loading* loading = FindLoading(serialId);
-    if (!loading) return;  // closed while loading
-    if (!typed) {
-        loading->failed = true;
-        loading->error = "UI form asset '" + path + "' is not a template.";
-        return;
-    }
-    loading->loaded = true;
-}
-
-void UIComponent::OnTemplateFailed(int serialId, const std::string&, const std::string& message) {
-    if (Loading* loading = FindLoading(serialId)) {
-        loading->failed = true;
-        loading->error = message;
-    }
 }
 
 void UIComponent::OnTemplateDependency(int serialId, const std::string& path, const std::string& dependency, int loaded,
@@ -149,7 +101,7 @@ void UIComponent::OnTemplateDependency(int serialId, const std::string& path, co
     e->LoadedCount = loaded;
     e->TotalCount = total;
     e->UserData = loading->userData;
-    FireEvent(this, e);
+    FireComponentEvent(AnyRef(this), e);
 }
 
 bool UIComponent::IsLoadingUIForm(int serialId) const {
@@ -221,13 +173,7 @@ void UIComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds) {
     }
 
     const std::uint64_t frame = Engine::Time::FrameCount();
-    std::vector<Loading> due;
-    auto notDue = std::stable_partition(loading_.begin(), loading_.end(), [frame](const Loading& l) {
-        return !((l.loaded || l.failed) && l.requestFrame < frame);
-    });
-    std::move(notDue, loading_.end(), std::back_inserter(due));
-    loading_.erase(notDue, loading_.end());
-    for (Loading& l : due) {
+    for (Loading& l : TakeDueRequests(loading_, frame)) {
         if (l.failed) {
             FailOpen(l, l.error);
         } else {
@@ -249,8 +195,8 @@ void UIComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds) {
 
 void UIComponent::Open(Loading& loading) {
     UIGroup* group = GetUIGroup(loading.group);
-    const auto it = templates_.find(loading.assetPath);
-    if (!group || it == templates_.end()) {
+    const TemplateAsset* asset = templates_.Find(loading.assetPath);
+    if (!group || !asset) {
         FailOpen(loading, "UI form template '" + loading.assetPath + "' is gone.");
         return;
     }
@@ -258,7 +204,7 @@ void UIComponent::Open(Loading& loading) {
     if (form) {
         form->Owner().SetParent(group->Root(), false);
     } else {
-        Engine::SceneObject* instance = it->second->Instantiate(group->Root());
+        Engine::SceneObject* instance = asset->Instantiate(group->Root());
         if (!instance) {
             FailOpen(loading, "UI form template '" + loading.assetPath + "' is gone.");
             return;
@@ -301,7 +247,7 @@ void UIComponent::Open(Loading& loading) {
     e->UIForm = Engine::Ref<Engine::Behaviour>(form);
     e->Duration = static_cast<float>(Engine::Time::UnscaledNow() - loading.requestTime);
     e->UserData = loading.userData;
-    FireEvent(this, e);
+    FireComponentEvent(AnyRef(this), e);
 }
 
 void UIComponent::FailOpen(const Loading& loading, const std::string& message) {
@@ -313,7 +259,7 @@ void UIComponent::FailOpen(const Loading& loading, const std::string& message) {
     e->PauseCoveredUIForm = loading.pauseCovered;
     e->ErrorMessage = message;
     e->UserData = loading.userData;
-    FireEvent(this, e);
+    FireComponentEvent(AnyRef(this), e);
 }
 
 bool UIComponent::CloseUIForm(int serialId, AnyRef userData) {
@@ -357,7 +303,7 @@ void UIComponent::Close(UIFormLogic& form, bool isShutdown, const AnyRef& userDa
     e->UIFormAssetName = assetPath;
     e->UIGroupName = group ? group->Name() : std::string();
     e->UserData = userData;
-    FireEvent(this, e);
+    FireComponentEvent(AnyRef(this), e);
     if (ref) recycling_.push_back(ref);
 }
 

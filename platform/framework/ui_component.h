@@ -16,7 +16,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +27,7 @@
 #include "platform/framework/component.h"
 #include "platform/framework/instance_pool.h"
 #include "platform/framework/module_priority.h"
+#include "platform/framework/template_loader.h"
 #include "platform/framework/ui_form_logic.h"
 #include "platform/framework/ui_group.h"
 
@@ -39,7 +39,7 @@ public:
     // longer). Without a factory groups have no helper.
     using UIGroupHelperFactory = std::function<UIGroupHelper*(Engine::SceneObject& groupObject)>;
 
-    UIComponent() : FrameworkComponent(ModulePriority::UI) {}
+    UIComponent();
     ~UIComponent() override;
 
     // --- groups ---
@@ -99,22 +99,15 @@ protected:
     void OnComponentDestroy() override;
 
 private:
-    struct Loading {
-        int serialId;
+    struct Loading : TemplateLoadState {
+        int serialId = 0;
         std::string assetPath;
         std::string group;
-        bool pauseCovered;
+        bool pauseCovered = false;
         AnyRef userData;
-        std::uint64_t requestFrame;
-        double requestTime;  // seconds, unscaled
-        bool loaded = false;
-        bool failed = false;
-        std::string error;
     };
 
     Loading* FindLoading(int serialId);
-    void OnTemplateLoaded(int serialId, const std::string& path, const AssetPtr& asset);
-    void OnTemplateFailed(int serialId, const std::string& path, const std::string& message);
     void OnTemplateDependency(int serialId, const std::string& path, const std::string& dependency, int loaded, int total);
     void Open(Loading& loading);
     void FailOpen(const Loading& loading, const std::string& message);
@@ -124,7 +117,7 @@ private:
     std::vector<Loading> loading_;
     std::vector<Engine::Ref<UIFormLogic>> recycling_;
     InstancePool<UIFormLogic> pool_;
-    std::map<std::string, std::shared_ptr<const TemplateAsset>, std::less<>> templates_;
+    TemplateLoader templates_;
     UIGroupHelperFactory helperFactory_;
     int serial_ = 0;
     bool shutdown_ = false;
