@@ -7,15 +7,19 @@ namespace OrvelKit::DataTableExtension {
 
 namespace {
 
-// Parses the first N parts as floats into out; false when one does not parse.
-template <std::size_t N>
-bool Floats(const SplitParts<N>& parts, float (&out)[N]) {
+// Reads N comma-separated floats: the fallback when there are fewer parts,
+// nothing when one does not parse, otherwise make(f) over the N values.
+template <std::size_t N, typename T, typename Make>
+std::optional<T> ParseFloats(std::string_view cell, T fallback, Make make) {
+    auto parts = SplitFirst<N>(cell, ',');
+    if (parts.count < N) return fallback;
+    float f[N];
     for (std::size_t i = 0; i < N; ++i) {
         auto v = ParseFloatCell(parts.part[i]);
-        if (!v) return false;
-        out[i] = *v;
+        if (!v) return std::nullopt;
+        f[i] = *v;
     }
-    return true;
+    return make(f);
 }
 
 }  // namespace
@@ -33,51 +37,27 @@ std::optional<Color32> ParseColor32(std::string_view cell) {
 }
 
 std::optional<Color> ParseColor(std::string_view cell) {
-    auto parts = SplitFirst<4>(cell, ',');
-    if (parts.count < 4) return Color(1, 1, 1, 1);
-    float f[4];
-    if (!Floats(parts, f)) return std::nullopt;
-    return Color(f[0], f[1], f[2], f[3]);
+    return ParseFloats<4>(cell, Color(1, 1, 1, 1), [](const float* f) { return Color(f[0], f[1], f[2], f[3]); });
 }
 
 std::optional<Quaternion> ParseQuaternion(std::string_view cell) {
-    auto parts = SplitFirst<4>(cell, ',');
-    if (parts.count < 4) return Quaternion(1, 0, 0, 0);
-    float f[4];
-    if (!Floats(parts, f)) return std::nullopt;
-    return Quaternion(f[3], f[0], f[1], f[2]);
+    return ParseFloats<4>(cell, Quaternion(1, 0, 0, 0), [](const float* f) { return Quaternion(f[3], f[0], f[1], f[2]); });
 }
 
 std::optional<Rect> ParseRect(std::string_view cell) {
-    auto parts = SplitFirst<4>(cell, ',');
-    if (parts.count < 4) return Rect{};
-    float f[4];
-    if (!Floats(parts, f)) return std::nullopt;
-    return Rect{f[0], f[1], f[2], f[3]};
+    return ParseFloats<4>(cell, Rect{}, [](const float* f) { return Rect{f[0], f[1], f[2], f[3]}; });
 }
 
 std::optional<Vector2> ParseVector2(std::string_view cell) {
-    auto parts = SplitFirst<2>(cell, ',');
-    if (parts.count < 2) return Vector2(0, 0);
-    float f[2];
-    if (!Floats(parts, f)) return std::nullopt;
-    return Vector2(f[0], f[1]);
+    return ParseFloats<2>(cell, Vector2(0, 0), [](const float* f) { return Vector2(f[0], f[1]); });
 }
 
 std::optional<Vector3> ParseVector3(std::string_view cell) {
-    auto parts = SplitFirst<3>(cell, ',');
-    if (parts.count < 3) return Vector3(0, 0, 0);
-    float f[3];
-    if (!Floats(parts, f)) return std::nullopt;
-    return Vector3(f[0], f[1], f[2]);
+    return ParseFloats<3>(cell, Vector3(0, 0, 0), [](const float* f) { return Vector3(f[0], f[1], f[2]); });
 }
 
 std::optional<Vector4> ParseVector4(std::string_view cell) {
-    auto parts = SplitFirst<4>(cell, ',');
-    if (parts.count < 4) return Vector4(0, 0, 0, 0);
-    float f[4];
-    if (!Floats(parts, f)) return std::nullopt;
-    return Vector4(f[0], f[1], f[2], f[3]);
+    return ParseFloats<4>(cell, Vector4(0, 0, 0, 0), [](const float* f) { return Vector4(f[0], f[1], f[2], f[3]); });
 }
 
 std::optional<std::vector<int>> ParseIntArray(std::string_view cell) {
