@@ -34,10 +34,6 @@ SCALARS = {
     "logictype": "const std::type_info*",
     "showcallback": "std::function<void(::Framework::AnyRef entity)>",
 }
-# Zero values of the types that a plain {} does not spell plainly.
-ZERO = {
-    "MessageType": "::Network::Messages::MessageType{}",
-}
 RECORDS = {
     "BattleReport", "Box", "Building", "CityRank", "Coach", "DrawData", "Equip", "EquipType", "Invite",
     "Item", "Mail", "MailStatus", "SeasonChapterRank", "ShopCount", "TaskData",
@@ -183,12 +179,7 @@ def clear_lines(e):
 def class_lines(e):
     out = [f"class {e['name']} final : public ::Framework::GameEvent<{e['name']}> {{", "public:"]
     for x in e["fields"]:
-        if x["init"] is not None:
-            init = f"{{{x['init']}}}"
-        elif x["kind"] in ZERO:
-            init = f"{{{ZERO[x['kind']]}}}"
-        else:
-            init = "{}"
+        init = f"{{{x['init']}}}" if x["init"] is not None else "{}"
         note = "  // kept by Clear" if x["kept"] else ""
         out.append(f"    {x['type']} {x['name']}{init};{note}")
     body = factory_lines(e) + clear_lines(e) + [f"    {m}" for m in e["methods"]]

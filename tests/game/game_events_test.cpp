@@ -1,7 +1,11 @@
 #include "game/game_events.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -219,6 +223,26 @@ TEST(RaiseEvent, WithoutAnEventComponentTheEventGoesBackToItsPool) {
     Engine::Log::Clear();
     RaiseEvent(nullptr, nullptr);
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "Event is invalid."));
+}
+
+}  // namespace
+
+namespace {
+
+// The game raises only through the queued Fire: no source of the game library
+// dispatches at once.
+TEST(EventRule, TheGameNeverDispatchesAtOnce) {
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(ORVEL_SOURCE_DIR) / "game")) {
+        const auto ext = entry.path().extension();
+        if (ext != ".h" && ext != ".cpp") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.find("FireNow"), std::string::npos) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
 
 }  // namespace
