@@ -139,7 +139,7 @@ void AppendDirectoryRow(const std::filesystem::path& file, int id, const std::st
 TEST(StartupProcedures, AVariantIsASecondTableNamedByItsVariantAndReadFromItsOwnFile) {
     CopiedData data;
     const auto tablesDir = data.root / "DataTables";
-    AppendDirectoryRow(tablesDir / "Directory.bytes", 120, "Build_Test");
+    AppendDirectoryRow(tablesDir / "Directory.bytes", 127, "Build_Test");
     {
         // Build_Test.bytes holds only the first row of Build.bytes (its length is one byte).
         std::ifstream in(tablesDir / "Build.bytes", std::ios::binary);
