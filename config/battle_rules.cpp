@@ -63,6 +63,10 @@ std::vector<SeasonSection> SeasonSections(const DataTableRows<DRSeasonReward>& r
     return sections;
 }
 
+std::string BattleEnemyAssetName(const DRBattleChapter& chapter) {
+    return fmt::format("{0}/{1}", kEnemyAssetFolder, chapter.Entity());
+}
+
 std::string BattleChapterKey(std::int64_t playerId) { return fmt::format("CurrentBattleChapter_{}_{}", 1, playerId); }
 
 int GetCurrentBattleChapter(IIntSettings& settings, std::int64_t playerId, const DataTableRows<DRBattleChapter>& chapters) {
