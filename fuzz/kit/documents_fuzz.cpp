@@ -26,14 +26,22 @@
 
 namespace {
 
-// A folder of this process for the preference file.
+// A folder of this process for the preference file, removed at exit.
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvel_documents_fuzz_XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+    struct Temporary {
+        std::filesystem::path path;
+        Temporary() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "orvel_documents_fuzz_XXXXXX").string();
+            if (!mkdtemp(pattern.data())) std::abort();
+            path = pattern;
+        }
+        ~Temporary() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static const Temporary folder;
+    return folder.path;
 }
 
 void PreferenceFile(std::span<const std::uint8_t> bytes) {
