@@ -327,6 +327,34 @@ TEST_F(SceneChange, ASceneThatFailsToLoadIsAFailure) {
     EXPECT_NE(rig.Failure()->find("Load scene 'Assets/GameMain/Scenes/Preload.scene' failure"), std::string::npos);
 }
 
+TEST_F(SceneChange, AFailureBelongsToTheAttemptThatRaisedIt) {
+    auto& login = rig.Get<TestLogin>();
+    login.failure = "Login attempt failed.";
+    rig.world.RunFrame();
+    ASSERT_EQ(rig.Failure(), "Login attempt failed.");
+
+    // The player tries again: the scene change is a new attempt and goes ahead.
+    Request(login, 4, OrvelKit::ProcedureType::Game);
+    for (int i = 0; i < 30 && !rig.Is<TestMain>(); ++i) rig.world.RunFrame();
+    EXPECT_TRUE(rig.Is<TestMain>());
+    EXPECT_FALSE(rig.Failure());
+    EXPECT_EQ(builds["Main"], 1);
+}
+
+TEST_F(SceneChange, TheListOfEnteredProceduresKeepsOnlyTheLatest) {
+    // After the first, changes to the scene already loaded complete at once.
+    for (int i = 0; i < 400 && rig.Get<TestLogin>().entries < 60; ++i) {
+        if (rig.Is<TestLogin>()) Request(rig.Get<TestLogin>(), 3, OrvelKit::ProcedureType::Login);
+        rig.world.RunFrame();
+    }
+    ASSERT_EQ(rig.Get<TestLogin>().entries, 60);
+    const std::vector<std::string> sequence = rig.Sequence();
+    ASSERT_EQ(sequence.size(), 64u);
+    EXPECT_EQ(sequence.back(), "TestLogin");
+    EXPECT_EQ(sequence[62], "ProcedureChangeGameScene");
+    EXPECT_EQ(sequence[0], "ProcedureChangeGameScene");  // launch, splash and preload have gone
+}
+
 TEST_F(SceneChange, DialogsAnswerAtOnceOnlyInProceduresWithNativeDialogs) {
     int confirmed = 0;
     OrvelKit::DialogParams params;
