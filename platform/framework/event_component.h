@@ -60,6 +60,10 @@ public:
     // A handler of one class is refused (logged error, false) for another class's id.
     template <EventClass E>
     bool Subscribe(EventHandler handler) { return Subscribe(E::EventId(), std::move(handler)); }
+    // A handler bound for one class, subscribed by name for another.
+    template <EventClass E, EventClass F>
+        requires(!std::same_as<E, F>)
+    bool Subscribe(const BoundHandler<F>& handler) = delete;
     template <EventClass E>
     bool Unsubscribe(const EventHandler& handler) { return Unsubscribe(E::EventId(), handler); }
     template <EventClass E>
@@ -155,6 +159,9 @@ public:
     bool Add(EventComponent& component, int id, EventHandler handler);
     template <EventClass E>
     bool Add(EventComponent& component, EventHandler handler) { return Add(component, E::EventId(), std::move(handler)); }
+    template <EventClass E, EventClass F>
+        requires(!std::same_as<E, F>)
+    bool Add(EventComponent& component, const BoundHandler<F>& handler) = delete;
 
     template <auto Method, typename C>
         requires EventClass<HandlerEvent<Method>>

@@ -60,6 +60,9 @@ concept UserDataEvent = EventClass<E> && std::same_as<std::remove_cv_t<decltype(
 template <auto Handler>
 using HandlerEvent = typename Detail::HandlerArgs<decltype(Handler)>::Event;
 
+template <typename E>
+class BoundHandler;
+
 class EventHandler {
 public:
     using Callback = std::function<void(const AnyRef& sender, const GameEventArgs& e)>;
@@ -68,27 +71,27 @@ public:
 
     template <auto Method, typename C>
         requires std::is_member_function_pointer_v<decltype(Method)>
-    static EventHandler Bind(C* object) {
-        return EventHandler(object, &Key<Method>::tag, IdOf<HandlerEvent<Method>>(),
-                            [object](const AnyRef& sender, const GameEventArgs& e) { CallMember<Method>(object, sender, e); });
+    static auto Bind(C* object) {
+        return Typed<HandlerEvent<Method>>(EventHandler(object, &Key<Method>::tag, IdOf<HandlerEvent<Method>>(),
+                            [object](const AnyRef& sender, const GameEventArgs& e) { CallMember<Method>(object, sender, e); }));
     }
 
     template <auto Method, typename C>
         requires std::is_member_function_pointer_v<decltype(Method)> && UserDataEvent<HandlerEvent<Method>>
-    static EventHandler BindFor(C* object, const void* owner) {
+    static auto BindFor(C* object, const void* owner) {
         using E = HandlerEvent<Method>;
-        return EventHandler(object, &Key<Method>::tag, E::EventId(),
-                            [object, owner](const AnyRef& sender, const GameEventArgs& e) {
-                                const E* typed = Cast<E>(e);
-                                if (typed && typed->UserData.Is(owner)) (object->*Method)(sender, *typed);
-                            });
+        return Typed<E>(EventHandler(object, &Key<Method>::tag, E::EventId(),
+                                     [object, owner](const AnyRef& sender, const GameEventArgs& e) {
+                                         const E* typed = Cast<E>(e);
+                                         if (typed && typed->UserData.Is(owner)) (object->*Method)(sender, *typed);
+                                     }));
     }
 
     template <auto Function>
         requires(!std::is_member_function_pointer_v<decltype(Function)>)
-    static EventHandler Bind() {
-        return EventHandler(nullptr, &Key<Function>::tag, IdOf<HandlerEvent<Function>>(),
-                            [](const AnyRef& sender, const GameEventArgs& e) { CallFree<Function>(sender, e); });
+    static auto Bind() {
+        return Typed<HandlerEvent<Function>>(EventHandler(nullptr, &Key<Function>::tag, IdOf<HandlerEvent<Function>>(),
+                            [](const AnyRef& sender, const GameEventArgs& e) { CallFree<Function>(sender, e); }));
     }
 
     // One handler per token and id: a second callable under the same token is a duplicate.
@@ -99,10 +102,10 @@ public:
     // As WithToken, for a callable taking one event class (const AnyRef&, const E&).
     template <EventClass E, typename F>
         requires std::invocable<F&, const AnyRef&, const E&>
-    static EventHandler WithToken(const void* token, F callable) {
-        return EventHandler(token, nullptr, E::EventId(), [f = std::move(callable)](const AnyRef& sender, const GameEventArgs& e) mutable {
+    static auto WithToken(const void* token, F callable) {
+        return Typed<E>(EventHandler(token, nullptr, E::EventId(), [f = std::move(callable)](const AnyRef& sender, const GameEventArgs& e) mutable {
             if (const E* typed = Cast<E>(e)) f(sender, *typed);
-        });
+        }));
     }
 
     void operator()(const AnyRef& sender, const GameEventArgs& e) const {
@@ -121,6 +124,15 @@ private:
     struct Key {
         static inline char tag = 0;  // writable, so no linker folds two keys into one
     };
+
+    // A handler of one event class keeps the class in its type (BoundHandler<E>).
+    template <typename E>
+    static auto Typed(EventHandler handler) {
+        if constexpr (EventClass<E>)
+            return BoundHandler<E>(std::move(handler));
+        else
+            return handler;
+    }
 
     template <typename E>
     static int IdOf() {
@@ -160,6 +172,14 @@ private:
     const void* key_ = nullptr;  // the method or function; nullptr for a token
     int eventId_ = 0;
     Callback call_;
+};
+
+// A handler of the one event class E, as Bind and the typed WithToken make it:
+// subscribing it for another class by name (Subscribe<OtherArgs>(handler)) does not compile.
+template <typename E>
+class BoundHandler final : public EventHandler {
+public:
+    explicit BoundHandler(EventHandler handler) : EventHandler(std::move(handler)) {}
 };
 
 }  // namespace Framework
