@@ -76,13 +76,10 @@ TEST(DataTableComponentSampleSet, LoadsDirectoryAndEveryListedTableThroughTheEve
 
         Preload preload{tables, config, form, {}, {}, false};
         Framework::EventSubscriptions subscriptions;
-        using Framework::EventHandler;
-        subscriptions.Add<Framework::LoadDataTableSuccessEventArgs>(events, EventHandler::Bind<&Preload::OnTable>(&preload));
-        subscriptions.Add<Framework::LoadDataTableFailureEventArgs>(events,
-                                                                   EventHandler::Bind<&Preload::OnTableFailure>(&preload));
-        subscriptions.Add<Framework::LoadConfigSuccessEventArgs>(events, EventHandler::Bind<&Preload::OnConfig>(&preload));
-        subscriptions.Add<Framework::LoadConfigFailureEventArgs>(events,
-                                                                EventHandler::Bind<&Preload::OnConfigFailure>(&preload));
+        subscriptions.Subscribe<&Preload::OnTable>(events, &preload);
+        subscriptions.Subscribe<&Preload::OnTableFailure>(events, &preload);
+        subscriptions.Subscribe<&Preload::OnConfig>(events, &preload);
+        subscriptions.Subscribe<&Preload::OnConfigFailure>(events, &preload);
 
         const std::string configAsset = "Assets/GameMain/Configs/DefaultConfig.txt";
         preload.loaded[configAsset] = false;
