@@ -18,7 +18,8 @@
 // event whose fields hold no engine object: engine-object handles belong to
 // the main thread. Fire refuses (logged error, event dropped) an engine-object
 // sender off the main thread; Subscribe, Unsubscribe and FireNow refuse any
-// call off the main thread.
+// call off the main thread (logged error, false or the event dropped); Check,
+// Count and the subscription objects below are main-thread only as well.
 //
 //   events.Subscribe<&RoomForm::OnResourceChanged>(this);      // the event class is the handler's parameter
 //   events.SubscribeFor<&ProcedurePreload::OnLoadConfigSuccess>(this);  // only loads asked with UserData == this
