@@ -72,8 +72,9 @@ public:
     template <auto Method, typename C>
         requires std::is_member_function_pointer_v<decltype(Method)>
     static auto Bind(C* object) {
-        return Typed<HandlerEvent<Method>>(EventHandler(object, &Key<Method>::tag, IdOf<HandlerEvent<Method>>(),
-                            [object](const AnyRef& sender, const GameEventArgs& e) { CallMember<Method>(object, sender, e); }));
+        return Typed<HandlerEvent<Method>>(
+            EventHandler(object, &Key<Method>::tag, IdOf<HandlerEvent<Method>>(),
+                         [object](const AnyRef& sender, const GameEventArgs& e) { CallMember<Method>(object, sender, e); }));
     }
 
     template <auto Method, typename C>
@@ -90,8 +91,9 @@ public:
     template <auto Function>
         requires(!std::is_member_function_pointer_v<decltype(Function)>)
     static auto Bind() {
-        return Typed<HandlerEvent<Function>>(EventHandler(nullptr, &Key<Function>::tag, IdOf<HandlerEvent<Function>>(),
-                            [](const AnyRef& sender, const GameEventArgs& e) { CallFree<Function>(sender, e); }));
+        return Typed<HandlerEvent<Function>>(
+            EventHandler(nullptr, &Key<Function>::tag, IdOf<HandlerEvent<Function>>(),
+                         [](const AnyRef& sender, const GameEventArgs& e) { CallFree<Function>(sender, e); }));
     }
 
     // One handler per token and id: a second callable under the same token is a duplicate.
@@ -103,9 +105,10 @@ public:
     template <EventClass E, typename F>
         requires std::invocable<F&, const AnyRef&, const E&>
     static auto WithToken(const void* token, F callable) {
-        return Typed<E>(EventHandler(token, nullptr, E::EventId(), [f = std::move(callable)](const AnyRef& sender, const GameEventArgs& e) mutable {
-            if (const E* typed = Cast<E>(e)) f(sender, *typed);
-        }));
+        return Typed<E>(EventHandler(token, nullptr, E::EventId(),
+                                     [f = std::move(callable)](const AnyRef& sender, const GameEventArgs& e) mutable {
+                                         if (const E* typed = Cast<E>(e)) f(sender, *typed);
+                                     }));
     }
 
     void operator()(const AnyRef& sender, const GameEventArgs& e) const {
