@@ -228,6 +228,7 @@ void PathFinder::Update() {
     for (Request& r : due) {
         Seeker* seeker = r.seeker.Get();
         if (!seeker || seeker->current_ != r.id) continue;  // gone or cancelled
+        if (seeker->IsDestroyPending() || seeker->Owner().IsDestroyPending()) continue;
         seeker->Answer(r.id, FindNow(r.from, r.to));
     }
 }
