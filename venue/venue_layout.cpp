@@ -124,4 +124,15 @@ void VenueLayout::RegisterTemplates(Framework::ResourceComponent& resource, std:
         resource.RegisterTemplate(path, [layout, path](Engine::SceneObject& root) { layout->Build(path, root); });
 }
 
+bool VenueLayout::LoadAndRegister(Framework::ResourceComponent& resource) {
+    std::string error;
+    std::optional<Engine::SceneLayout> layout = Load(resource.Store(), error);
+    if (!layout) {
+        Engine::Log::Error("{0}", error);
+        return false;
+    }
+    RegisterTemplates(resource, std::make_shared<const Engine::SceneLayout>(std::move(*layout)));
+    return true;
+}
+
 }  // namespace OrvelGame

@@ -41,6 +41,10 @@ public:
 
     // Registers a builder for every template of the layout.
     static void RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout);
+    // Loads the layout from the resource component's assets and registers its
+    // templates. A missing or failing layout is logged as an error, registers
+    // nothing and answers false.
+    static bool LoadAndRegister(Framework::ResourceComponent& resource);
 };
 
 }  // namespace OrvelGame

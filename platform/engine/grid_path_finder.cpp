@@ -24,7 +24,10 @@ float Octile(int ax, int az, int bx, int bz) {
     return std::max(dx, dz) + (kDiagonal - 1.0f) * std::min(dx, dz);
 }
 
-bool HeapLess(const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first > b.first; }
+// Smallest estimate on top; a function object so that the heap calls inline.
+struct HeapLess {
+    bool operator()(const std::pair<float, int>& a, const std::pair<float, int>& b) const { return a.first > b.first; }
+};
 
 std::string PointText(Vector3 p) { return fmt::format("({0:.2f}, {1:.2f}, {2:.2f})", p.x, p.y, p.z); }
 
@@ -138,7 +141,7 @@ bool GridGraph::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& points,
     open_.emplace_back(Octile(start % w, start / w, gx, gz), start);
     bool found = false;
     while (!open_.empty()) {
-        std::pop_heap(open_.begin(), open_.end(), HeapLess);
+        std::pop_heap(open_.begin(), open_.end(), HeapLess{});
         const int cell = open_.back().second;
         open_.pop_back();
         if (closed_[cell]) continue;  // a stale entry of a cell reached more cheaply since
@@ -160,7 +163,7 @@ bool GridGraph::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& points,
                 if (stamp_[next] == search_ && (closed_[next] || cost_[next] <= cost)) continue;
                 touch(next, cost, cell);
                 open_.emplace_back(cost + Octile(nx, nz, gx, gz), next);
-                std::push_heap(open_.begin(), open_.end(), HeapLess);
+                std::push_heap(open_.begin(), open_.end(), HeapLess{});
             }
         }
     }
@@ -251,7 +254,12 @@ Routine AnswerWithoutFinder(Ref<Seeker> seeker, std::uint64_t id, Path path) {
 void Seeker::StartPath(Vector3 from, Vector3 to) {
     CancelCurrentPathRequest();
     World* world = World::Current();
-    PathFinder* finder = world ? world->FindComponent<PathFinder>() : nullptr;
+    // The finder found last time, while it is still there and active; a search of every scene otherwise.
+    PathFinder* finder = known_.Get();
+    if (!finder || !finder->IsActiveAndEnabled()) {
+        finder = world ? world->FindComponent<PathFinder>() : nullptr;
+        known_ = finder;
+    }
     if (!finder) {
         Log::Error("No path finder in the scene: the path to {0} fails.", PointText(to));
         current_ = (std::uint64_t{1} << 63) + ++orphanRequests_;  // far from the finders' ids

@@ -127,7 +127,8 @@ private:
 
 // The path finder's agent on a walking object: one outstanding request at a
 // time; a new request cancels the one before. The finder is the first
-// PathFinder of the loaded scenes, looked up at each request.
+// PathFinder of the loaded scenes, looked up again when the one found before
+// is gone or inactive.
 class Seeker final : public Component {
 public:
     using PathCallback = std::function<void(const Path&)>;
@@ -155,6 +156,7 @@ private:
 
     PathCallback callback_;
     Ref<PathFinder> finder_;  // of the outstanding request
+    Ref<PathFinder> known_;   // found by the last request
     std::uint64_t current_ = 0;
     std::uint64_t orphanRequests_ = 0;  // requests made with no finder in the scenes
     std::optional<Path> last_;

@@ -82,6 +82,20 @@ TEST_F(VenueLayoutTest, ALayoutLackingANamedPartFailsWithItsName) {
     EXPECT_NE(error.find("malformed"), std::string::npos) << error;
 }
 
+TEST_F(VenueLayoutTest, LoadAndRegisterLogsAFailingLayoutAndRegistersNothing) {
+    EXPECT_FALSE(VenueLayout::LoadAndRegister(resource));  // no file in the asset folder
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "Venue/VenueLayout.json"));
+    Json doc = Json::parse(SampleText());
+    MapChildren(doc).erase("LotusRolePos");
+    assets.Write("Venue/VenueLayout.json", doc.dump());
+    EXPECT_FALSE(VenueLayout::LoadAndRegister(resource));
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "LotusRolePos"));
+    EXPECT_FALSE(resource.HasRegisteredTemplate(VenueLayout::kMapAsset));
+    assets.Write("Venue/VenueLayout.json", SampleText());
+    EXPECT_TRUE(VenueLayout::LoadAndRegister(resource));
+    EXPECT_TRUE(resource.HasRegisteredTemplate(VenueLayout::kMapAsset));
+}
+
 TEST_F(VenueLayoutTest, EveryPlaceOfTheSampleMapCanBeReachedFromTheBirthPoints) {
     std::string error;
     const auto layout = VenueLayout::Parse(SampleText(), error);
