@@ -238,18 +238,17 @@ void PathFinder::Update() {
 
 // --- Seeker ---
 
-struct SeekerAccess {
-    static void Answer(Seeker& s, std::uint64_t id, Path path) { s.Answer(id, std::move(path)); }
-};
-
-namespace {
-
-Routine AnswerWithoutFinder(Ref<Seeker> seeker, std::uint64_t id, Path path) {
+Routine Seeker::AnswerLater(Ref<Seeker> seeker, std::uint64_t id, Vector3 from, Vector3 to) const {
     co_await NextFrame{};
-    if (Seeker* s = seeker.Get()) SeekerAccess::Answer(*s, id, std::move(path));
+    Seeker* s = seeker.Get();
+    if (!s) co_return;
+    Path path;
+    path.startPoint = from;
+    path.endPoint = to;
+    path.error = true;
+    path.errorLog = "no path finder";
+    s->Answer(id, std::move(path));
 }
-
-}  // namespace
 
 void Seeker::StartPath(Vector3 from, Vector3 to) {
     CancelCurrentPathRequest();
@@ -264,13 +263,10 @@ void Seeker::StartPath(Vector3 from, Vector3 to) {
         Log::Error("No path finder in the scene: the path to {0} fails.", PointText(to));
         current_ = (std::uint64_t{1} << 63) + ++orphanRequests_;  // far from the finders' ids
         finder_ = nullptr;
+        // A component hosts no routines: the world's shared host does; the
+        // answer checks that this agent is still there and still waits for it.
         if (!world) return;
-        Path path;
-        path.startPoint = from;
-        path.endPoint = to;
-        path.error = true;
-        path.errorLog = "no path finder";
-        world->StartSharedRoutine(AnswerWithoutFinder(Ref<Seeker>(*this), current_, std::move(path)));
+        world->StartSharedRoutine(AnswerLater(Ref<Seeker>(*this), current_, from, to));
         return;
     }
     finder_ = finder;

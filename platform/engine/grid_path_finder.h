@@ -18,6 +18,7 @@
 #include "platform/engine/behaviour.h"
 #include "platform/engine/math.h"
 #include "platform/engine/object.h"
+#include "platform/engine/routine.h"
 #include "platform/engine/scene_object.h"
 
 namespace Engine {
@@ -151,8 +152,10 @@ public:
 
 private:
     friend class PathFinder;
-    friend struct SeekerAccess;
     void Answer(std::uint64_t id, Path path);
+    // The answer of a request that no finder takes, in the next frame.
+    // Reads this only through seeker, which tells whether it still lives.
+    Routine AnswerLater(Ref<Seeker> seeker, std::uint64_t id, Vector3 from, Vector3 to) const;
 
     PathCallback callback_;
     Ref<PathFinder> finder_;  // of the outstanding request

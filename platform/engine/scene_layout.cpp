@@ -119,11 +119,11 @@ private:
         if (!Finite(j["CellSize"]) || !(j["CellSize"].get<float>() > 0.0f)) return Fail(where + "/CellSize: above 0");
         area.cellSize = j["CellSize"].get<float>();
         const Json& cells = j["Cells"];
-        // At most 4096 cells a side: a bad file must not ask for gigabytes.
+        // At most 4096 cells a side and 2^20 in all: a bad file must not ask for gigabytes.
         if (!cells.is_array() || cells.size() != 2 || !cells[0].is_number_integer() || !cells[1].is_number_integer() ||
             cells[0].get<long long>() < 1 || cells[1].get<long long>() < 1 || cells[0].get<long long>() > 4096 ||
-            cells[1].get<long long>() > 4096)
-            return Fail(where + "/Cells: [width, depth], whole numbers from 1 to 4096");
+            cells[1].get<long long>() > 4096 || cells[0].get<long long>() * cells[1].get<long long>() > (1 << 20))
+            return Fail(where + "/Cells: [width, depth], whole numbers from 1 to 4096, at most 1048576 cells");
         area.width = cells[0].get<int>();
         area.depth = cells[1].get<int>();
         if (j.contains("Height")) {

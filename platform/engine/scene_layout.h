@@ -8,7 +8,7 @@
 //   {"At": [x, y, z], "Active": false, "Trigger": {"Tag": "Bubble", "Size": [w, d]},
 //    "TriggerSpace": true, "Walkable": {...}, "Children": {"Name": node, ...}}
 // "Walkable" puts a PathFinder on the object: {"Origin": [x, z], "CellSize": s,
-// "Cells": [width, depth], "Height": y, "SnapDistance": d, "Walkable": [rect, ...],
+// "Cells": [width, depth] (at most 4096 a side, 2^20 in all), "Height": y, "SnapDistance": d, "Walkable": [rect, ...],
 // "Blocked": [rect, ...]} with rect = [minX, minZ, maxX, maxZ]. "Trigger" puts a
 // TriggerZone2D, "TriggerSpace" a TriggerSpace2D. Positions and sizes are units;
 // the ground plane is x, z. The whole document is checked when it is parsed.
