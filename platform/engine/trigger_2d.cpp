@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/time.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/world.h"
 
@@ -33,6 +34,10 @@ bool TriggerBody2D::IsInside(const TriggerZone2D& zone) const {
 
 void TriggerBody2D::LateUpdate() {
     if (!space_) {
+        // A search of every scene; without a space, at most once every 30 frames.
+        const std::uint64_t frame = Time::FrameCount();
+        if (searchedFrame_ != 0 && frame < searchedFrame_ + 30) return;
+        searchedFrame_ = frame;
         World* world = World::Current();
         space_ = world ? world->FindComponent<TriggerSpace2D>() : nullptr;
         if (!space_) return;

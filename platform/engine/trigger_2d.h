@@ -3,8 +3,9 @@
 // world position) reports the zones it enters and leaves, checked once per
 // frame in its late update, after the frame's walking. Zones count for the
 // TriggerSpace2D above them in the tree; a body uses the first space of the
-// loaded scenes.
+// loaded scenes (looked for again every 30 frames while there is none).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,6 +81,7 @@ private:
     std::vector<Listener> exit_;
     std::vector<Ref<TriggerZone2D>> inside_;
     Ref<TriggerSpace2D> space_;
+    std::uint64_t searchedFrame_ = 0;  // of the last search for a space
     std::vector<TriggerZone2D*> scratch_;
 };
 
