@@ -5,12 +5,18 @@
 #include "kit/entity_extension.h"
 #include "kit/kit_services.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 
 namespace OrvelKit {
 
+namespace {
+struct PendingShows {
+    std::map<int, GameEntityExtension::ShowEntityCallback> callbacks;
+};
+}  // namespace
+
 std::map<int, GameEntityExtension::ShowEntityCallback>& GameEntityExtension::Callbacks() {
-    static std::map<int, ShowEntityCallback> callbacks;
-    return callbacks;
+    return Engine::World::CurrentLocal<PendingShows>().callbacks;
 }
 
 std::optional<int> GameEntityExtension::ShowEntityBase(Framework::EntityComponent& entity,

@@ -52,7 +52,8 @@ public:
     static std::optional<int> ShowEntityBase(Framework::EntityComponent& entity, const Framework::EntityLogicType& logicType,
                                              std::string_view group, EntityData* data, ShowEntityCallback callback);
 
-    // Pending callbacks by entity id.
+    // Pending callbacks by entity id, of the current world: a world torn down
+    // drops its own unrun, and a new one starts with none.
     static const std::map<int, ShowEntityCallback>& GetAllCallbacks() { return Callbacks(); }
     static void RemoveCallback(int serialId) { Callbacks().erase(serialId); }
     static void ClearAllCallbacks() { Callbacks().clear(); }
