@@ -10,14 +10,26 @@
 namespace OrvelKit {
 
 namespace {
+// The current world's shows. The data of a show that no entity has taken yet
+// is still the request's: when the world goes (or the entity component drops
+// the show unshown), it goes back to its pool with the world.
 struct PendingShows {
     std::map<int, GameEntityExtension::ShowEntityCallback> callbacks;
+    std::map<int, EntityData*> unshown;
+    PendingShows() = default;
+    PendingShows(const PendingShows&) = delete;
+    PendingShows& operator=(const PendingShows&) = delete;
+    ~PendingShows() {
+        for (const auto& [id, data] : unshown) Engine::ReferencePool::Release(data);
+    }
 };
+
+PendingShows& Shows() { return Engine::World::CurrentLocal<PendingShows>(); }
 }  // namespace
 
-std::map<int, GameEntityExtension::ShowEntityCallback>& GameEntityExtension::Callbacks() {
-    return Engine::World::CurrentLocal<PendingShows>().callbacks;
-}
+std::map<int, GameEntityExtension::ShowEntityCallback>& GameEntityExtension::Callbacks() { return Shows().callbacks; }
+
+void GameEntityExtension::OnEntityTookData(int entityId) { Shows().unshown.erase(entityId); }
 
 std::optional<int> GameEntityExtension::ShowEntityBase(Framework::EntityComponent& entity,
                                                        const Framework::EntityLogicType& logicType, std::string_view group,
@@ -46,6 +58,7 @@ std::optional<int> GameEntityExtension::ShowEntityBase(Framework::EntityComponen
         Callbacks().erase(entityId);
         return std::nullopt;
     }
+    Shows().unshown[entityId] = data;
     return entityId;
 }
 
@@ -61,6 +74,7 @@ void GameEntityExtension::OnShowEntitySuccess(const Framework::ShowEntitySuccess
 void GameEntityExtension::OnShowEntityFailure(const Framework::ShowEntityFailureEventArgs& e) {
     if (EntityData* data = e.UserData.As<EntityData>()) Engine::ReferencePool::Release(data);
     Callbacks().erase(e.EntityId);
+    Shows().unshown.erase(e.EntityId);
     Engine::Log::Warning("Show entity failure with error message '{0}'.", e.ErrorMessage);
 }
 

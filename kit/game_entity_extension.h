@@ -5,7 +5,9 @@
 //
 // The handlers of the framework's show events (the game controller's) call
 // OnShowEntitySuccess / OnShowEntityFailure: success runs and drops the
-// callback; failure drops it, returns the data to the pool and warns.
+// callback; failure drops it, returns the data to the pool and warns. The data
+// of a show that no entity took (still loading when the world goes, or a
+// loading entity hidden) returns to the pool when the world goes.
 #pragma once
 #include <functional>
 #include <map>
@@ -60,6 +62,8 @@ public:
 
     static void OnShowEntitySuccess(const Framework::ShowEntitySuccessEventArgs& e);
     static void OnShowEntityFailure(const Framework::ShowEntityFailureEventArgs& e);
+    // The shown entity took its data (EntityBase::OnShow) and releases it from then on.
+    static void OnEntityTookData(int entityId);
 
 private:
     template <typename T>
