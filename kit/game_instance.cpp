@@ -41,22 +41,25 @@ constexpr std::string_view kNames[] = {
     "Setting",  "Sound",     "UI",       "WebRequest", "BuiltinData", "ModelShow", "MoveCamera", "Task",
     "Tip",      "MobileSDK", "Cloud",    "TimerMgr",  "ChannelSDK"};
 
+// Each world keeps its own properties, so a world built again reads nothing
+// of the one before until its shell has gathered.
 template <typename T>
 struct Slot {
-    static inline Engine::Ref<T> ref;
+    Engine::Ref<T> ref;
+    static Engine::Ref<T>& Of() { return Engine::World::CurrentLocal<Slot>().ref; }
 };
 
 template <typename T>
 void Gather(std::string_view property) {
     T* component = Framework::ComponentRegistry::Get<T>();
-    Slot<T>::ref = component;
+    Slot<T>::Of() = component;
     if (!component) Engine::Log::Error("GameInstance: the start-up scene has no component for '{0}'.", property);
 }
 
 }  // namespace
 
 #define ORVEL_PROPERTY(Name, Type) \
-    Type* GameInstance::Name() { return Slot<Type>::ref.Get(); }
+    Type* GameInstance::Name() { return Slot<Type>::Of().Get(); }
 ORVEL_PROPERTY(Base, Framework::BaseComponent)
 ORVEL_PROPERTY(Config, Framework::ConfigComponent)
 ORVEL_PROPERTY(DataNode, Framework::DataNodeComponent)
@@ -124,7 +127,7 @@ void GameInstance::InitCustomComponents() {
     Gather<ModelShowComponent>("ModelShow");
     // The map camera is scene data, not a component: none is fine.
     Engine::World* world = Engine::World::Current();
-    Slot<BICamera>::ref = world ? world->FindComponent<BICamera>() : nullptr;
+    Slot<BICamera>::Of() = world ? world->FindComponent<BICamera>() : nullptr;
     Gather<TaskComponent>("Task");
     Gather<TipComponent>("Tip");
     Gather<MobileSDKComponent>("MobileSDK");

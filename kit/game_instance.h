@@ -8,7 +8,8 @@
 // Each is the registered component of its type, except MoveCamera, the first
 // BICamera among the loaded scenes' objects. A missing component is logged as
 // an error naming it (MoveCamera may be absent). A property reads nullptr
-// while unset and once its component has been destroyed.
+// while unset and once its component has been destroyed. The properties are
+// the current world's: a world built again has none until its shell gathers.
 //
 //   GameInstance::Event()->Fire(this, e);
 //   GameInstance::Procedure()->CurrentProcedure();

@@ -100,6 +100,8 @@ TEST(StartupRestart, ARestartMidLoadDropsWhatTheOldWorldLeftWaitingAndStartsAfre
     // The new world, before its first frame, holds nothing of the old one.
     EXPECT_FALSE(runner.World().StopRequested());
     EXPECT_EQ(runner.RequestedShutdown(), Framework::ShutdownType::None);
+    EXPECT_EQ(GameInstance::Base(), nullptr);  // until the new shell gathers
+    EXPECT_EQ(GameInstance::Procedure(), nullptr);
     EXPECT_EQ(std::vector<float>({Engine::Random::Value(), Engine::Random::Value(), Engine::Random::Value()}), freshDraws);
     EXPECT_FALSE(OrvelKit::Utilities::BuildingConstructing());
     EXPECT_FALSE(ResourceExtension::IsLoading(kBuildInfo));
