@@ -2,6 +2,7 @@
 // from Random: the current world's one generator, seeded with DefaultSeed()
 // when the world is made, so two runs with one seed draw the same sequence.
 // Without a world a process-wide generator, seeded the same way, stands in.
+// Main thread only, as the world is.
 //
 // Secrets and ids (account ids, passwords, tokens, GUIDs) never come from
 // here: they come from OsRandom, the operating system's source.
