@@ -11,10 +11,15 @@ void ProcedureBase::OnInit(ProcedureOwner& owner) { Framework::ProcedureBase::On
 void ProcedureBase::OnEnter(ProcedureOwner& owner) {
     Framework::ProcedureBase::OnEnter(owner);
     procedureOwner = &owner;
-    if (Names* names = owner.GetData<Names>(kEnteredProcedures))
-        names->Value().emplace_back(Name());
-    else
+    owner.RemoveData(kStartupFailure);  // a new attempt
+    if (Names* names = owner.GetData<Names>(kEnteredProcedures)) {
+        std::vector<std::string>& list = names->Value();
+        if (list.size() >= kMaxEnteredProcedures)
+            list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - kMaxEnteredProcedures + 1));
+        list.emplace_back(Name());
+    } else {
         owner.SetData<Names>(kEnteredProcedures, {std::string(Name())});
+    }
     Engine::Log::Debug("Enter procedure '{0}'.", Name());
 }
 
@@ -59,7 +64,8 @@ std::optional<std::string> ProcedureBase::StartupFailure(const ProcedureOwner& o
 
 void ProcedureBase::FailStartup(const std::string& message) {
     Engine::Log::Error("{0}", message);
-    if (procedureOwner && !procedureOwner->HasData(kStartupFailure))
+    // A procedure that is no longer current (a late callback) fails nobody's attempt.
+    if (procedureOwner && procedureOwner->CurrentState() == this && !procedureOwner->HasData(kStartupFailure))
         procedureOwner->SetData<Framework::VarString>(kStartupFailure, message);
 }
 

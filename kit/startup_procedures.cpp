@@ -208,8 +208,8 @@ void ProcedurePreload::LoadDataTable(std::string_view listedName) {
     }
     m_LoadedFlag[path] = false;
     VisitRowClass(name->rowClass->tableName, [&]<typename T>() {
-        Framework::DataTable<T>* table = tables.GetDataTable<T>(name->name);
-        if (!table) table = &tables.CreateDataTable<T>(name->name);
+        Framework::DataTable<T>* table = tables.GetDataTable<T>(name->tableName);
+        if (!table) table = &tables.CreateDataTable<T>(name->tableName);
         tables.ReadData(*table, path, 100, this);
     });
 }

@@ -185,9 +185,8 @@ void TipForm::OnShow(TipParams* params) {
     TipComponent* tips = Tips();
     Engine::SceneObject* panel = PanelResource();
     for (TipParams::BaseParam* line : params->CachedParams()) {
-        Engine::SceneObject* object = nullptr;
-        if (tips && tips->CanSpawn(prefab->Name())) {
-            object = tips->Spawn(prefab->Name());
+        Engine::SceneObject* object = tips ? tips->Spawn(prefab->Name()) : nullptr;
+        if (object) {
             object->SetParent(panel, false);
         } else {
             object = &Owner().GetWorld().Clone(*prefab, panel);

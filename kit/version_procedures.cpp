@@ -7,6 +7,7 @@
 #include "kit/dialog.h"
 #include "kit/startup_procedures.h"
 #include "kit/update_resource_form.h"
+#include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/framework/base_component.h"
@@ -51,16 +52,17 @@ std::optional<VersionInfo> ParseVersionInfo(std::string_view json) {
         };
         read("ForceUpdateGame", info.ForceUpdateGame);
         read("LatestGameVersion", info.LatestGameVersion);
-        read("InternalGameVersion", info.InternalGameVersion);
-        read("InternalResourceVersion", info.InternalResourceVersion);
         read("UpdatePrefixUri", info.UpdatePrefixUri);
-        read("VersionListLength", info.VersionListLength);
-        read("VersionListHashCode", info.VersionListHashCode);
-        read("VersionListCompressedLength", info.VersionListCompressedLength);
-        read("VersionListCompressedHashCode", info.VersionListCompressedHashCode);
     } catch (const nlohmann::json::exception&) {
         return std::nullopt;
     }
+    for (auto [key, field] : {std::pair{"InternalGameVersion", &info.InternalGameVersion},
+                              std::pair{"InternalResourceVersion", &info.InternalResourceVersion},
+                              std::pair{"VersionListLength", &info.VersionListLength},
+                              std::pair{"VersionListHashCode", &info.VersionListHashCode},
+                              std::pair{"VersionListCompressedLength", &info.VersionListCompressedLength},
+                              std::pair{"VersionListCompressedHashCode", &info.VersionListCompressedHashCode}})
+        if (!Engine::JsonInteger::Read(doc, key, *field, "VersionInfo")) return std::nullopt;
     return info;
 }
 
