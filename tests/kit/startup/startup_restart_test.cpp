@@ -73,7 +73,7 @@ TEST(StartupRestart, ARestartMidLoadDropsWhatTheOldWorldLeftWaitingAndStartsAfre
     ResourceExtension::LoadObject<Framework::TextAsset>(
         *GameInstance::Resource(), kBuildInfo,
         [&calls](const std::string&, std::shared_ptr<const Framework::TextAsset>, const std::string&) { calls.push_back("old load"); });
-    GameInstance::Entity()->AddEntityGroup("Default");
+    ASSERT_TRUE(GameInstance::Entity()->HasEntityGroup("Default"));  // from the scene's data
     GameInstance::Resource()->RegisterTemplate(kVisitor, [](Engine::SceneObject&) {});
     auto* data = Engine::ReferencePool::Acquire<OrvelKit::EntityData>();
     data->AssetName = "Visitor";
