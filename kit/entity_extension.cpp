@@ -8,12 +8,12 @@
 namespace OrvelKit {
 
 namespace {
-struct SerialIds {
-    int s_SerialId = 0;
-};
+// Counts for the whole run, across restarts of the world, so an id handed out
+// by an old world is never handed out again.
+int s_SerialId = 0;
 }  // namespace
 
-int EntityExtension::GenerateSerialId() { return --Engine::World::CurrentLocal<SerialIds>().s_SerialId; }
+int EntityExtension::GenerateSerialId() { return --s_SerialId; }
 
 EntityBase* EntityExtension::GetGameEntity(Framework::EntityComponent& entity, int entityId) {
     return entity.GetEntity<EntityBase>(entityId);

@@ -78,10 +78,10 @@ TEST(StartupRestart, ARestartMidLoadDropsWhatTheOldWorldLeftWaitingAndStartsAfre
     auto* data = Engine::ReferencePool::Acquire<OrvelKit::EntityData>();
     data->AssetName = "Visitor";
     data->EntityId = OrvelKit::EntityExtension::GenerateSerialId();
-    ASSERT_EQ(data->EntityId, -1);
+    const int oldWorldSerial = data->EntityId;
     ASSERT_EQ(OrvelKit::GameEntityExtension::ShowDefaultEntity<Visitor>(*GameInstance::Entity(), data,
                                                                         [&calls](OrvelKit::EntityBase&) { calls.push_back("old show"); }),
-              -1);
+              oldWorldSerial);
     OrvelKit::Utilities::SetBuildingConstructing(true);
 
     GameInstance::Base()->Shutdown(Framework::ShutdownType::Restart);
@@ -106,7 +106,8 @@ TEST(StartupRestart, ARestartMidLoadDropsWhatTheOldWorldLeftWaitingAndStartsAfre
     EXPECT_FALSE(OrvelKit::Utilities::BuildingConstructing());
     EXPECT_FALSE(ResourceExtension::IsLoading(kBuildInfo));
     EXPECT_TRUE(OrvelKit::GameEntityExtension::GetAllCallbacks().empty());
-    EXPECT_EQ(OrvelKit::EntityExtension::GenerateSerialId(), -1);
+    // The serial count runs for the whole run: the new world never reuses an old id.
+    EXPECT_EQ(OrvelKit::EntityExtension::GenerateSerialId(), oldWorldSerial - 1);
 
     // It runs the whole chain as the first world would have.
     const std::size_t logAtRestart = Engine::Log::Memory().size();
