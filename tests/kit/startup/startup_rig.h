@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "kit/game_instance.h"
 #include "kit/startup_procedures.h"
@@ -21,6 +23,8 @@ public:
     bool UseNativeDialog() const override { return true; }
     // The next scene change this procedure asks for at its next update.
     std::optional<std::pair<int, int>> request;  // scene id, procedure type
+    // A failure this procedure reports at its next update, as a game step would.
+    std::optional<std::string> failure;
     int entries = 0;
 
 protected:
@@ -30,6 +34,7 @@ protected:
     }
     void OnUpdate(OrvelKit::ProcedureOwner& owner, float elapse, float real) override {
         OrvelKit::ProcedureBase::OnUpdate(owner, elapse, real);
+        if (failure) FailStartup(*std::exchange(failure, std::nullopt));
         if (!request) return;
         SetCurrentSceneId(request->first);
         SetCurrentProcedureId(request->second);
