@@ -172,8 +172,8 @@ public:
     void SetGuideStep(int value);
     bool GetConditionGuide(int v) const override;
     void SetConditionGuide(int value, bool flag) override;
-    bool IsCollectionRewardClaimed(int roleId, int phase) const;
-    void SetCollectionRewardClaimed(int roleId, int phase, bool flag);
+    bool IsCollectionRewardClaimed(int roleId, int phase) const override;
+    void SetCollectionRewardClaimed(int roleId, int phase, bool flag) override;
     int GetMonsterPower(int roleId) const override;
     void SetMonsterPower(int roleId, int value) override;
     void Claim7DayReward(int day, std::function<void()> done = {});

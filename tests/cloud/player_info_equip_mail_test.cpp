@@ -97,7 +97,7 @@ TEST_F(RecordOperations, BoxCountsAndStages) {
 }
 
 TEST_F(RecordOperations, RandomWeightIndexNeverPicksAZeroWeight) {
-    Engine::Random::SetSeed(7);
+    Engine::Random::InitState(7);
     std::array<int, 4> counts{};
     for (int i = 0; i < 3000; ++i) ++counts[PlayerInfo::RandomWeightIndex({10, 30, 60})];
     // Expected shares 1/6, 2/6, 3/6 of 3000 draws.
