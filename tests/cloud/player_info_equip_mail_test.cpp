@@ -206,21 +206,22 @@ TEST_F(RecordOperations, SyncWithTheUninitialisedBackendWarnsOnceAndChangesNothi
 }
 
 TEST_F(RecordOperations, ServerTimeIsCachedFor61Seconds) {
-    Engine::ManualWallClock wall(1'000'000'000);  // ms since 1970
+    // The cache lives for the process: start each run a day past the last one
+    // (and far past the system clock), so the first call always refreshes.
+    static std::int64_t start = 4'000'000'000'000;  // ms since 1970
+    start += 86'400'000;
+    Engine::ManualWallClock wall(start);
     Engine::WallClock::Install(&wall);
     using Clock = std::chrono::system_clock;
     auto at = [](std::int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); };
-    const Clock::time_point first = info.GetServerTimeNow();  // refreshes (or is within an old cache)
-    wall.Advance(61'000);
-    EXPECT_EQ(info.GetServerTimeNow(), at(1'000'061'000));
+    EXPECT_EQ(info.GetServerTimeNow(), at(start));
     wall.Advance(60'900);
     Clock::time_point seen{};
     info.GetServerTime([&](Clock::time_point t) { seen = t; });
-    EXPECT_EQ(seen, at(1'000'061'000));
+    EXPECT_EQ(seen, at(start));
     wall.Advance(100);  // 61.0 s after the refresh
-    EXPECT_EQ(info.GetServerTimeNow(), at(1'000'122'000));
+    EXPECT_EQ(info.GetServerTimeNow(), at(start + 61'000));
     Engine::WallClock::Install(nullptr);
-    (void)first;
 }
 
 TEST_F(RecordOperations, EquipInfoTextReadsBack) {
