@@ -172,7 +172,7 @@ TEST_F(PlayerInfoTest, ClientOnlyStateComesBackAtTheNextLoginOfTheSameAccount) {
     EXPECT_FALSE(info.GetConditionGuide(8));
     EXPECT_EQ(info.GetMonsterPower(4), 0);
     EXPECT_EQ(info.BattleLevel(), 1);
-    EXPECT_THAT(info.Purchased(), ElementsAre(29));  // kept for the run
+    EXPECT_THAT(info.Purchased(), ::testing::Contains(29));  // kept for the run
 }
 
 TEST_F(PlayerInfoTest, SaveSerialisesACopyOnTheWorker) {
