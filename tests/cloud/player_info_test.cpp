@@ -4,6 +4,7 @@
 
 #include "game/game_events.h"
 #include "record_fixture.h"
+#include "config/param_utility.h"
 
 namespace {
 
@@ -225,6 +226,71 @@ TEST_F(PlayerInfoTest, SetNickNameCompletesWithTheServersStatus) {
     EXPECT_EQ(info.NickName(), "Bo");
     ASSERT_NE(nodes.GetData<Framework::VarString>("player.nickName"), nullptr);
     EXPECT_EQ(nodes.GetData<Framework::VarString>("player.nickName")->Value(), "Bo");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace OrvelGame;
+
+class RecordBuild : public CloudTest::RecordFixture {
+protected:
+    ~RecordBuild() override {
+        ParamUtility::PlayerBaseHit = 0;
+        ParamUtility::CriticalDamage = 0;
+    }
+};
+
+TEST_F(RecordBuild, AttributesAndThePendingPieceComeFromTheNodes) {
+    ParamUtility::PlayerBaseHit = 50;
+    ParamUtility::CriticalDamage = 1.5f;
+    nodes.SetData<Framework::VarInt64>("owner.attribute.4", 8);    // Agile
+    nodes.SetData<Framework::VarInt64>("owner.attribute.2", 300);  // Hp
+    nodes.SetData<Framework::VarInt64>("owner.attribute.106", 20);
+    // Id, Icon, Name, Type, Set, Scale, Position.
+    LoadTable<OrvelKit::DREquip>("\t200\ti\tn\t3\t0\t1,1\t0,0\n");
+    Network::Messages::Equip pending;
+    pending.m_showId = 200;
+    pending.m_level = 2;
+    pending.m_quality = 4;
+    pending.m_property = 17;
+    nodes.SetData("owner.tempEquip", VarEquipInfo::Wrap(pending));
+    Load();
+    const AttributeInfo& a = *info.Attribute();
+    EXPECT_EQ(a.Agile(), 8);
+    EXPECT_EQ(a.Hp(), 300);
+    EXPECT_FLOAT_EQ(a.CriticalDamage(), 170.0f);  // node 106 + 1.5 * 100
+    EXPECT_FLOAT_EQ(a.HitTarget(), 50.0f);        // no node 109: the base hit alone
+    ASSERT_TRUE(info.UnSelectEquip()[2].has_value());
+    EXPECT_EQ(info.UnSelectEquip()[2]->Type, 3);
+    EXPECT_EQ(info.UnSelectEquip()[2]->Attribute.CommonAtti[2], 17);
+    EXPECT_FALSE(info.UnSelectEquip()[0].has_value());
+}
+
+TEST_F(RecordBuild, AttributeSumsOverTheWornPieces) {
+    // RandomProp: Id, Type, SubType, PropId, Level, Value, Percentage, Weight, Broad.
+    LoadTable<OrvelKit::DRRandomProp>("\t9\t0\t1\t2\t0\t0\t2000\t1\t0\n\t10\t0\t0\t106\t0\t12\t0\t1\t0\n");
+    // EquipProperty: Id, Level, Position, Value, Strengthen, Type, Cost, Item, Num.
+    LoadTable<OrvelKit::DREquipProperty>("\t1\t4\t1\t0\t7\t0\t0\t0\t0\n");
+    Load();
+    auto equip = info.Equip()->CloneRecord();
+    EquipInfo coat(1, 0);
+    coat.Id = 300;
+    coat.Type = 2;
+    coat.Attribute.CommonAtti[1] = 30;
+    coat.Attribute.SpecialAtti[0].Id = 10;
+    equip->MutableList("equips")->at(1) = coat.ToJsonText();
+    info.UpdateEquip(equip);
+    info.UpdateAttribute();
+    const AttributeInfo& a = *info.Attribute();
+    // Hp: (1 + 2000 / 10000) * 55 + the strengthen row's 7 + row 10's flat 12
+    // (its attribute 106 is no basic one and counts as Hp).
+    EXPECT_EQ(a.Hp(), 85);
+    EXPECT_EQ(a.Attack(), 30);
+    EXPECT_EQ(a.Defence(), 0);
+    EXPECT_FLOAT_EQ(a.CriticalDamage(), 12.0f);
+    EXPECT_FLOAT_EQ(a.Speed(), 0.0f);
 }
 
 }  // namespace
