@@ -116,6 +116,21 @@ TEST_F(RecordOperations, RandomWeightIndexNeverPicksAZeroWeight) {
     EXPECT_EQ(PlayerInfo::RandomWeightIndex({0, 0}), 0);
 }
 
+TEST_F(RecordOperations, LocalDrawsTakeTheirCandidatesFromTheTables) {
+    // Equip: Id, Icon, Name, Type, Set, Scale, Position. Slot 1 is worn, so
+    // only pieces of the empty parts 2 to 6 are candidates.
+    LoadTable<OrvelKit::DREquip>("\t101\ti\tn\t1\t0\t1,1\t0,0\n\t102\ti\tn\t2\t0\t1,1\t0,0\n"
+                                 "\t107\ti\tn\t7\t0\t1,1\t0,0\n");
+    // BoxQuality: Id, Level, Stage, Type, Cost, Reward, Num, then the eight weights;
+    // stage 2 (the record's) weighs blue alone.
+    LoadTable<OrvelKit::DRBoxQuality>("\t1\t1\t1\t0\t0\t0\t0\t9\t0\t0\t0\t0\t0\t0\t0\n"
+                                      "\t2\t1\t2\t0\t0\t0\t0\t0\t0\t5\t0\t0\t0\t0\t0\n");
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(info.CreateRandomEquip(), 102);
+        EXPECT_EQ(info.CreateQuality(), 2);
+    }
+}
+
 TEST_F(RecordOperations, ChangeShowEquipNeedsACollectedPieceAndFailsWithoutTheBackend) {
     std::vector<bool> results;
     info.ChangeShowEquip(0, 101, [&](bool ok) { results.push_back(ok); });
@@ -184,6 +199,12 @@ TEST_F(RecordOperations, MailReadRulesAndRefreshEvents) {
     EXPECT_EQ(info.Mails().size(), 3u);
     world.RunFrame();
     EXPECT_EQ(counter.count, 3);  // deleting fires nothing
+    std::vector<bool> deleted;
+    info.DeleteMailAsync({"2"}, [&](bool ok) { deleted.push_back(ok); });
+    world.RunFrames(2);
+    EXPECT_THAT(deleted, ElementsAre(false));  // the backend is not initialised
+    EXPECT_EQ(info.Mails().size(), 3u);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "Delete mails exception:"));
     info.ClearMails();
     EXPECT_TRUE(info.Mails().empty());
 }
