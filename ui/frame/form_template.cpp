@@ -104,6 +104,12 @@ bool BuildParts(Engine::SceneObject& object, const Json& node, const std::string
         Engine::Log::Error("Form template '{0}': {1}.", where, e.what());
         ok = false;
     }
+    return ok;
+}
+
+// The behaviours come after the children, so that they find their widgets when made.
+bool BuildComponents(Engine::SceneObject& object, const Json& node, const std::string& where) {
+    bool ok = true;
     std::vector<Json> components = node.value("components", std::vector<Json>());
     if (node.contains("form")) components.insert(components.begin(), Json{{"type", node.at("form")}});
     for (const Json& entry : components) {
@@ -136,7 +142,7 @@ bool BuildNode(Engine::SceneObject& object, const Json& node, const std::string&
         ok = BuildNode(made, child, where + "/" + made.Name()) && ok;
         if (!child.value("active", true)) made.SetActive(false);
     }
-    return ok;
+    return BuildComponents(object, node, where) && ok;
 }
 
 }  // namespace

@@ -30,10 +30,7 @@ void UpgradeButton::Bind() {
     m_EvolutionParticleSystem = FindWidget<Engine::ParticleSystem>(Owner(), "m_EvolutionParticleSystem");
 }
 
-void UpgradeButton::OnCreate() {
-    SeniorButton::OnCreate();
-    Bind();
-}
+void UpgradeButton::OnCreate() { SeniorButton::OnCreate(); }
 
 void UpgradeButton::OnEnable() {
     SeniorButton::OnEnable();
