@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "ui/frame/effect_form.h"
 #include "ui/frame/form_template.h"
 #include "ui/frame/resource_bar_form.h"
 #include "ui/frame/upgrade_button.h"
@@ -25,6 +26,7 @@ void RegisterFrameComponents() {
     FormTemplateLoader::RegisterComponent("ResourceBarForm", &AddPlain<ResourceBarForm>);
     FormTemplateLoader::RegisterComponent("FameInfoForm", &AddPlain<FameInfoForm>);
     FormTemplateLoader::RegisterComponent("BlockForm", &AddPlain<BlockForm>);
+    FormTemplateLoader::RegisterComponent("EffectForm", &AddPlain<EffectForm>);
     FormTemplateLoader::RegisterComponent("ItemReward", &AddPlain<ItemReward>);
     FormTemplateLoader::RegisterComponent("ItemResource", [](Engine::SceneObject& object, const Json& values) {
         auto& item = object.AddComponent<ItemResource>();
