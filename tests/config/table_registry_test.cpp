@@ -2,10 +2,13 @@
 
 #include "config/data_rows.h"
 #include "config/table_set.h"
+#include "platform/engine/engine.h"
+#include "platform/framework/data_table_component.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <typeindex>
 
 namespace OrvelKit {
 namespace {
@@ -59,6 +62,27 @@ TEST(Registry, VisitorAndRegistryAgree) {
         EXPECT_EQ(table->Name(), info.tableName);
     }
     EXPECT_FALSE(VisitRowClass("Nope", []<typename T>() {}));
+}
+
+TEST(Registry, GetOrCreateTableMakesOneTablePerNameOfTheRightRowClass) {
+    Engine::World world;
+    auto& tables = world.CreateObject("Shell").AddComponent<Framework::DataTableComponent>();
+    for (const RowClassInfo& info : AllRowClasses()) {
+        std::type_index rowType = typeid(void);
+        ASSERT_TRUE(VisitRowClass(info.tableName, [&]<typename T>() { rowType = typeid(T); }));
+        for (const std::string& name : {std::string(info.tableName), std::string(info.tableName) + "_Test"}) {
+            Framework::DataTableBase& table = info.getOrCreateTable(tables, name);
+            EXPECT_EQ(table.Name(), name);
+            EXPECT_EQ(table.RowType(), rowType) << name;
+            EXPECT_FALSE(table.Loaded());
+            EXPECT_EQ(&info.getOrCreateTable(tables, name), &table) << name;
+        }
+    }
+    EXPECT_EQ(tables.Count(), 2 * AllRowClasses().size());
+    ASSERT_NE(tables.GetDataTable<DRScene>("Scene_Test"), nullptr);
+}
+
+TEST(Registry, ColumnsOfARowClass) {
     EXPECT_EQ(FindRowClass("Sound")->columns.size(), 7u);
     EXPECT_EQ(FindRowClass("Sound")->columns[2].name, "Loop");
     EXPECT_EQ(FindRowClass("Sound")->columns[2].type, ColumnType::Bool);
