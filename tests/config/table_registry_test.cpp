@@ -70,7 +70,8 @@ TEST(Registry, GetOrCreateTableMakesOneTablePerNameOfTheRightRowClass) {
     for (const RowClassInfo& info : AllRowClasses()) {
         std::type_index rowType = typeid(void);
         ASSERT_TRUE(VisitRowClass(info.tableName, [&]<typename T>() { rowType = typeid(T); }));
-        for (const std::string& name : {std::string(info.tableName), std::string(info.tableName) + "_Test"}) {
+        // A variant's table is named by its variant alone: one "Test" per row class.
+        for (const std::string_view name : {info.tableName, std::string_view("Test")}) {
             Framework::DataTableBase& table = info.getOrCreateTable(tables, name);
             EXPECT_EQ(table.Name(), name);
             EXPECT_EQ(table.RowType(), rowType) << name;
@@ -79,7 +80,7 @@ TEST(Registry, GetOrCreateTableMakesOneTablePerNameOfTheRightRowClass) {
         }
     }
     EXPECT_EQ(tables.Count(), 2 * AllRowClasses().size());
-    ASSERT_NE(tables.GetDataTable<DRScene>("Scene_Test"), nullptr);
+    ASSERT_NE(tables.GetDataTable<DRScene>("Test"), nullptr);
 }
 
 TEST(Registry, ColumnsOfARowClass) {
