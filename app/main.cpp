@@ -1,7 +1,10 @@
 // The game's executable: builds the start-up scene and runs the engine loop
-// over it. Start-up runs from launch to the game's first procedure; the run
-// ends after --frames frames (or on a signal) and reports the procedures it
-// went through. A start-up failure ends the run at once with exit code 1.
+// over it, headless by default or in a window (--window), which draws every
+// frame after its late update. Start-up runs from launch to the game's first
+// procedure; the run ends after --frames frames (or on a signal, or when the
+// window closes) and reports the procedures it went through. A start-up
+// failure ends the run at once with exit code 1; so does --window without a
+// display.
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +22,7 @@
 #include "platform/engine/preference_store.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/procedure_component.h"
+#include "platform/render/window.h"
 
 namespace {
 
@@ -44,15 +48,43 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool unthrottled = false;
     std::string readWriteFolder;
+    bool useWindow = false;
+    std::string screenshot;
+    Render::WindowOptions windowOptions;
     app.add_option("--frames", frames, "Exit after this many frames (0 runs until a signal)")->check(CLI::NonNegativeNumber);
     app.add_flag("--headless", headless, "Run without a window");
     app.add_flag("--unthrottled", unthrottled, "Run frames back to back instead of at 30 per second");
     app.add_option("--updatable", readWriteFolder,
                    "Updatable resource mode: check the version and download resources into this folder");
+    app.add_flag("--window", useWindow, "Play in a window instead of headless");
+    app.add_option("--width", windowOptions.width, "Window width in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--height", windowOptions.height, "Window height in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", screenshot,
+                   "Draw the frames in a window (software renderer) and write the last one to this PNG file");
     CLI11_PARSE(app, argc, argv);
 
-    if (!headless) Engine::Log::Info("No renderer yet: running headless");
-    Engine::Application::SetHeadless(true);
+    if (!screenshot.empty()) {
+        if (frames == 0) {
+            Engine::Log::Error("--screenshot needs --frames N with N above 0");
+            return EXIT_FAILURE;
+        }
+        useWindow = true;
+        windowOptions.software = true;
+    }
+    if (useWindow && headless) {
+        Engine::Log::Error("--window and --headless exclude each other");
+        return EXIT_FAILURE;
+    }
+    std::unique_ptr<Render::Window> window;
+    if (useWindow) {
+        std::string error;
+        window = Render::Window::Open(windowOptions, error);
+        if (!window) {
+            Engine::Log::Error("--window: {0}", error);
+            return EXIT_FAILURE;
+        }
+    }
+    Engine::Application::SetHeadless(!window);
     InstallSignalHandlers();
 
     Engine::World world("Startup");
@@ -70,7 +102,24 @@ int main(int argc, char** argv) {
     Engine::Log::Info("Start-up scene '{0}' built with {1} objects", world.ActiveScene().Name(),
                       world.ActiveScene().Roots().size());
 
-    world.RunFrame();  // the shell gathers its services and sets 30 fps; the procedures start
+    bool screenshotFailed = false;
+    auto runFrame = [&] {
+        if (window) window->PumpEvents(world);
+        world.RunFrame();
+        if (!window) return;
+        window->Draw(world);
+        if (!screenshot.empty() && Engine::Time::FrameCount() == static_cast<std::uint64_t>(frames)) {
+            std::string error;
+            if (window->SaveScreenshot(screenshot, error)) Engine::Log::Info("Screenshot of frame {0} written to {1}", frames, screenshot);
+            else {
+                Engine::Log::Error("Screenshot: {0}", error);
+                screenshotFailed = true;
+            }
+        }
+        window->Present();
+    };
+
+    runFrame();  // the shell gathers its services and sets 30 fps; the procedures start
     if (unthrottled) Engine::Time::SetTargetFrameRate(0);
     Engine::Log::Info("Engine loop started: {0}, {1}", unthrottled ? "unthrottled" : "30 fps",
                       frames > 0 ? fmt::format("{} frames", frames) : std::string("until a signal"));
@@ -80,7 +129,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> failure;
     while (stopSignal == 0 && !world.StopRequested() && !Engine::Application::QuitRequested() &&
            (frames == 0 || Engine::Time::FrameCount() < static_cast<std::uint64_t>(frames))) {
-        world.RunFrame();
+        runFrame();
         if (!procedures || !procedures->Owner()) {
             failure = "the procedure component is missing";
             break;
@@ -103,6 +152,7 @@ int main(int argc, char** argv) {
     else
         Engine::Log::Info("Stopped after {0} frames ({1:.2f} s)", Engine::Time::FrameCount(), Engine::Time::UnscaledNow());
 
+    if (screenshotFailed) return EXIT_FAILURE;
     if (failure) {
         fmt::print("Start-up failed at frame {}: {}\n", Engine::Time::FrameCount(), *failure);
         return EXIT_FAILURE;
