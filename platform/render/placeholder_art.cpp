@@ -95,7 +95,7 @@ SDL_Texture* PlaceholderArt::Get(ArtKind kind, std::string_view name) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
 
     const int w = kSide, h = kind == ArtKind::Figure ? kSide * 3 / 2 : kSide;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         Engine::Log::Error("Placeholder art: cannot make a surface: {0}", SDL_GetError());
         return nullptr;
@@ -133,7 +133,7 @@ SDL_Texture* PlaceholderArt::Get(ArtKind kind, std::string_view name) {
 SDL_Texture* PlaceholderArt::Dot() {
     if (dot_) return dot_;
     constexpr int side = 32;  // pixels
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
     SDL_LockSurface(surface);
     for (int py = 0; py < side; ++py) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "platform/engine/canvas.h"
 #include "platform/engine/layer.h"
@@ -102,7 +103,10 @@ struct SceneRenderer::UiContext {
 };
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, Fonts fonts)
-    : renderer_(renderer), texts_(renderer, std::move(fonts)), art_(renderer, texts_) {}
+    : renderer_(renderer), texts_(renderer, std::move(fonts)), art_(renderer, texts_) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string_view(info.name) == "software";
+}
 
 SceneRenderer::~SceneRenderer() {
     for (auto& [key, target] : targets_) SDL_DestroyTexture(target.texture);
@@ -133,6 +137,7 @@ SceneRenderer::Batch& SceneRenderer::Open(SDL_Texture* texture, std::size_t vert
     b.clip = clip_.rect;
     b.vertices.clear();
     b.indices.clear();
+    b.pieces.clear();
     return b;
 }
 
@@ -140,6 +145,10 @@ void SceneRenderer::Quad(SDL_Texture* texture, const SDL_FPoint (&corners)[4], c
     Batch& b = Open(texture, 4);
     const int base = static_cast<int>(b.vertices.size());
     for (int i = 0; i < 4; ++i) b.vertices.push_back({corners[i], color, uv[i]});
+    const bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y && corners[0].x == corners[3].x &&
+                         corners[1].x == corners[2].x && uv[0].y == uv[1].y && uv[2].y == uv[3].y && uv[0].x == uv[3].x &&
+                         uv[1].x == uv[2].x;
+    b.pieces.push_back({static_cast<int>(b.indices.size()), 6, upright});
     for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
     ++stats_.quads;
 }
@@ -151,6 +160,7 @@ void SceneRenderer::Fan(SDL_Texture* texture, SDL_FPoint center, SDL_FPoint cent
     const int base = static_cast<int>(b.vertices.size());
     b.vertices.push_back({center, color, centerUv});
     for (std::size_t i = 0; i < ring.size(); ++i) b.vertices.push_back({ring[i], color, ringUv[i]});
+    b.pieces.push_back({static_cast<int>(b.indices.size()), static_cast<int>(ring.size() - 1) * 3, false});
     for (int i = 1; i < static_cast<int>(ring.size()); ++i) {
         b.indices.push_back(base);
         b.indices.push_back(base + i);
@@ -159,15 +169,60 @@ void SceneRenderer::Fan(SDL_Texture* texture, SDL_FPoint center, SDL_FPoint cent
     ++stats_.quads;
 }
 
+void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Vertex* quad) {
+    // Corners bottom-left, bottom-right, top-right, top-left (y down).
+    const SDL_FRect dst{std::min(quad[0].position.x, quad[1].position.x), std::min(quad[3].position.y, quad[0].position.y),
+                        std::abs(quad[1].position.x - quad[0].position.x), std::abs(quad[0].position.y - quad[3].position.y)};
+    const SDL_Color c = quad[0].color;
+    ++stats_.drawCalls;
+    if (!texture) {
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float u0 = quad[0].tex_coord.x, u1 = quad[1].tex_coord.x, vTop = quad[3].tex_coord.y, vBottom = quad[0].tex_coord.y;
+    const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * tw)), static_cast<int>(std::lround(std::min(vTop, vBottom) * th)),
+                       std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
+                       std::max(1, static_cast<int>(std::lround(std::abs(vBottom - vTop) * th)))};
+    const int flip = (u0 > u1 ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
 void SceneRenderer::Flush() {
     for (std::size_t i = 0; i < used_; ++i) {
         const Batch& b = batches_[i];
         if (b.indices.empty()) continue;
+        ++stats_.batches;
         SDL_RenderSetClipRect(renderer_, b.clipped ? &b.clip : nullptr);
-        if (SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
-                               b.indices.data(), static_cast<int>(b.indices.size())) != 0)
-            Engine::Log::Error("Renderer: a draw failed: {0}", SDL_GetError());
-        ++stats_.drawCalls;
+        auto geometry = [&](int first, int count) {
+            if (count == 0) return;
+            if (SDL_RenderGeometry(renderer_, b.texture, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                                   b.indices.data() + first, count) != 0)
+                Engine::Log::Error("Renderer: a draw failed: {0}", SDL_GetError());
+            ++stats_.drawCalls;
+        };
+        if (!software_) {
+            geometry(0, static_cast<int>(b.indices.size()));
+            continue;
+        }
+        // The software renderer fills triangles slowly: upright rectangles go as copies,
+        // runs of the other pieces as one geometry call.
+        int runFirst = 0, runCount = 0;
+        for (const Piece& piece : b.pieces) {
+            if (!piece.upright) {
+                if (runCount == 0) runFirst = piece.firstIndex;
+                runCount += piece.indexCount;
+                continue;
+            }
+            geometry(runFirst, runCount);
+            runCount = 0;
+            Copy(b.texture, &b.vertices[static_cast<std::size_t>(b.indices[static_cast<std::size_t>(piece.firstIndex)])]);
+        }
+        geometry(runFirst, runCount);
     }
     used_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -340,12 +395,12 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
             }
         }
     });
-    // Sorting order first, then far to near; equal ones keep tree order, and a
-    // run of one texture goes out in one draw call.
+    // Sorting order first, then far to near; at equal order and depth the
+    // items of one texture go together (one draw call), else in tree order.
     std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
         if (a.order != b.order) return a.order < b.order;
         if (a.depth != b.depth) return a.depth > b.depth;
-        return false;
+        return std::less<SDL_Texture*>{}(a.texture, b.texture);
     });
     clip_ = {};
     for (const WorldItem& item : items) Quad(item.texture, item.corners, item.uv, item.color);

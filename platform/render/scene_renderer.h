@@ -31,7 +31,8 @@
 namespace Render {
 
 struct RenderStats {
-    int drawCalls = 0;  // geometry submissions this frame
+    int batches = 0;    // runs of one texture and clip this frame
+    int drawCalls = 0;  // submissions to SDL: one per batch, but the software renderer copies upright quads one by one
     int quads = 0;      // quads (or fans) this frame
 };
 
@@ -54,12 +55,20 @@ public:
     static Engine::Color StateTint(Framework::Selectable::State state);
 
 private:
+    // A quad or fan of a batch: its first index and count, and whether it is
+    // an upright rectangle of one colour (which the software renderer copies
+    // faster than it fills triangles).
+    struct Piece {
+        int firstIndex = 0, indexCount = 0;
+        bool upright = false;
+    };
     struct Batch {
         SDL_Texture* texture = nullptr;
         SDL_Rect clip{};
         bool clipped = false;
         std::vector<SDL_Vertex> vertices;
         std::vector<int> indices;
+        std::vector<Piece> pieces;
     };
     struct Clip {
         bool on = false;
@@ -74,6 +83,7 @@ private:
              const std::vector<SDL_FPoint>& ringUv, SDL_Color color);
     Batch& Open(SDL_Texture* texture, std::size_t vertices);
     void Flush();
+    void Copy(SDL_Texture* texture, const SDL_Vertex* quad);
 
     void DrawWorld(const Engine::World& world, const Engine::Camera& camera, int width, int height, bool targetPass);
     void DrawCanvases(const Engine::World& world, int width, int height);
@@ -87,6 +97,7 @@ private:
     void DrawTargets(const Engine::World& world);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;
     TextCache texts_;
     PlaceholderArt art_;
     SDL_Color clear_{24, 26, 32, 255};

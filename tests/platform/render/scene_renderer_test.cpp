@@ -235,6 +235,6 @@ TEST_F(WorldDrawing, AFigureStandsOnItsPositionAndOneTextureIsOneDrawCall) {
     visitor.SetActive(false);
     target.Draw(world);
     EXPECT_EQ(target.Scene().Stats().quads, 100);
-    EXPECT_EQ(target.Scene().Stats().drawCalls, 1);
+    EXPECT_EQ(target.Scene().Stats().batches, 1);
     Engine::ArmatureFactory::Instance().Clear();
 }

@@ -21,10 +21,10 @@ namespace {
 
 class WindowTest : public RenderFormTest {
 protected:
-    WindowTest() {
+    explicit WindowTest(bool software = true) {
         std::string error;
         Render::WindowOptions options;
-        options.software = true;
+        options.software = software;
         window = Render::Window::Open(options, error);
         if (!window) ADD_FAILURE() << error;
     }
@@ -173,6 +173,26 @@ TEST_F(WindowTest, TypedTextReachesTheFocusedFieldAndKeysReachTheInput) {
     EXPECT_FALSE(Engine::Application::QuitRequested());
     Frame();
     EXPECT_TRUE(Engine::Application::QuitRequested());
+}
+
+// The default renderer (the display's, here GL on the virtual display) sends
+// whole batches as geometry; the pixels agree with the software renderer's.
+class AcceleratedWindowTest : public WindowTest {
+protected:
+    AcceleratedWindowTest() : WindowTest(false) {}
+};
+
+TEST_F(AcceleratedWindowTest, DrawsTheFormAsTheSoftwareRendererDoes) {
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(Open(kSettingsForm));
+    Frame();
+    SDL_Surface* s = window->ReadPixels();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(Near(PixelAt(*s, 60, 100), Scaled(kPanel, 1.0f)));
+    EXPECT_TRUE(Near(PixelAt(*s, 270, 312), Scaled(kButton, 1.0f)));
+    EXPECT_TRUE(Near(PixelAt(*s, 50, 100), OffscreenTarget::Clear()));
+    EXPECT_GT(CountPixels(*s, {54, 96, 432, 144}, IsWhite), 300);
+    SDL_FreeSurface(s);
 }
 
 TEST(AppWindow, WritesTheScreenshotOfItsFirstScreenAndNeedsADisplay) {
