@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/camera.h"
+#include "platform/engine/layer.h"
+#include "platform/engine/render_target.h"
 #include "platform/engine/skeleton_armature.h"
 #include "platform/engine/sprite_renderer.h"
 #include "tests/platform/render/render_fixture.h"
@@ -237,4 +239,55 @@ TEST_F(WorldDrawing, AFigureStandsOnItsPositionAndOneTextureIsOneDrawCall) {
     EXPECT_EQ(target.Scene().Stats().quads, 100);
     EXPECT_EQ(target.Scene().Stats().batches, 1);
     Engine::ArmatureFactory::Instance().Clear();
+}
+
+TEST_F(WorldDrawing, WorldTextsCentreOnTheirObjects) {
+    Engine::SceneObject& label = world.CreateObject("Label");
+    label.GetTransform().SetPosition({-1.0f, 1.0f, 0.0f});  // x 174, row 384
+    auto& text = label.AddComponent<Engine::WorldText>();
+    text.SetText("Reception");
+    text.SetSize(0.5f);  // 48 pixels high
+    const SDL_Surface& image = target.Draw(world);
+    EXPECT_GT(CountPixels(image, {94, 354, 160, 60}, IsWhite), 150);
+    EXPECT_EQ(CountPixels(image, {0, 0, kWidth, 340}, IsWhite), 0);
+    EXPECT_EQ(CountPixels(image, {0, 420, kWidth, kHeight - 420}, IsWhite), 0);
+}
+
+TEST_F(WorldDrawing, APreviewCameraDrawsItsLayerIntoTheRawImageThatShowsIt) {
+    const int showModel = Engine::Layer::NameToId("ShowModel");
+    Engine::SceneObject& model = world.CreateObject("Model");
+    model.SetLayer(showModel);
+    model.GetTransform().SetPosition({100.0f, 0.0f, 0.0f});
+    auto& sprite = model.AddComponent<Engine::SpriteRenderer>();
+    sprite.SetSprite("Roles", "hero");
+    sprite.SetColor({0.0f, 1.0f, 0.0f, 1.0f});
+    sprite.SetSize({4.0f, 4.0f});
+    // The preview camera looks at the model from 10 units; 4 units high: the sprite fills its picture.
+    Engine::SceneObject& preview = world.CreateObject("ShowCamera");
+    preview.GetTransform().SetPosition({100.0f, 0.0f, -10.0f});
+    auto& camera = preview.AddComponent<Engine::Camera>();
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(2.0f);
+    auto texture = std::make_shared<Engine::RenderTexture>(64, 64, 16);
+    preview.AddComponent<Engine::CameraTarget>().SetTargetTexture(texture);
+    // A 200 x 200 pixel raw image in the screen's centre (a canvas without scaler: units are pixels).
+    Engine::SceneObject& ui = world.CreateObject("UI");
+    ui.AddRectTransform().SetPosition({270.0f, 480.0f, 0.0f});
+    ui.AddComponent<Engine::Canvas>();
+    Engine::SceneObject& picture = world.CreateObject("Picture", &ui);
+    picture.AddRectTransform().SetSizeDelta({200.0f, 200.0f});
+    auto& raw = picture.AddComponent<Framework::RawImage>();
+    raw.SetTexture(texture);
+
+    target.Draw(world);
+    // The art's own colour under a green tint; its outline and label aside.
+    const Pixel green{0, Render::ColorOfName("Roles/hero").g, 0, 255};
+    EXPECT_TRUE(Near(target.At(200, 480), green)) << "the model in the picture, its left side";
+    EXPECT_TRUE(Near(target.At(320, 480), green)) << "its right side: the picture keeps its own aspect";
+    EXPECT_TRUE(Near(target.At(160, 480), OffscreenTarget::Clear())) << "outside the picture";
+    // The main camera never shows the preview's layer, even when looking at it.
+    world.Find("Main Camera")->GetTransform().SetPosition({100.0f, 0.0f, -10.0f});
+    picture.SetActive(false);
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(200, 480), OffscreenTarget::Clear()));
 }
