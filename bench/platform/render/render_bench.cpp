@@ -23,7 +23,7 @@ namespace {
 constexpr int kWidth = 540, kHeight = 960;  // pixels
 constexpr int kFigures = 1000;
 
-void BuildForm(Engine::World& world, const std::string& name, int order, int buttons) {
+void BuildForm(Engine::World& world, const std::string& name, int order, int buttons, float top) {
     Engine::SceneObject& root = world.CreateObject(name);
     root.AddRectTransform();
     root.AddComponent<Engine::Canvas>().SetSortingOrder(order);
@@ -32,7 +32,7 @@ void BuildForm(Engine::World& world, const std::string& name, int order, int but
         Engine::SceneObject& button = world.CreateObject("Btn" + std::to_string(i), &root);
         Engine::RectTransform& rt = button.AddRectTransform();
         rt.SetSizeDelta({300.0f, 120.0f});
-        rt.SetAnchoredPosition({static_cast<float>(i % 3) * 340.0f - 340.0f, static_cast<float>(i / 3) * 150.0f - 800.0f + order});
+        rt.SetAnchoredPosition({static_cast<float>(i % 3) * 340.0f - 340.0f, top - static_cast<float>(i / 3) * 150.0f});
         button.AddComponent<Framework::Image>().SetSprite({"UI/UICommon", "btn_" + std::to_string(i % 4), {300.0f, 120.0f}});
         button.AddComponent<Framework::Button>();
         Engine::SceneObject& label = world.CreateObject("Text", &button);
@@ -94,8 +94,8 @@ struct Venue {
             particles.SetEmissionRate(50.0f);
             particles.Play();
         }
-        BuildForm(world, "GameForm", 1000, 12);
-        BuildForm(world, "ResourceBarForm", 3000, 3);
+        BuildForm(world, "GameForm", 1000, 12, -300.0f);  // canvas units from the screen's centre
+        BuildForm(world, "ResourceBarForm", 3000, 3, 860.0f);
         world.RunFrames(30);  // animations playing, particles emitted
     }
     ~Venue() {
