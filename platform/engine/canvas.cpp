@@ -61,12 +61,22 @@ void CanvasScaler::Apply() {
     Vector3 parentScale{1.0f};
     if (const Transform* p = rect.Parent()) parentScale = p->LossyScale();
     auto divide = [](float a, float b) { return std::abs(b) > 1e-6f ? a / b : a; };
-    rect.SetLocalScale({divide(factor, parentScale.x), divide(factor, parentScale.y), 1.0f});
-    rect.SetRotation(IdentityRotation);
+    const Vector3 scale{divide(factor, parentScale.x), divide(factor, parentScale.y), 1.0f};
     const Vector2 size = screen / factor;
-    rect.SetSize(size);
     const Vector2 pivotOffset = (rect.Pivot() - Vector2{0.5f, 0.5f}) * size * factor;
-    rect.SetPosition({screen.x * 0.5f + pivotOffset.x, screen.y * 0.5f + pivotOffset.y, 0.0f});
+    const Vector3 position{screen.x * 0.5f + pivotOffset.x, screen.y * 0.5f + pivotOffset.y, 0.0f};
+    // Laid out already (every late update but after a change): leave the tree alone.
+    auto near = [](float a, float b) { return std::abs(a - b) <= 1e-3f * std::max(1.0f, std::abs(b)); };
+    const Vector2 sizeNow = rect.Size();
+    const Vector3 positionNow = rect.Position();
+    const Quaternion rotationNow = rect.Rotation();
+    if (rect.LocalScale() == scale && near(sizeNow.x, size.x) && near(sizeNow.y, size.y) && near(positionNow.x, position.x) &&
+        near(positionNow.y, position.y) && near(positionNow.z, 0.0f) && rotationNow == IdentityRotation)
+        return;
+    rect.SetLocalScale(scale);
+    rect.SetRotation(IdentityRotation);
+    rect.SetSize(size);
+    rect.SetPosition(position);
 }
 
 void AlphaGroup::SetAlpha(float a) {
