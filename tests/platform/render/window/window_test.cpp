@@ -129,6 +129,18 @@ TEST_F(WindowTest, AScreenshotShowsAFormByIdAndAClickThroughTheWindowPressesItsB
     Mouse(SDL_MOUSEBUTTONUP, 270, 312);
     Frame();
     EXPECT_EQ(clicks, 1);
+
+    // A finger on the button: positions are fractions of the window from its top-left.
+    for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 3;
+        e.tfinger.x = 270.0f / kWidth;
+        e.tfinger.y = 312.0f / kHeight;
+        Push(e);
+        Frame();
+    }
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(WindowTest, TypedTextReachesTheFocusedFieldAndKeysReachTheInput) {
