@@ -4,10 +4,13 @@
 // procedure; the run ends after --frames frames (or on a signal, or when the
 // window closes) and reports the procedures it went through. A start-up
 // failure ends the run at once with exit code 1; so does --window without a
-// display.
+// display. A restart request (the base component's) tears the world down and
+// builds it again; --frames counts the frames of every world of the run.
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -16,10 +19,12 @@
 #include "game/procedure_init_data_node.h"
 #include "kit/game_instance.h"
 #include "kit/setting_helper.h"
+#include "kit/startup_runner.h"
 #include "kit/startup_scene.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/preference_store.h"
+#include "platform/engine/random.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/procedure_component.h"
 #include "platform/render/window.h"
@@ -48,6 +53,7 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool unthrottled = false;
     std::string readWriteFolder;
+    std::optional<std::uint32_t> seed;
     bool useWindow = false;
     std::string screenshot;
     Render::WindowOptions windowOptions;
@@ -56,6 +62,7 @@ int main(int argc, char** argv) {
     app.add_flag("--unthrottled", unthrottled, "Run frames back to back instead of at 30 per second");
     app.add_option("--updatable", readWriteFolder,
                    "Updatable resource mode: check the version and download resources into this folder");
+    app.add_option("--seed", seed, "Seed of the gameplay random draws (default: one from the operating system)");
     app.add_flag("--window", useWindow, "Play in a window instead of headless");
     app.add_option("--width", windowOptions.width, "Window width in pixels")->check(CLI::PositiveNumber);
     app.add_option("--height", windowOptions.height, "Window height in pixels")->check(CLI::PositiveNumber);
@@ -87,56 +94,70 @@ int main(int argc, char** argv) {
     Engine::Application::SetHeadless(!window);
     InstallSignalHandlers();
 
-    Engine::World world("Startup");
-    world.SetFrameClock(std::make_unique<Engine::RealClock>());
+    // Logged so that a run can be drawn again with --seed.
+    if (!seed) seed = static_cast<std::uint32_t>(Engine::OsRandom::Next64());
+    Engine::Random::SetDefaultSeed(*seed);
+    Engine::Log::Info("Random seed {0}", *seed);
 
-    OrvelKit::StartupSceneOptions options;
-    options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
-    options.readWriteFolder = readWriteFolder;
-    options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
-    options.addGameProcedures = [](Framework::ProcedureComponent& procedures) {
-        procedures.AddProcedure<OrvelGame::ProcedureInitDataNode>();
-    };
-    options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
-    OrvelKit::BuildStartupScene(world, std::move(options));
-    Engine::Log::Info("Start-up scene '{0}' built with {1} objects", world.ActiveScene().Name(),
-                      world.ActiveScene().Roots().size());
+    OrvelKit::StartupRunner runner([&readWriteFolder](Engine::World& world) {
+        world.SetFrameClock(std::make_unique<Engine::RealClock>());
+        OrvelKit::StartupSceneOptions options;
+        options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
+        options.readWriteFolder = readWriteFolder;
+        options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
+        options.addGameProcedures = [](Framework::ProcedureComponent& procedures) {
+            procedures.AddProcedure<OrvelGame::ProcedureInitDataNode>();
+        };
+        options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
+        OrvelKit::BuildStartupScene(world, std::move(options));
+        Engine::Log::Info("Start-up scene '{0}' built with {1} objects", world.ActiveScene().Name(),
+                          world.ActiveScene().Roots().size());
+    });
 
+    std::uint64_t framesRun = 0;  // over every world of the run
     bool screenshotFailed = false;
-    auto runFrame = [&] {
-        if (window) window->PumpEvents(world);
-        world.RunFrame();
-        if (!window) return;
-        window->Draw(world);
-        if (!screenshot.empty() && Engine::Time::FrameCount() == static_cast<std::uint64_t>(frames)) {
-            std::string error;
-            if (window->SaveScreenshot(screenshot, error)) Engine::Log::Info("Screenshot of frame {0} written to {1}", frames, screenshot);
-            else {
-                Engine::Log::Error("Screenshot: {0}", error);
-                screenshotFailed = true;
-            }
-        }
-        window->Present();
-    };
-
-    runFrame();  // the shell gathers its services and sets 30 fps; the procedures start
-    if (unthrottled) Engine::Time::SetTargetFrameRate(0);
-    Engine::Log::Info("Engine loop started: {0}, {1}", unthrottled ? "unthrottled" : "30 fps",
-                      frames > 0 ? fmt::format("{} frames", frames) : std::string("until a signal"));
-
-    Framework::ProcedureComponent* procedures = OrvelKit::GameInstance::Procedure();
     std::uint64_t handoverFrame = 0;
     std::optional<std::string> failure;
-    while (stopSignal == 0 && !world.StopRequested() && !Engine::Application::QuitRequested() &&
-           (frames == 0 || Engine::Time::FrameCount() < static_cast<std::uint64_t>(frames))) {
-        runFrame();
-        if (!procedures || !procedures->Owner()) {
-            failure = "the procedure component is missing";
-            break;
+    Framework::ProcedureComponent* procedures = nullptr;
+    while (stopSignal == 0 && !Engine::Application::QuitRequested() &&
+           (frames == 0 || framesRun < static_cast<std::uint64_t>(frames))) {
+        Engine::World& world = runner.World();
+        const bool first = Engine::Time::FrameCount() == 0;
+        if (window) window->PumpEvents(world);
+        world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
+        ++framesRun;
+        if (window) {
+            window->Draw(world);
+            if (!screenshot.empty() && framesRun == static_cast<std::uint64_t>(frames)) {
+                std::string error;
+                if (window->SaveScreenshot(screenshot, error))
+                    Engine::Log::Info("Screenshot of frame {0} written to {1}", framesRun, screenshot);
+                else {
+                    Engine::Log::Error("Screenshot: {0}", error);
+                    screenshotFailed = true;
+                }
+            }
+            window->Present();
         }
-        if (handoverFrame == 0 && procedures->IsCurrent<OrvelGame::ProcedureInitDataNode>())
-            handoverFrame = Engine::Time::FrameCount();
-        if ((failure = OrvelKit::ProcedureBase::StartupFailure(*procedures->Owner()))) break;
+        if (first) {
+            if (unthrottled) Engine::Time::SetTargetFrameRate(0);
+            procedures = OrvelKit::GameInstance::Procedure();
+            handoverFrame = 0;
+            Engine::Log::Info("Engine loop started: {0}, {1}", unthrottled ? "unthrottled" : "30 fps",
+                              frames > 0 ? fmt::format("{} frames", frames) : std::string("until a signal"));
+        } else {
+            if (!procedures || !procedures->Owner()) {
+                failure = "the procedure component is missing";
+                break;
+            }
+            if (handoverFrame == 0 && procedures->IsCurrent<OrvelGame::ProcedureInitDataNode>())
+                handoverFrame = Engine::Time::FrameCount();
+            if ((failure = OrvelKit::ProcedureBase::StartupFailure(*procedures->Owner()))) break;
+        }
+        if (world.StopRequested()) {
+            if (!runner.RestartIfRequested()) break;
+            procedures = nullptr;
+        }
     }
 
     const std::vector<std::string> sequence =
@@ -147,10 +168,10 @@ int main(int argc, char** argv) {
     fmt::print("Tables loaded: {}\n", tables ? tables->Count() : 0);
 
     if (stopSignal != 0)
-        Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal),
-                          Engine::Time::FrameCount(), Engine::Time::UnscaledNow());
+        Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal), framesRun,
+                          Engine::Time::UnscaledNow());
     else
-        Engine::Log::Info("Stopped after {0} frames ({1:.2f} s)", Engine::Time::FrameCount(), Engine::Time::UnscaledNow());
+        Engine::Log::Info("Stopped after {0} frames ({1:.2f} s)", framesRun, Engine::Time::UnscaledNow());
 
     if (screenshotFailed) return EXIT_FAILURE;
     if (failure) {

@@ -52,6 +52,10 @@ public:
     virtual int GetInt(const std::string& key, int defaultValue) const = 0;
     virtual void SetInt(const std::string& key, int value) = 0;
 };
+// The entity asset name of a chapter's enemy figure: "Role/Enemy" + "/" + Entity.
+inline constexpr std::string_view kEnemyAssetFolder = "Role/Enemy";
+std::string BattleEnemyAssetName(const DRBattleChapter& chapter);
+
 // "CurrentBattleChapter_{0}_{1}" with map id 1 and the player id.
 std::string BattleChapterKey(std::int64_t playerId);
 // The stored chapter; 0 or absent is replaced by the first row's id (and stored). -1

@@ -1,6 +1,9 @@
 #include "config/buff_tables.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace OrvelKit {
 
@@ -26,10 +29,18 @@ bool TreasureUpgradeDue(const DRBuff& step, std::int64_t startTime, std::int64_t
     return step.Lv() <= 1 || now - startTime >= step.CD();
 }
 
+std::string TreasureEffectText(int kind, float buff) {
+    const float value = kind >= 3 && kind <= 11 ? buff * 100.0f : buff;
+    // Seven significant digits: 0.15 x 100 in single precision reads 15, not 15.000001.
+    return fmt::format("{}{:.7g}", buff > 0.000001f ? "+" : "-", std::fabs(value));
+}
+
 const DRResources* FindResource(RowView<DRResources> rows, int resourceId) {
     auto it = std::find_if(rows.begin(), rows.end(), [&](const DRResources& r) { return r.Id() == resourceId; });
     return it == rows.end() ? nullptr : &*it;
 }
+
+std::string GuideSpeakerNameTerm(const DRGuide& line) { return fmt::format("Guide{0}_Name", line.Role()); }
 
 std::vector<const DRGuide*> GuideLines(RowView<DRGuide> rows, int step) {
     std::vector<const DRGuide*> out;

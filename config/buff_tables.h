@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,10 +26,18 @@ const DRTreasure* FindTreasureOfKind(RowView<DRTreasure> rows, int kind);
 // (UTC, since 1970). Level 1 takes effect at once whatever its CD.
 bool TreasureUpgradeDue(const DRBuff& step, std::int64_t startTime, std::int64_t now);
 
+// The value a treasure's effect line receives: Buff x 100 (a percentage) for kinds
+// 3 to 11, Buff unchanged for the others, in general number format after "+" when
+// Buff is above 0.000001 and "-" otherwise ("+25", "-0"). A negative Buff shows its
+// magnitude after the one "-".
+std::string TreasureEffectText(int kind, float buff);
+
 const DRResources* FindResource(RowView<DRResources> rows, int resourceId);
 
 // The dialogue lines of a tutorial step, in file order.
 std::vector<const DRGuide*> GuideLines(RowView<DRGuide> rows, int step);
+// The localisation term of a line's speaker: "Guide{0}_Name" with its Role.
+std::string GuideSpeakerNameTerm(const DRGuide& line);
 
 // The first row whose Name is exactly `name` (ordinal); nullptr when none.
 const DRParam* FindParam(RowView<DRParam> rows, std::string_view name);

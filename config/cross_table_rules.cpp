@@ -12,7 +12,8 @@ namespace OrvelKit {
 namespace {
 
 // A scene's background music, when it has one (> 0), is a row of the music table.
-void SceneMusicExists(const TableSet& tables, std::vector<std::string>& errors) {
+void SceneMusicExists(const TableSet& tables, RuleFindings findings) {
+    std::vector<std::string>& errors = findings.errors;
     const auto* scenes = tables.Get<DRScene>();
     const auto* music = tables.Get<DRMusic>();
     if (scenes == nullptr || music == nullptr) return;

@@ -25,7 +25,7 @@ using DataTableRows = Framework::DataTable<T>;
 class IDataTableLoader {
 public:
     virtual ~IDataTableLoader() = default;
-    virtual const std::string& Name() const = 0;  // the full table name ("Build_Test")
+    virtual const std::string& Name() const = 0;  // the table's name ("Build", or "Test" for Build_Test)
     virtual bool Load(std::span<const std::uint8_t> file, DataTableForm form, void* userData, std::string& error) = 0;
     virtual std::size_t Count() const = 0;
     virtual const DataRowBase* GetDataRow(int id) const = 0;

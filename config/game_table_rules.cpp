@@ -1,6 +1,7 @@
 #include "config/game_table_rules.h"
 
 #include "config/data_rows.h"
+#include "config/dr_shop2.h"
 #include "config/row_io.h"
 #include "config/split_parts.h"
 
@@ -15,6 +16,8 @@ namespace {
 
 // Ids that travel in signed 8-bit protocol fields.
 constexpr int kMaxByteId = 127;
+// Equipment show ids travel in signed 16-bit fields.
+constexpr int kMaxShortId = 32767;
 
 template <typename T>
 void IdsFitInAByte(const DataTableRows<T>& rows, std::vector<std::string>& errors) {
@@ -68,10 +71,16 @@ bool IsPairList(std::string_view text, bool allowFloat) {
 
 }  // namespace
 
-void EquipmentAndBoxes(const TableSet& tables, std::vector<std::string>& errors) {
+void EquipmentAndBoxes(const TableSet& tables, RuleFindings findings) {
+    std::vector<std::string>& errors = findings.errors;
     if (const auto* equip = tables.Get<DREquip>()) {
-        IdsFitInAByte(*equip, errors);
         for (const auto& row : equip->Rows()) {
+            // A piece no server record can name is never shown; nothing else reads it.
+            if (row->Id() < 0 || row->Id() > kMaxShortId) {
+                findings.warnings.push_back(fmt::format(
+                    "Data table 'Equip' Id {}: show ids travel in 16-bit fields (0..32767); no equipment record can "
+                    "name this piece.", row->Id()));
+            }
             if (row->Type() < 1 || row->Type() > 8) {
                 errors.push_back(fmt::format("Data table 'Equip' Id {}: Type {} is not a slot 1..8.", row->Id(), row->Type()));
             }
@@ -119,7 +128,8 @@ void EquipmentAndBoxes(const TableSet& tables, std::vector<std::string>& errors)
     }
 }
 
-void Battle(const TableSet& tables, std::vector<std::string>& errors) {
+void Battle(const TableSet& tables, RuleFindings findings) {
+    std::vector<std::string>& errors = findings.errors;
     const auto* levels = tables.Get<DRLevel>();
     if (levels != nullptr) {
         RefersTo(*levels, tables.Get<DRLevelEnemy>(), "Enemy", &DRLevel::Enemy, errors);
@@ -170,7 +180,8 @@ void Battle(const TableSet& tables, std::vector<std::string>& errors) {
     }
 }
 
-void TasksEventsAndRewards(const TableSet& tables, std::vector<std::string>& errors) {
+void TasksEventsAndRewards(const TableSet& tables, RuleFindings findings) {
+    std::vector<std::string>& errors = findings.errors;
     if (const auto* draw = tables.Get<DRDraw>()) {
         RowCountIs(*draw, 10, errors);
         for (const auto& row : draw->Rows()) {
@@ -237,29 +248,47 @@ void TasksEventsAndRewards(const TableSet& tables, std::vector<std::string>& err
     }
 }
 
-void ShopAndOffers(const TableSet& tables, std::vector<std::string>& errors) {
+void ShopAndOffers(const TableSet& tables, RuleFindings findings) {
+    std::vector<std::string>& errors = findings.errors;
     const auto* shop = tables.Get<DRShop>();
     if (shop == nullptr) return;
     IdsFitInAByte(*shop, errors);
-    for (int id : {1, 4, 13, 28, 29}) {
+    using OrvelGame::DRShop2;
+    for (int id : {DRShop2::FreeGemItemId, DRShop2::TopLvItemId, DRShop2::FreeBoxItemId, DRShop2::FirstRechargeItemId,
+                   DRShop2::LevelItemId}) {
         if (!shop->HasDataRow(id)) errors.push_back(fmt::format("Data table 'Shop' lacks row {}, which the game names.", id));
+    }
+    // The first-recharge purchase buys row 28 whatever it holds.
+    if (const DRShop* row = shop->GetDataRow(DRShop2::FirstRechargeItemId); row && (row->Type() != 4 || row->SubType() != 1)) {
+        errors.push_back(fmt::format("Data table 'Shop' Id {}: the first-recharge product must be Type 4, SubType 1; it is "
+                                     "Type {}, SubType {}.", row->Id(), row->Type(), row->SubType()));
+    }
+    // The shop's red dot counts rows 1 and 13 as the free jade and the free box.
+    struct Named {
+        int id, type, subType;
+        const char* what;
+    };
+    for (const Named& n : {Named{DRShop2::FreeGemItemId, 1, 1, "free jade"}, Named{DRShop2::FreeBoxItemId, 1, 4, "free box"}}) {
+        const DRShop* row = shop->GetDataRow(n.id);
+        if (row && (row->Type() != n.type || row->SubType() != n.subType)) {
+            findings.warnings.push_back(fmt::format("Data table 'Shop' Id {}: the {} is expected as Type {}, SubType {}; "
+                                                    "it is Type {}, SubType {}.", n.id, n.what, n.type, n.subType,
+                                                    row->Type(), row->SubType()));
+        }
     }
     for (const char* store : {"pack3", "pack3discount"}) {
         bool found = false;
         for (const auto& row : shop->Rows()) found = found || row->ID_GP() == store;
         if (!found) errors.push_back(fmt::format("Data table 'Shop' lacks the row with ID_GP '{}' (the pack form's).", store));
     }
-    bool firstRecharge = false;
     bool typeOne = false;
     for (const auto& row : shop->Rows()) {
-        firstRecharge = firstRecharge || (row->Type() == 4 && row->SubType() == 1);
         typeOne = typeOne || row->Type() == 1;
         if (!IsPairList(row->Value(), true)) {
             errors.push_back(fmt::format("Data table 'Shop' Id {}: Value '{}' is not a list of 'type,amount' pairs.",
                                          row->Id(), row->Value()));
         }
     }
-    if (!firstRecharge) errors.push_back("Data table 'Shop' lacks the first-recharge row (Type 4, SubType 1).");
     if (!typeOne) errors.push_back("Data table 'Shop' lacks a row of Type 1 (the game pass and level packs take the first).");
 
     if (const auto* pass = tables.Get<DRGamePass>()) {

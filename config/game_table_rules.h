@@ -8,9 +8,9 @@
 
 namespace OrvelKit::GameTableRules {
 
-void EquipmentAndBoxes(const TableSet& tables, std::vector<std::string>& errors);
-void Battle(const TableSet& tables, std::vector<std::string>& errors);
-void TasksEventsAndRewards(const TableSet& tables, std::vector<std::string>& errors);
-void ShopAndOffers(const TableSet& tables, std::vector<std::string>& errors);
+void EquipmentAndBoxes(const TableSet& tables, RuleFindings findings);
+void Battle(const TableSet& tables, RuleFindings findings);
+void TasksEventsAndRewards(const TableSet& tables, RuleFindings findings);
+void ShopAndOffers(const TableSet& tables, RuleFindings findings);
 
 }  // namespace OrvelKit::GameTableRules

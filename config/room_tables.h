@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace OrvelKit {
@@ -51,6 +52,14 @@ constexpr int DecorationGainedAt(int level) {
 }
 // Card k (from 1) belongs to room level 20 k: a room at level L has L / 20 cards.
 constexpr int FunctionCardCountAt(int level) { return level < 0 ? 0 : level / kLevelsPerFunctionCard; }
+
+// Colour of a room's success-rate change (the summed Effect3 of its decorations):
+// red when it lowers the rate, green otherwise.
+inline constexpr std::string_view kSuccessRateLowerColor = "#ED5A5A";
+inline constexpr std::string_view kSuccessRateRaiseColor = "#7EF146";
+constexpr std::string_view SuccessRateColor(float effect3) {
+    return effect3 < 0.0f ? kSuccessRateLowerColor : kSuccessRateRaiseColor;
+}
 
 // A room's rows, in file order.
 std::vector<const DRDecorate*> RoomDecorations(RowView<DRDecorate> rows, int room);

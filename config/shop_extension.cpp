@@ -108,7 +108,7 @@ bool DRShopExtension::CheckTipForShop(const DataTableRows<DRShop>& shop, const I
         return row.PurchasedNum() == 0 || GetShopCount(counts, row.Id()) < row.PurchasedNum();
     };
     bool lit = false;
-    for (int id : {13, 1}) {
+    for (int id : {OrvelGame::DRShop2::FreeBoxItemId, OrvelGame::DRShop2::FreeGemItemId}) {
         if (const DRShop* row = shop.GetDataRow(id)) {
             lit = lit || canBuy(*row);
         } else {

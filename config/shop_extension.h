@@ -3,6 +3,7 @@
 #pragma once
 #include "config/data_rows.h"
 #include "config/data_table_loader.h"
+#include "config/dr_shop2.h"
 #include "config/offer_state.h"
 
 #include <string>
@@ -38,7 +39,7 @@ public:
 
     static constexpr int LevelGiftLvDelta = 10;
     static constexpr int LevelGiftProductIdMulti = 100;
-    static constexpr int LevelGiftRowId = 29;
+    static constexpr int LevelGiftRowId = OrvelGame::DRShop2::LevelItemId;
 
     // Value read as ';'-separated pairs "type,value", in order. A malformed Value (an
     // empty one, a part without ',', a type or value that is not a number) logs an error

@@ -33,7 +33,8 @@ std::optional<DataTableName> ResolveDataTableName(std::string_view name, std::st
         error = fmt::format("Can not get data row type with class name 'OrvelKit.DR{}'.", className);
         return std::nullopt;
     }
-    return DataTableName{info, std::string(name), std::string(variant)};
+    const std::string_view tableName = variant.empty() ? info->tableName : variant;
+    return DataTableName{info, std::string(name), std::string(variant), std::string(tableName)};
 }
 
 std::string DataTableFileName(std::string_view name, DataTableForm form) {

@@ -34,13 +34,16 @@ const RowClassInfo* FindRowClass(std::string_view tableName);
 
 struct DataTableName {
     const RowClassInfo* rowClass = nullptr;
-    std::string name;     // the full name, as listed ("Build_Test")
-    std::string variant;  // "Test", or empty for the table without variant
+    std::string listedName;  // as listed, and the file's stem ("Build_Test")
+    std::string variant;     // "Test", or empty for the table without variant
+    // The name the table is created and found under: the variant ("Test"), or the
+    // row class's table name ("Build") for the table the game reads.
+    std::string tableName;
 };
 
-// Splits a listed name into row class and variant. Fails with a message (and nothing
-// created) for an empty name, more than one '_', an empty part, a name holding a path
-// ('/', '\\' or ".."), or a class the registry does not have.
+// The one rule from a listed name to row class, table name and file. Fails with a
+// message (and nothing created) for an empty name, more than one '_', an empty part,
+// a name holding a path ('/', '\\' or ".."), or a class the registry does not have.
 std::optional<DataTableName> ResolveDataTableName(std::string_view name, std::string& error);
 
 // "Build.bytes" / "Build.txt": the file of a table inside the tables folder.

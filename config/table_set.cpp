@@ -9,9 +9,9 @@
 
 namespace OrvelKit {
 
-const IDataTableLoader* TableSet::Find(std::string_view name) const {
-    for (const auto& table : tables_) {
-        if (table->Name() == name) return table.get();
+const IDataTableLoader* TableSet::Find(std::string_view listedName) const {
+    for (std::size_t i = 0; i < tables_.size(); ++i) {
+        if (listedNames_[i] == listedName) return tables_[i].get();
     }
     return nullptr;
 }
@@ -29,13 +29,13 @@ namespace {
 // Loads one table file into a fresh table; nullptr with a message on failure.
 std::unique_ptr<IDataTableLoader> LoadOne(const ReadTableFile& read, const DataTableName& name, DataTableForm form,
                                           std::vector<std::string>& errors) {
-    const std::string fileName = DataTableFileName(name.name, form);
+    const std::string fileName = DataTableFileName(name.listedName, form);
     auto bytes = read(fileName);
     if (!bytes) {
-        errors.push_back(fmt::format("Data table '{}': file '{}' is missing.", name.name, fileName));
+        errors.push_back(fmt::format("Data table '{}': file '{}' is missing.", name.listedName, fileName));
         return nullptr;
     }
-    auto table = name.rowClass->createLoader(name.name);
+    auto table = name.rowClass->createLoader(name.tableName);
     std::string error;
     if (!table->Load(*bytes, form, nullptr, error)) {
         errors.push_back(std::move(error));
@@ -55,7 +55,7 @@ TableSetLoad LoadTableSet(const ReadTableFile& read, DataTableForm form) {
     const auto* list = dynamic_cast<const DataTableLoader<DRDirectory>*>(directory.get());
     std::vector<std::pair<std::string, int>> wanted;  // name, listing row id
     for (const auto& row : list->Table().Rows()) wanted.emplace_back(row->TableName(), row->Id());
-    result.tables.Add(std::move(directory));
+    result.tables.Add(directoryName->listedName, std::move(directory));
 
     std::map<std::string, int, std::less<>> listedAt;
     for (const auto& [listed, id] : wanted) {
@@ -74,10 +74,10 @@ TableSetLoad LoadTableSet(const ReadTableFile& read, DataTableForm form) {
                 fmt::format("Data table '{}' is listed twice in 'Directory' (Ids {} and {}).", listed, it->second, id));
             continue;
         }
-        if (auto table = LoadOne(read, *name, form, result.errors)) result.tables.Add(std::move(table));
+        if (auto table = LoadOne(read, *name, form, result.errors)) result.tables.Add(name->listedName, std::move(table));
     }
     if (result.errors.empty()) {
-        for (CrossTableRule rule : CrossTableRules()) rule(result.tables, result.errors);
+        for (CrossTableRule rule : CrossTableRules()) rule(result.tables, {result.errors, result.warnings});
     }
     return result;
 }

@@ -59,7 +59,11 @@ class Report {
 public:
     template <typename... Args>
     void Fail(const char* rule, fmt::format_string<Args...> f, Args&&... args) {
-        failures.push_back({rule, fmt::format("[{}] {}", rule, fmt::format(f, std::forward<Args>(args)...))});
+        failures.push_back({rule, fmt::format("[{}] {}", rule, fmt::format(f, std::forward<Args>(args)...)), false});
+    }
+    template <typename... Args>
+    void Warn(const char* rule, fmt::format_string<Args...> f, Args&&... args) {
+        failures.push_back({rule, fmt::format("[{}] {}", rule, fmt::format(f, std::forward<Args>(args)...)), true});
     }
     std::vector<RuleFailure> failures;
 };
@@ -105,27 +109,35 @@ void CheckBuildings(Report& r, const VenueTables& t) {
         if (OfKind(t.build, type).size() != 1)
             r.Fail("build-kinds", "Build: {} rows of type {}, expected exactly one", OfKind(t.build, type).size(), type);
     }
+    // The recruit level is read as the level of building 3 wherever the game needs it.
     const DRBuild* recruit = FindBuild(t.build, kRecruitBuilding);
     if (recruit == nullptr || recruit->Type() != kManagement)
-        r.Fail("build-kinds", "Build: building {} must be the recruiting place (type {})", kRecruitBuilding, kManagement);
+        r.Fail("build-kinds", "Build: building {} must be the recruiting place (type {}): the recruit level is its level",
+               kRecruitBuilding, kManagement);
 
-    std::vector<const DRBuild*> exercise = OfKind(t.build, kExercise);
-    std::set<int> exerciseIds;
-    for (const DRBuild* b : exercise) exerciseIds.insert(b->Id());
-    if (exerciseIds != std::set<int>{4, 5, 6, 7, 8, 9, 10, 11})
-        r.Fail("build-kinds", "Build: exercise rooms are buildings {}, expected 4 to 11",
-               fmt::join(exerciseIds, ","));
-    for (const DRBuild* b : exercise) {
-        if (b->Position() != b->Id() - 4 || b->Subtype() != b->Id() - 3)
-            r.Fail("build-kinds", "Build: exercise room {} has position {} and subtype {}, expected {} and {}", b->Id(),
-                   b->Position(), b->Subtype(), b->Id() - 4, b->Id() - 3);
+    // Exercise rooms are found by position and run the activity of their subtype;
+    // their ids are free. The map and the visitors' route expect positions 0 to 7
+    // and subtypes 1 to 8, each once.
+    std::set<int> exercisePositions, exerciseSubtypes;
+    for (const DRBuild* b : OfKind(t.build, kExercise)) {
+        if (b->Position() < 0 || b->Position() > 7 || !exercisePositions.insert(b->Position()).second)
+            r.Warn("build-kinds", "Build: exercise room {} has position {}; the route expects a free slot 0 to 7",
+                   b->Id(), b->Position());
+        if (b->Subtype() < 1 || b->Subtype() > 8 || !exerciseSubtypes.insert(b->Subtype()).second)
+            r.Warn("build-kinds", "Build: exercise room {} has subtype {}; expected one of 1 to 8 not taken", b->Id(),
+                   b->Subtype());
     }
 
+    // The route gates the first exam on building 20 and the map opens the show
+    // island with building 21, whatever those rows are.
     std::vector<const DRBuild*> exams = OfKind(t.build, kTest);
-    if (exams.size() != 2 || exams[0]->Id() != kFirstExam || exams[0]->Subtype() != 1 ||
-        exams[1]->Id() != kShowIslandBuilding || exams[1]->Subtype() != 2)
-        r.Fail("build-kinds", "Build: exam places must be building {} (subtype 1, first) and {} (subtype 2)", kFirstExam,
-               kShowIslandBuilding);
+    if (exams.size() != 2 || exams[0]->Subtype() != 1 || exams[1]->Subtype() != 2)
+        r.Warn("build-kinds", "Build: expected two exam places, of subtypes 1 (first exam) and 2 (second exam)");
+    else if (exams[0]->Id() != kFirstExam || exams[1]->Id() != kShowIslandBuilding)
+        r.Warn("build-kinds",
+               "Build: the exam places are buildings {} and {}; the route waits for building {} and the show island "
+               "for building {}",
+               exams[0]->Id(), exams[1]->Id(), kFirstExam, kShowIslandBuilding);
 
     std::set<int> leisurePositions;
     for (const DRBuild* b : OfKind(t.build, kLeisure)) {
@@ -398,14 +410,24 @@ void CheckCoaches(Report& r, const VenueTables& t) {
     }
 }
 
+// The recruiting form offers one card per cost type (1 coins, 2 jade, 3 a rewarded
+// ad); a card whose type has no row is not offered.
 void CheckRecruitAccelerations(Report& r, const VenueTables& t) {
     for (int costType : {1, 2, 3}) {
-        const DRRecruitAccelerate* a = FindAcceleration(t.recruitAccelerate, costType);
-        if (a == nullptr)
-            r.Fail("recruit-accelerate", "RecruitAccelerate: no row of cost type {}", costType);
-        else if (a->Duration() <= 0 || a->Speed() <= 0.0f)
-            r.Fail("recruit-accelerate", "RecruitAccelerate: row {} has Duration {} and Speed {}", a->Id(),
-                   a->Duration(), a->Speed());
+        if (FindAcceleration(t.recruitAccelerate, costType) == nullptr)
+            r.Warn("recruit-accelerate", "RecruitAccelerate: no row of cost type {}; its card is not offered", costType);
+    }
+    for (const DRRecruitAccelerate& a : t.recruitAccelerate) {
+        // The recruit interval is divided by 1 + Speed.
+        if (1.0f + a.Speed() <= 0.0f)
+            r.Fail("recruit-accelerate", "RecruitAccelerate: row {} has Speed {}; 1 + Speed must be above 0", a.Id(),
+                   a.Speed());
+        else if (a.Duration() <= 0 || a.Speed() <= 0.0f)
+            r.Warn("recruit-accelerate", "RecruitAccelerate: row {} has Duration {} and Speed {} and speeds nothing up",
+                   a.Id(), a.Duration(), a.Speed());
+        if (a.CostType() < 1 || a.CostType() > 3)
+            r.Warn("recruit-accelerate", "RecruitAccelerate: row {} has cost type {}, which no card reads", a.Id(),
+                   a.CostType());
     }
 }
 
@@ -454,14 +476,20 @@ void CheckStudentRates(Report& r, const VenueTables& t) {
         }
         double sum = 0.0;
         bool negative = false;
-        for (float v : *rates) {
-            sum += v;
-            negative = negative || v < 0.0f;
+        for (std::size_t i = 0; i < rates->size(); ++i) {
+            sum += (*rates)[i];
+            negative = negative || (*rates)[i] < 0.0f;
+            // The draw would give a visitor a role that is not unlocked yet.
+            if (static_cast<int>(i) >= n && (*rates)[i] > 0.0f)
+                r.Fail("student-rate", "StudentRate: row {} gives role {} a rate while only {} roles are unlocked", n,
+                       i + 1, n);
         }
-        if (static_cast<int>(rates->size()) > n || negative || std::abs(sum - 1.0) > 1e-3)
-            r.Fail("student-rate",
-                   "StudentRate: row {} needs at most {} non-negative rates adding up to 1, has '{}'", n, n,
-                   it->Rates());
+        // Draws past the sum give role 1; a negative rate only shifts the others.
+        if (negative || std::abs(sum - 1.0) > 1e-3)
+            r.Warn("student-rate",
+                   "StudentRate: row {} Rates '{}' add up to {:g}, not 1, or hold a negative rate; draws past the sum "
+                   "give role 1",
+                   n, it->Rates(), sum);
     }
 }
 
@@ -513,7 +541,8 @@ void CheckParams(Report& r, const VenueTables& t) {
 
 std::span<const char* const> VenueParamNames() { return kParamNames; }
 
-void CheckVenueTableSet(const TableSet& set, std::vector<std::string>& errors) {
+void CheckVenueTableSet(const TableSet& set, RuleFindings findings) {
+    std::vector<std::string>& errors = findings.errors;
     if (set.Get<DRBuild>() == nullptr) return;
     VenueTables t;
     std::vector<std::string_view> missing;
@@ -554,7 +583,7 @@ void CheckVenueTableSet(const TableSet& set, std::vector<std::string>& errors) {
         errors.push_back(fmt::format("[venue-tables] the set has \"Build\" but not {}", fmt::join(missing, ", ")));
         return;
     }
-    for (RuleFailure& f : CheckVenueRules(t)) errors.push_back(std::move(f.message));
+    for (RuleFailure& f : CheckVenueRules(t)) (f.warning ? findings.warnings : errors).push_back(std::move(f.message));
 
     const DataTableRows<DREntity>* entities = set.Get<DREntity>();
     if (entities == nullptr) return;

@@ -45,16 +45,17 @@ struct VenueTables {
 struct RuleFailure {
     std::string rule;     // short name, e.g. "decorations"
     std::string message;  // "[decorations] Decorate: room 4 reaches level 60 ..."
+    bool warning = false;  // the game copes with the data, which is likely a mistake
 };
 
-// Every rule over the tables; empty when all hold.
+// Every rule over the tables, errors and warnings; empty when all hold.
 std::vector<RuleFailure> CheckVenueRules(const VenueTables& tables);
 
 // The table tool's cross-table rule over a loaded set: gathers the venue tables
-// and appends one message per failure. A set without "Build" has no venue and is
+// and appends one message per failure, to the errors or the warnings. A set without "Build" has no venue and is
 // skipped; a set with it must hold every venue table ("venue-tables"). Role and
 // scene entities must be rows of "Entity" when that table is in the set.
-void CheckVenueTableSet(const TableSet& tables, std::vector<std::string>& errors);
+void CheckVenueTableSet(const TableSet& tables, RuleFindings findings);
 
 // Names of the "Param" rows that the tuning parameters and the battle mode read.
 std::span<const char* const> VenueParamNames();

@@ -3,7 +3,8 @@
 //     <String Key="Dialog.ConfirmButton" Value="OK" />
 //   </Dictionary></Dictionaries>
 // Only the dictionary of the component's current language is read; other
-// elements are skipped.
+// elements are skipped. The parsing is the platform's one dictionary reader
+// (Framework::ParseXmlDictionary).
 #pragma once
 #include <string_view>
 
@@ -19,7 +20,7 @@ class XmlLocalizationHelper {
 public:
     // Adds every key of the current language's dictionary as a raw string. False
     // (with a logged warning) on a parse error, another root, or a key that is
-    // empty or already present; the strings added before that stay.
+    // empty or already present; then nothing of the document is added.
     static bool ParseData(Framework::LocalizationComponent& localization, std::string_view dictionary,
                           const Framework::AnyRef& userData = {});
 };

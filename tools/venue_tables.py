@@ -364,6 +364,8 @@ def recruit_rows():
 
 
 def accelerate_rows():
+    # One row per card of the recruiting form: coins, jade, and the rewarded-ad
+    # card, which finds its row by cost type 3 (Ad) and pays nothing.
     return [
         dict(Id=1, CostType=1, Cost=5.0, Duration=1800, Speed=1.0),   # 5 minutes of income
         dict(Id=2, CostType=2, Cost=20.0, Duration=3600, Speed=1.0),  # 20 jade
@@ -522,7 +524,7 @@ def main():
     w.table("Coach", coaches, "one coach per exercise room")
     w.table("CoachUpgrade", upgrades, "coach levels")
     w.table("Recruit", recruit_rows(), "recruiting levels")
-    w.table("RecruitAccelerate", accelerate_rows(), "recruiting accelerations")
+    w.table("RecruitAccelerate", accelerate_rows(), "recruiting accelerations: cost type 1 coins, 2 jade, 3 a rewarded ad")
     roles, demons, rates = role_rows()
     w.table("StudentRate", rates, "role chances by number of unlocked roles")
     w.table("Role", roles, "visitor roles")

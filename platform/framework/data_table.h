@@ -42,7 +42,7 @@ public:
     DataTableBase(DataTableBase&&) = default;
     DataTableBase& operator=(DataTableBase&&) = default;
 
-    // The name it was created under ("Build", or "Build_Test" for a variant).
+    // The name it was created under ("Build", or "Test" for the variant Build_Test).
     const std::string& Name() const { return name_; }
     std::type_index RowType() const { return rowType_; }
     bool Loaded() const { return loaded_; }

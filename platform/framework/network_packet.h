@@ -28,6 +28,16 @@ protected:
 
 using PacketPtr = std::unique_ptr<Packet>;
 
+class NetworkChannel;
+
+// A handler of the packets of one id, for channels that dispatch by id.
+class IPacketHandler {
+public:
+    virtual ~IPacketHandler() = default;
+    virtual int Id() const = 0;
+    virtual void Handle(NetworkChannel& sender, Packet& packet) = 0;
+};
+
 class IPacketHeader {
 public:
     virtual ~IPacketHeader() = default;

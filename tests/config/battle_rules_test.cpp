@@ -106,6 +106,7 @@ TEST(BattleRules, BattleEventChapterAdvancesToMinusOne) {
     EXPECT_EQ(AdvanceBattleChapter(settings, 77, chapters), -1);  // stays done
     settings.values[key] = 0;
     EXPECT_EQ(GetCurrentBattleChapter(settings, 77, chapters), 2);
+    EXPECT_EQ(BattleEnemyAssetName(*chapters.GetDataRow(3)), "Role/Enemy/Enemy_2");
 }
 
 TEST(BattleRules, RankAreas) {

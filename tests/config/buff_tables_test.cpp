@@ -43,6 +43,22 @@ TEST(BuffTables, ResourcesTreasuresAndGuideLines) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]->Des(), "a");
     EXPECT_EQ(lines[1]->Animation(), "Wave");
+    EXPECT_EQ(GuideSpeakerNameTerm(*lines[1]), "Guide2_Name");
+}
+
+TEST(BuffTables, TreasureEffectTextScalesKindsThreeToElevenAndSigns) {
+    struct Case {
+        int kind;
+        float buff;
+        const char* text;
+    };
+    const Case cases[] = {
+        {3, 0.25f, "+25"},    {11, 0.15f, "+15"},   {8, 0.005f, "+0.5"},
+        {1, 30.0f, "+30"},    {2, 12.5f, "+12.5"},  {12, 3600.0f, "+3600"},
+        {3, 0.0f, "-0"},      {7, 0.000001f, "-0.0001"}, {10, -0.1f, "-10"},
+        {6, 0.2f, "+20"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TreasureEffectText(c.kind, c.buff), c.text) << c.kind << " " << c.buff;
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 #include "config/shop_extension.h"
 #include "config/table_set.h"
 #include "config/task_rules.h"
-#include "config/uconvert.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <iterator>
 
 using namespace OrvelKit;
 
@@ -81,6 +82,12 @@ TEST(GameTablesSample, RulesReadTheSampleRows) {
     EXPECT_EQ(DRShopExtension::GetDRShop(shop, DRShopExtension::GetLevelGiftProductId(20))->Id(), 29);
     EXPECT_EQ(DRShopExtension::GetCount(*shop.GetDataRow(4)), 680);
     EXPECT_EQ(shop.Rows().front()->Type(), 1);  // the game pass's product comes first
+    // The rows the game names by id.
+    const auto kind = [&](int id) { return std::pair{shop.GetDataRow(id)->Type(), shop.GetDataRow(id)->SubType()}; };
+    EXPECT_EQ(kind(OrvelGame::DRShop2::FirstRechargeItemId), std::pair(4, 1));
+    EXPECT_EQ(kind(OrvelGame::DRShop2::FreeBoxItemId), std::pair(1, 4));
+    EXPECT_EQ(kind(OrvelGame::DRShop2::FreeGemItemId), std::pair(1, 1));
+    EXPECT_EQ(shop.GetDataRow(OrvelGame::DRShop2::FreeBoxItemId)->Cost(), 0.0f);
     for (const auto& row : shop.Rows()) EXPECT_FALSE(DRShopExtension::GetStringValues(*row).empty()) << row->Id();
 
     const auto& boxes = *t.Get<DRBoxQuality>();
@@ -114,6 +121,8 @@ TEST(GameTablesSample, ABrokenCopyFailsNamingTheRule) {
         {"BoxRate.txt", [](std::string s) { return DropRow(std::move(s), 3); }, "'BoxRate' must have exactly 3 rows"},
         {"BoxQuality.txt", [](std::string s) { return DropRow(std::move(s), 52); }, "level 5 must have the five stages"},
         {"Shop.txt", [](std::string s) { return DropRow(std::move(s), 13); }, "'Shop' lacks row 13"},
+        {"Shop.txt", [](std::string s) { return Replace(std::move(s), "\t28\t4\t1\t", "\t28\t3\t4\t"); },
+         "Id 28: the first-recharge product must be Type 4, SubType 1"},
         {"Shop.txt", [](std::string s) { return Replace(std::move(s), "pack3discount", "pack4"); }, "ID_GP 'pack3discount'"},
         {"Shop.txt", [](std::string s) { return Replace(std::move(s), "\t2,680\t", "\t2;680\t"); }, "Value '2;680'"},
         {"Level.txt", [](std::string s) { return Replace(std::move(s), "\t12\t2\t2\t12\t3\t", "\t12\t2\t2\t12\t99\t"); },
@@ -139,42 +148,40 @@ TEST(GameTablesSample, TuningParametersLoadFromTheSampleRows) {
     using OrvelGame::ParamUtility;
     EXPECT_EQ(ParamUtility::LoadData(OrvelGame::ParamTables(set.tables.Get<DRParam>(), set.tables.Get<DRAD>())), 0);
 
-    // Every field checked against its sample row.
-    const auto& params = *set.tables.Get<DRParam>();
-    const auto text = [&](std::string_view name) -> std::string {
-        for (const auto& row : params.Rows()) {
-            if (row->Name() == name) return row->Value();
-        }
-        ADD_FAILURE() << "no sample row " << name;
-        return {};
-    };
-    EXPECT_EQ(ParamUtility::DefaultResources, UConvert::ParseIntArray(text("Defalut_Resource")));
-    EXPECT_FLOAT_EQ(ParamUtility::DefaultMoveSpeed, UConvert::ParseFloat(text("MoveSpeed")));
-    EXPECT_EQ(ParamUtility::DefaultADGaps, UConvert::ParseIntArray(text("AD_Gap")));
-    EXPECT_EQ(ParamUtility::DefaultEvolutionLevel, UConvert::ParseIntArray(text("EvolutionLv")));
-    EXPECT_EQ(ParamUtility::DefaultEventAbilityRatio1, UConvert::ParseFloatArray(text("Event1_PowerRatio")));
-    EXPECT_EQ(ParamUtility::LotusUnlock, UConvert::ParseInt(text("LotusUnlock")));
-    EXPECT_EQ(ParamUtility::LotusCoinRewards, UConvert::ParseFloatArray(text("LotusReward").substr(0, text("LotusReward").find(';'))));
-    EXPECT_EQ(ParamUtility::LotusCD, UConvert::ParseInt(text("LotusCD")));
-    EXPECT_EQ(ParamUtility::BasicInterval, UConvert::ParseV2(text("BasicInterval")));
-    EXPECT_EQ(ParamUtility::SpecialInterval, UConvert::ParseV2(text("SpecialInterval")));
-    EXPECT_FLOAT_EQ(ParamUtility::CritTriggerRate, UConvert::ParseFloat(text("CriticalFactorMax")));
-    EXPECT_EQ(ParamUtility::UpLvAttay, UConvert::ParseIntArray(text("RefiningLevel")));
-    EXPECT_EQ(ParamUtility::RecruitFriend, UConvert::ParseFloatArray(text("RecruitFriend")));
-    EXPECT_EQ(ParamUtility::NameLong, UConvert::ParseInt(text("namelong")));
-    EXPECT_EQ(ParamUtility::ChangeNameCost, UConvert::ParseInt(text("ReviseName")));
+    // The binary sample rows reach the fields: values as written in Param.txt and
+    // AD.txt. Which row fills which field is checked with a distinct value per row
+    // in param_utility_test.cpp; the sample repeats values, so it cannot.
+    EXPECT_EQ(ParamUtility::DefaultResources, (std::vector<int>{1000, 10, 0, 0}));
+    EXPECT_FLOAT_EQ(ParamUtility::DefaultMoveSpeed, 2.5f);
+    EXPECT_FLOAT_EQ(ParamUtility::DefaultStage2ExerciseRate, 0.6f);
+    EXPECT_EQ(ParamUtility::DefaultDoubleIncomeLast, 1800);
+    EXPECT_EQ(ParamUtility::DefaultADGaps, (std::vector<int>{60, 120}));
+    EXPECT_EQ(ParamUtility::DefaultEvolutionLevel, (std::vector<int>{1, 10, 20}));
+    EXPECT_FLOAT_EQ(ParamUtility::DefaultRewardEventInterval, 300.0f);
+    EXPECT_FLOAT_EQ(ParamUtility::DefaultRewardEvent3Interval, 600.0f);
+    EXPECT_EQ(ParamUtility::DefaultEventAbilityRatio1, (std::vector<float>{0.8f, 1.2f}));
+    EXPECT_EQ(ParamUtility::OreLimit, 500);
+    EXPECT_EQ(ParamUtility::LotusCoinRewards, (std::vector<float>{100, 200, 300}));  // the first group only
+    EXPECT_EQ(ParamUtility::LotusCD, 60);
+    EXPECT_EQ(ParamUtility::BasicInterval, Vector2(1, 3));
+    EXPECT_EQ(ParamUtility::SpecialInterval, Vector2(5, 10));
+    EXPECT_FLOAT_EQ(ParamUtility::CriticalDamage, 1.5f);
+    EXPECT_FLOAT_EQ(ParamUtility::CritTriggerRate, 0.5f);
+    EXPECT_EQ(ParamUtility::UpLvAttay, (std::vector<int>{5, 10, 15, 20, 25, 30}));
+    EXPECT_EQ(ParamUtility::RecruitFriend, (std::vector<float>{0.05f, 0.1f, 0.15f, 0.2f}));
+    EXPECT_EQ(ParamUtility::NameLong, 12);
+    EXPECT_EQ(ParamUtility::ChangeNameCost, 100);
     const int gates[] = {ParamUtility::taskOpen1, ParamUtility::taskOpen2, ParamUtility::taskOpen3,
                          ParamUtility::taskOpen4, ParamUtility::taskOpen5, ParamUtility::taskOpen6};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(gates[i], UConvert::ParseInt(text("Function" + std::to_string(i + 1))));
-    EXPECT_EQ(ParamUtility::sevenDaysTaskTarget, UConvert::ParseIntArray(text("SevenDaysTask_RewardTarget")));
-    EXPECT_EQ(ParamUtility::sevenDaysTaskRewards, UConvert::ParseInt2d(text("SevenDaysTask_RewardNum")));
-    EXPECT_EQ(ParamUtility::LotusTime, UConvert::ParseInt(text("LotusNum")));
-    const auto* ads = set.tables.Get<DRAD>();
-    EXPECT_EQ(ParamUtility::AdRewardValue1, FindAd(*ads, 1)->Value());
-    EXPECT_EQ(ParamUtility::AdRewardValue2, FindAd(*ads, 2)->Value());
-    EXPECT_EQ(ParamUtility::AdRewardValue3, FindAd(*ads, 3)->Value());
-    EXPECT_EQ(ParamUtility::AdRewardValue4, FindAd(*ads, 4)->Value());
-    // A parsed value is not the neutral one, so a field left unread would show.
-    EXPECT_GT(ParamUtility::DefaultMoveSpeed, 0.0f);
-    EXPECT_FALSE(ParamUtility::sevenDaysTaskRewards.empty());
+    EXPECT_EQ(std::vector<int>(std::begin(gates), std::end(gates)), (std::vector<int>{3, 5, 8, 10, 12, 15}));
+    EXPECT_EQ(ParamUtility::MonthCardNum, 300);
+    EXPECT_EQ(ParamUtility::sevenDaysTaskTarget, (std::vector<int>{20, 40, 60, 80, 100}));
+    ASSERT_EQ(ParamUtility::sevenDaysTaskRewards.size(), 5u);
+    EXPECT_EQ(ParamUtility::sevenDaysTaskRewards[2], (std::array<int, 2>{11, 1}));
+    EXPECT_EQ(ParamUtility::sevenDaysTaskRewards[4], (std::array<int, 2>{11, 2}));
+    EXPECT_EQ(ParamUtility::LotusTime, 3);
+    EXPECT_EQ(ParamUtility::AdRewardValue1, 2);
+    EXPECT_EQ(ParamUtility::AdRewardValue2, 30);
+    EXPECT_EQ(ParamUtility::AdRewardValue3, 2);
+    EXPECT_EQ(ParamUtility::AdRewardValue4, 5);
 }

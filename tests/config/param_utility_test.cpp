@@ -4,6 +4,7 @@
 #include "inline_table.h"
 #include "platform/engine/log.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -41,28 +42,102 @@ struct FakeParams : IParamSource {
     }
 };
 
-// Every row name LoadData reads, with a well-formed value.
+using P = ParamUtility;
+
+// Each scalar row with the field it fills and a value no other row has, so that a
+// row read into another row's field shows.
+struct IntRow {
+    const char* row;
+    int* field;
+    int value;
+};
+const IntRow kIntRows[] = {
+    {"CounterIncome", &P::DefaultCounterIncome, 101},
+    {"FittingRoomIncome", &P::DefaultFittingRoomIncome, 102},
+    {"OnlineIncome_Limit", &P::DefaultOnlineIncomeLimit, 103},
+    {"DoubleIncome_Last", &P::DefaultDoubleIncomeLast, 104},
+    {"CoinIncome_Para", &P::DefaultCoinIncomePara, 105},
+    {"ComingStudent_Num", &P::DefaultComingStudentNum, 106},
+    {"SpeedUp_Multiple", &P::DefaultSpeedUpMultiple, 107},
+    {"Jade_Num", &P::DefaultJadeNum, 108},
+    {"SpiritAbsorb_Last", &P::DefaultSpiritAbsorbLast, 109},
+    {"SleepLast", &P::DefaultSleepLast, 110},
+    {"Bubble_CD", &P::DefaultBubbleCD, 111},
+    {"Offline_TriggerTime", &P::DefaultOfflineTriggerTime, 112},
+    {"Offline_LimitTime", &P::DefaultOfflineLimitTime, 113},
+    {"Wait_Time", &P::DefaultTimeOfWaittingForRecruitEntry, 114},
+    {"Event_Unlock", &P::DefaultEventConditionValue, 115},
+    {"Event3_RewardDiamond", &P::DefaultEventGem3, 116},
+    {"Event3_RewardADDiamond", &P::DefaultEventAdGem3, 117},
+    {"OreGain", &P::OreGain, 118},
+    {"OreLimit", &P::OreLimit, 119},
+    {"LotusUnlock", &P::LotusUnlock, 120},
+    {"LotusCD", &P::LotusCD, 121},
+    {"DrawChance", &P::DefaultDrawChance, 122},
+    {"PlayerLvPara", &P::PlayerLvPara, 123},
+    {"DailyTask_RewardTarget", &P::DailyTask_RewardTarget, 124},
+    {"DailyTask_RewardNum", &P::DailyTask_RewardNum, 125},
+    {"Build_LimitTime", &P::Build_LimitTime, 126},
+    {"ChapterRankSeasonTime", &P::ChapterRankSeasonTime, 127},
+    {"PlayerBaseHit", &P::PlayerBaseHit, 128},
+    {"namelong", &P::NameLong, 129},
+    {"ReviseName", &P::ChangeNameCost, 130},
+    {"Function1", &P::taskOpen1, 131},
+    {"Function2", &P::taskOpen2, 132},
+    {"Function3", &P::taskOpen3, 133},
+    {"Function4", &P::taskOpen4, 134},
+    {"Function5", &P::taskOpen5, 135},
+    {"Function6", &P::taskOpen6, 136},
+    {"BoxCard", &P::BoxCardNum, 137},
+    {"MonthCard", &P::MonthCardNum, 138},
+    {"SevenDaysTask_EndTime", &P::sevenDaysTaskEndTime, 139},
+    {"LotusNum", &P::LotusTime, 140},
+};
+struct FloatRow {
+    const char* row;
+    float* field;
+    float value;  // exact in binary
+};
+const FloatRow kFloatRows[] = {
+    {"MoveSpeed", &P::DefaultMoveSpeed, 1.25f},
+    {"Stage2_ExerciseRate", &P::DefaultStage2ExerciseRate, 0.375f},
+    {"Offline_Para", &P::DefaultOfflinePara, 2.5f},
+    {"SleepRate", &P::DefaultSleepRate, 0.125f},
+    {"BattleReward", &P::DefaultBattleRewardRatio, 3.5f},
+    {"BattleGap", &P::DefaultBattleEventInterval, 4.5f},
+    {"Event_IntervalTime", &P::DefaultRewardEventInterval, 5.5f},
+    {"Event3_IntervalTime", &P::DefaultRewardEvent3Interval, 6.5f},
+    {"Event1_RewardGoldRatio", &P::DefaultEventGoldRatio1, 7.5f},
+    {"Event2_RewardGoldRatio", &P::DefaultEventGoldRatio2, 8.5f},
+    {"Event2_JoinFee", &P::DefaultEventJoinFee2, 9.5f},
+    {"Event3_RewardGoldRatio", &P::DefaultEventGoldRatio3, 10.5f},
+    {"DrawCD", &P::DefaultDrawCD, 11.5f},
+    {"DefPara", &P::DefPara, 12.5f},
+    {"HpPara", &P::HpPara, 13.5f},
+    {"DamagePara", &P::DamagePara, 14.5f},
+    {"CriticalDamage", &P::CriticalDamage, 15.5f},
+    {"HitTriggerRate", &P::HitTriggerRate, 16.5f},
+    {"VertigoTriggerRate", &P::VertigoTriggerRate, 17.5f},
+    {"CriticalFactorMax", &P::CritTriggerRate, 18.5f},  // the row name differs from the field
+    {"CriticalFactor", &P::CriticalFactor, 19.5f},
+    {"VertigoFactor", &P::VertigoFactor, 20.5f},
+    {"HitFactor", &P::HitFactor, 21.5f},
+    {"Build_TriggerTime", &P::Build_TriggerTime, 22.5f},
+};
+
+// Every row name LoadData reads, each with its own well-formed value.
 FakeParams Complete() {
     FakeParams p;
-    const char* ints[] = {"CounterIncome", "FittingRoomIncome", "OnlineIncome_Limit", "DoubleIncome_Last",
-                          "CoinIncome_Para", "ComingStudent_Num", "SpeedUp_Multiple", "Jade_Num", "SpiritAbsorb_Last",
-                          "SleepLast", "Bubble_CD", "Offline_TriggerTime", "Offline_LimitTime", "Wait_Time",
-                          "Event_Unlock", "Event3_RewardDiamond", "Event3_RewardADDiamond", "OreGain", "OreLimit",
-                          "LotusUnlock", "LotusCD", "DrawChance", "PlayerLvPara", "DailyTask_RewardTarget",
-                          "DailyTask_RewardNum", "Build_LimitTime", "ChapterRankSeasonTime", "PlayerBaseHit",
-                          "namelong", "ReviseName", "Function1", "Function2", "Function3", "Function4", "Function5",
-                          "Function6", "BoxCard", "MonthCard", "SevenDaysTask_EndTime", "LotusNum"};
-    for (const char* n : ints) p.Set(n, "7");
-    const char* floats[] = {"MoveSpeed", "Stage2_ExerciseRate", "Offline_Para", "SleepRate", "BattleReward",
-                            "BattleGap", "Event_IntervalTime", "Event3_IntervalTime", "Event1_RewardGoldRatio",
-                            "Event2_RewardGoldRatio", "Event2_JoinFee", "Event3_RewardGoldRatio", "DrawCD", "DefPara",
-                            "HpPara", "DamagePara", "CriticalDamage", "HitTriggerRate", "VertigoTriggerRate",
-                            "CriticalFactorMax", "CriticalFactor", "VertigoFactor", "HitFactor", "Build_TriggerTime"};
-    for (const char* n : floats) p.Set(n, "0.5");
-    for (const char* n : {"Defalut_Resource", "AD_Gap", "EvolutionLv", "RefiningLevel", "SevenDaysTask_RewardTarget"}) {
-        p.Set(n, "5,10");
-    }
-    for (const char* n : {"Event1_PowerRatio", "Event2_FameRatio", "RecruitFriend"}) p.Set(n, "0.8,1.2");
+    for (const IntRow& r : kIntRows) p.Set(r.row, std::to_string(r.value));
+    for (const FloatRow& r : kFloatRows) p.Set(r.row, fmt::format("{}", r.value));
+    p.Set("Defalut_Resource", "1,2");
+    p.Set("AD_Gap", "5,10");
+    p.Set("EvolutionLv", "1,20,40");
+    p.Set("RefiningLevel", "3,6,9,12,15");
+    p.Set("SevenDaysTask_RewardTarget", "30,60,90");
+    p.Set("Event1_PowerRatio", "0.5,1.5");
+    p.Set("Event2_FameRatio", "0.25,1.75");
+    p.Set("RecruitFriend", "0.8,1.2");
     p.Set("LotusReward", "1,2,3");
     p.Set("BasicInterval", "1,2");
     p.Set("SpecialInterval", "3,4");
@@ -87,29 +162,30 @@ bool Logged(std::string_view text) {
 
 TEST(ParamUtility, FillsEveryFieldOfACompleteTable) {
     FakeParams p = Complete();
-    p.Set("MoveSpeed", "1.25");
-    p.Set("CriticalFactorMax", "1.75");  // the row name differs from the field
-    p.Set("namelong", "12");
     Engine::Log::Memory().clear();
     EXPECT_EQ(ParamUtility::LoadData(p), 0);
     EXPECT_EQ(ErrorCount(), 0);
 
-    EXPECT_FLOAT_EQ(ParamUtility::DefaultMoveSpeed, 1.25f);
-    EXPECT_FLOAT_EQ(ParamUtility::CritTriggerRate, 1.75f);
-    EXPECT_EQ(ParamUtility::NameLong, 12);
-    EXPECT_EQ(ParamUtility::LotusTime, 7);
+    for (const IntRow& r : kIntRows) EXPECT_EQ(*r.field, r.value) << r.row;
+    for (const FloatRow& r : kFloatRows) EXPECT_EQ(*r.field, r.value) << r.row;
+    EXPECT_EQ(ParamUtility::DefaultResources, (std::vector<int>{1, 2}));
     EXPECT_EQ(ParamUtility::DefaultADGaps, (std::vector<int>{5, 10}));
+    EXPECT_EQ(ParamUtility::DefaultEvolutionLevel, (std::vector<int>{1, 20, 40}));
+    EXPECT_EQ(ParamUtility::UpLvAttay, (std::vector<int>{3, 6, 9, 12, 15}));
+    EXPECT_EQ(ParamUtility::sevenDaysTaskTarget, (std::vector<int>{30, 60, 90}));
+    EXPECT_EQ(ParamUtility::DefaultEventAbilityRatio1, (std::vector<float>{0.5f, 1.5f}));
+    EXPECT_EQ(ParamUtility::DefaultEventFameRatio2, (std::vector<float>{0.25f, 1.75f}));
     EXPECT_EQ(ParamUtility::RecruitFriend, (std::vector<float>{0.8f, 1.2f}));
     EXPECT_EQ(ParamUtility::LotusCoinRewards, (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(ParamUtility::BasicInterval, OrvelKit::Vector2(1, 2));
     EXPECT_EQ(ParamUtility::SpecialInterval, OrvelKit::Vector2(3, 4));
     ASSERT_EQ(ParamUtility::sevenDaysTaskRewards.size(), 2u);
+    EXPECT_EQ(ParamUtility::sevenDaysTaskRewards[0], (std::array<int, 2>{2, 50}));
     EXPECT_EQ(ParamUtility::sevenDaysTaskRewards[1], (std::array<int, 2>{1, 100}));
     EXPECT_EQ(ParamUtility::AdRewardValue1, 2);
     EXPECT_EQ(ParamUtility::AdRewardValue2, 30);
     EXPECT_EQ(ParamUtility::AdRewardValue3, 3);
     EXPECT_EQ(ParamUtility::AdRewardValue4, 5);
-    EXPECT_EQ(ParamUtility::taskOpen6, 7);
     // No row fills these.
     EXPECT_EQ(ParamUtility::days, 0);
     EXPECT_TRUE(ParamUtility::LotusGemRewards.empty());
@@ -143,7 +219,7 @@ TEST(ParamUtility, LenientParsersKeepTheirResults) {
 TEST(ParamUtility, MissingAndUnreadableRowsAreReportedAndLoadingGoesOn) {
     FakeParams p = Complete();
     ParamUtility::LoadData(p);
-    ASSERT_EQ(ParamUtility::LotusCD, 7);
+    ASSERT_EQ(ParamUtility::LotusCD, 121);
 
     std::erase_if(p.rows, [](const auto& r) { return r.first == "MoveSpeed"; });
     p.Set("LotusCD", "ten");
@@ -162,7 +238,7 @@ TEST(ParamUtility, MissingAndUnreadableRowsAreReportedAndLoadingGoesOn) {
     EXPECT_TRUE(ParamUtility::LotusCoinRewards.empty());
     EXPECT_EQ(ParamUtility::AdRewardValue3, 0);
     EXPECT_EQ(ParamUtility::AdRewardValue4, 5);
-    EXPECT_EQ(ParamUtility::LotusTime, 7);
+    EXPECT_EQ(ParamUtility::LotusTime, 140);
 }
 
 TEST(ParamUtility, ASecondLoadTakesTheNewValues) {

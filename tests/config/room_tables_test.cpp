@@ -69,6 +69,10 @@ TEST(RoomTables, DecorationsAndCardsReachedByLevel) {
     EXPECT_EQ(DecorationGainedAt(30), 3);
     EXPECT_EQ(DecorationGainedAt(31), -1);
     EXPECT_EQ(DecorationGainedAt(0), -1);
+    // Success-rate change colours: red only when the rate is lowered.
+    EXPECT_EQ(SuccessRateColor(kDecorate.GetDataRow(402)->Effect3()), "#ED5A5A");
+    EXPECT_EQ(SuccessRateColor(kDecorate.GetDataRow(401)->Effect3()), "#7EF146");
+    EXPECT_EQ(SuccessRateColor(0.0f), "#7EF146");
 }
 
 TEST(RoomTables, StepsAndMaximumLevels) {

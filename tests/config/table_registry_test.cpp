@@ -16,12 +16,14 @@ TEST(TableNames, SplitIntoClassAndVariant) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->rowClass->className, "DRScene");
     EXPECT_EQ(plain->variant, "");
+    EXPECT_EQ(plain->tableName, "Scene");
     auto variant = ResolveDataTableName("Scene_Test", error);
     ASSERT_TRUE(variant);
     EXPECT_EQ(variant->rowClass, plain->rowClass);
-    EXPECT_EQ(variant->name, "Scene_Test");
+    EXPECT_EQ(variant->listedName, "Scene_Test");
     EXPECT_EQ(variant->variant, "Test");
-    EXPECT_EQ(DataTableFileName(variant->name, DataTableForm::Binary), "Scene_Test.bytes");
+    EXPECT_EQ(variant->tableName, "Test");
+    EXPECT_EQ(DataTableFileName(variant->listedName, DataTableForm::Binary), "Scene_Test.bytes");
 }
 
 TEST(TableNames, BadNamesAreRefusedWithAMessage) {

@@ -30,7 +30,8 @@ TEST(TableSets, DirectoryAndListedTablesLoadInListOrder) {
     ASSERT_TRUE(set.Ok()) << set.errors.front();
     std::vector<std::string> names;
     for (const auto& table : set.tables.Tables()) names.push_back(table->Name());
-    EXPECT_EQ(names, (std::vector<std::string>{"Directory", "Music", "Scene", "Scene_Test"}));
+    // A variant's table is named by its variant; the set finds it by its listed name.
+    EXPECT_EQ(names, (std::vector<std::string>{"Directory", "Music", "Scene", "Test"}));
     EXPECT_EQ(set.tables.Get<DRScene>()->GetDataRow(4)->BackgroundMusicId(), 1);
     EXPECT_EQ(set.tables.Get<DRScene>("Scene_Test")->GetDataRow(9)->AssetName(), "Test");
 }

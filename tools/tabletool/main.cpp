@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -17,7 +18,8 @@ using namespace OrvelKit;
 
 namespace {
 
-int Report(const std::vector<std::string>& errors) {
+int Report(const std::vector<std::string>& errors, const std::vector<std::string>& warnings = {}) {
+    for (const auto& w : warnings) std::fprintf(stderr, "warning: %s\n", w.c_str());
     for (const auto& e : errors) std::fprintf(stderr, "error: %s\n", e.c_str());
     return errors.empty() ? 0 : 1;
 }
@@ -42,39 +44,44 @@ bool WriteFileAtomically(const fs::path& path, const std::vector<std::uint8_t>& 
     return true;
 }
 
-// Loads one text table file by its stem; nullptr with a message on failure.
-std::unique_ptr<IDataTableLoader> LoadTextFile(const fs::path& file, std::vector<std::string>& errors) {
+struct LoadedFile {
+    DataTableName name;
+    std::unique_ptr<IDataTableLoader> table;
+};
+
+// Loads one text table file by its stem; nothing, with a message, on failure.
+std::optional<LoadedFile> LoadTextFile(const fs::path& file, std::vector<std::string>& errors) {
     std::string error;
     auto name = ResolveDataTableName(file.stem().string(), error);
     if (!name) {
         errors.push_back(file.filename().string() + ": " + error);
-        return nullptr;
+        return std::nullopt;
     }
     auto bytes = ReadWholeFile(file);
     if (!bytes) {
         errors.push_back("can not read " + file.string());
-        return nullptr;
+        return std::nullopt;
     }
-    auto table = name->rowClass->createLoader(name->name);
+    auto table = name->rowClass->createLoader(name->tableName);
     if (!table->Load(*bytes, DataTableForm::Text, nullptr, error)) {
         errors.push_back(error);
-        return nullptr;
+        return std::nullopt;
     }
-    return table;
+    return LoadedFile{std::move(*name), std::move(table)};
 }
 
 // Converts one loaded table and checks that its binary form reads back to equal rows.
-bool WriteBinary(const IDataTableLoader& table, const fs::path& out, std::vector<std::string>& errors) {
-    const auto bytes = table.ToBinary();
+bool WriteBinary(const LoadedFile& file, const fs::path& out, std::vector<std::string>& errors) {
+    const auto bytes = file.table->ToBinary();
     std::string error;
     if (!WriteFileAtomically(out, bytes, error)) {
         errors.push_back(error);
         return false;
     }
-    auto name = ResolveDataTableName(table.Name(), error);
-    auto back = name->rowClass->createLoader(table.Name());
-    if (!back->Load(bytes, DataTableForm::Binary, nullptr, error) || !back->SameRows(table)) {
-        errors.push_back("Data table '" + table.Name() + "': the binary form does not read back equal. " + error);
+    auto back = file.name.rowClass->createLoader(file.name.tableName);
+    if (!back->Load(bytes, DataTableForm::Binary, nullptr, error) || !back->SameRows(*file.table)) {
+        errors.push_back("Data table '" + file.name.listedName + "': the binary form does not read back equal. " +
+                         error);
         return false;
     }
     return true;
@@ -82,7 +89,8 @@ bool WriteBinary(const IDataTableLoader& table, const fs::path& out, std::vector
 
 int Build(const fs::path& textDir, const fs::path& outDir) {
     TableSetLoad set = LoadTableSet(textDir, DataTableForm::Text);
-    if (!set.Ok()) return Report(set.errors);
+    if (!set.Ok()) return Report(set.errors, set.warnings);
+    Report({}, set.warnings);
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) return Report({"can not create " + outDir.string() + ": " + ec.message()});
@@ -90,8 +98,8 @@ int Build(const fs::path& textDir, const fs::path& outDir) {
     std::vector<std::string> errors;
     for (const auto& entry : fs::directory_iterator(textDir)) {
         if (entry.path().extension() != ".txt") continue;
-        if (auto table = LoadTextFile(entry.path(), errors)) {
-            WriteBinary(*table, outDir / DataTableFileName(table->Name(), DataTableForm::Binary), errors);
+        if (auto file = LoadTextFile(entry.path(), errors)) {
+            WriteBinary(*file, outDir / DataTableFileName(file->name.listedName, DataTableForm::Binary), errors);
         }
     }
     return Report(errors);
@@ -99,14 +107,14 @@ int Build(const fs::path& textDir, const fs::path& outDir) {
 
 int Convert(const fs::path& in, const fs::path& out) {
     std::vector<std::string> errors;
-    if (auto table = LoadTextFile(in, errors)) WriteBinary(*table, out, errors);
+    if (auto file = LoadTextFile(in, errors)) WriteBinary(*file, out, errors);
     return Report(errors);
 }
 
 int Validate(const fs::path& dir, bool binary) {
     TableSetLoad set = LoadTableSet(dir, binary ? DataTableForm::Binary : DataTableForm::Text);
     if (set.Ok()) std::printf("%zu tables valid\n", set.tables.Tables().size());
-    return Report(set.errors);
+    return Report(set.errors, set.warnings);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "config/data_rows.h"
 #include "kit/builtin_data_component.h"
@@ -13,6 +14,7 @@
 #include "platform/framework/resource_component.h"
 #include "kit/sound_extension.h"
 #include "kit/startup_support.h"
+#include "platform/framework/config_component.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/localization_component.h"
 #include "platform/framework/scene_component.h"
@@ -101,6 +103,74 @@ TEST(StartupProcedures, AFailedLoadStopsPreloadInAReportedFailure) {
     }
 }
 
+// The real preload over the sample set: every listed table is in the component
+// under its own name and answers the readers' lookups.
+TEST(StartupProcedures, PreloadLeavesEveryListedTableReadable) {
+    Rig rig;
+    rig.RunUntil([&] { return rig.Is<TestLogin>(); });
+    ASSERT_FALSE(rig.Failure()) << *rig.Failure();
+    auto& tables = *GameInstance::DataTable();
+    EXPECT_EQ(GameInstance::Config()->GetString("Game.Id"), "Orvel");
+    const auto* directory = tables.GetDataTable<OrvelKit::DRDirectory>();
+    ASSERT_NE(directory, nullptr);
+    for (const OrvelKit::DRDirectory* row : directory->GetAllDataRows()) {
+        bool found = false;
+        for (const Framework::DataTableBase* table : tables.GetAllDataTables())
+            found = found || (table->Name() == row->TableName() && table->Count() > 0);
+        EXPECT_TRUE(found) << row->TableName();
+    }
+    const auto* scenes = tables.GetDataTable<OrvelKit::DRScene>();
+    ASSERT_NE(scenes, nullptr);
+    const OrvelKit::DRScene* first = scenes->GetAllDataRows().front();
+    EXPECT_EQ(scenes->GetDataRow(first->Id()), first);
+    EXPECT_GE(scenes->MaxIdDataRow()->Id(), first->Id());
+    EXPECT_EQ(scenes->GetDataRow([](const OrvelKit::DRScene& row) { return row.AssetName().empty(); }), nullptr);
+}
+
+// Appends a binary "Directory" row (Id, TableName) to a table file.
+void AppendDirectoryRow(const std::filesystem::path& file, int id, const std::string& name) {
+    std::vector<char> row{static_cast<char>(id), static_cast<char>(name.size())};
+    row.insert(row.end(), name.begin(), name.end());
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    out.put(static_cast<char>(row.size()));
+    out.write(row.data(), static_cast<std::streamsize>(row.size()));
+}
+
+TEST(StartupProcedures, AVariantIsASecondTableNamedByItsVariantAndReadFromItsOwnFile) {
+    CopiedData data;
+    const auto tablesDir = data.root / "DataTables";
+    AppendDirectoryRow(tablesDir / "Directory.bytes", 127, "Build_Test");
+    {
+        // Build_Test.bytes holds only the first row of Build.bytes (its length is one byte).
+        std::ifstream in(tablesDir / "Build.bytes", std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        const auto length = static_cast<unsigned char>(bytes[0]);
+        ASSERT_LT(length, 0x80);
+        std::ofstream out(tablesDir / "Build_Test.bytes", std::ios::binary);
+        out.write(bytes.data(), 1 + length);
+    }
+    OrvelKit::StartupSceneOptions options;
+    options.packageFolders = {data.root};
+    Rig rig(std::move(options));
+    rig.RunUntil([&] { return rig.Is<TestLogin>(); });
+    ASSERT_FALSE(rig.Failure()) << *rig.Failure();
+    auto& tables = *GameInstance::DataTable();
+    const auto* build = tables.GetDataTable<OrvelKit::DRBuild>();
+    const auto* variant = tables.GetDataTable<OrvelKit::DRBuild>("Test");
+    ASSERT_NE(build, nullptr);
+    ASSERT_NE(variant, nullptr);
+    EXPECT_EQ(tables.GetDataTable<OrvelKit::DRBuild>("Build_Test"), nullptr);
+    EXPECT_GT(build->Count(), 1u);
+    ASSERT_EQ(variant->Count(), 1u);
+    EXPECT_EQ(variant->GetAllDataRows().front()->Id(), build->GetAllDataRows().front()->Id());
+    // The exam-room table "Test" of its own row class is untouched.
+    ASSERT_NE(tables.GetDataTable<OrvelKit::DRTest>(), nullptr);
+    EXPECT_EQ(rig.Get<OrvelKit::ProcedurePreload>().LoadedFlags().count(
+                  OrvelKit::StartupSupport::DataTableAsset("Build_Test", true)),
+              1u);
+}
+
 TEST(StartupProcedures, AnEmptyDirectoryStillEndsPreload) {
     CopiedData data;
     {
@@ -128,15 +198,15 @@ TEST(StartupProcedures, LanguageSettingAndResourceVariant) {
 
     {  // a stored language wins and picks the variant
         Rig rig;
-        Framework::ComponentRegistry::Get<Framework::SettingComponent>()->SetString("Setting.Language", "ChineseTraditional");
-        Framework::ComponentRegistry::Get<Framework::LocalizationComponent>()->SetLanguage(Language::English);
+        GameInstance::Setting()->SetString("Setting.Language", "ChineseTraditional");
+        GameInstance::Localization()->SetLanguage(Language::English);
         rig.world.RunFrames(2);
         EXPECT_EQ(GameInstance::Localization()->GetLanguage(), Language::ChineseTraditional);
         EXPECT_EQ(GameInstance::Resource()->CurrentVariant(), "zh-tw");
     }
     {  // without the setting the localisation keeps its own language
         Rig rig;
-        Framework::ComponentRegistry::Get<Framework::LocalizationComponent>()->SetLanguage(Language::Japanese);
+        GameInstance::Localization()->SetLanguage(Language::Japanese);
         rig.world.RunFrames(2);
         EXPECT_EQ(GameInstance::Localization()->GetLanguage(), Language::Japanese);
         EXPECT_EQ(GameInstance::Resource()->CurrentVariant(), "zh-cn");
@@ -160,7 +230,7 @@ TEST(StartupProcedures, LaunchStoresTheSoundDefaultsAndKeepsStoredValues) {
     }
     {
         Rig rig;
-        auto* setting = Framework::ComponentRegistry::Get<Framework::SettingComponent>();
+        auto* setting = GameInstance::Setting();
         setting->SetBool("Setting.SoundMuted", true);
         setting->SetFloat("Setting.MusicVolume", 0.5f);
         rig.world.RunFrames(2);
@@ -183,7 +253,7 @@ class SceneChange : public ::testing::Test {
 protected:
     SceneChange() {
         for (const char* name : {"Login", "Main"})
-            Framework::ComponentRegistry::Get<Framework::SceneComponent>()->RegisterSceneBuilder(
+            GameInstance::Scene()->RegisterSceneBuilder(
                 OrvelKit::StartupSupport::SceneAsset(name), [this, name](Framework::SceneBuildContext& c) {
                     ++builds[name];
                     c.CreateRoot(std::string(name) + "Root");
@@ -255,6 +325,34 @@ TEST_F(SceneChange, ASceneThatFailsToLoadIsAFailure) {
     rig.world.RunFrames(4);
     ASSERT_TRUE(rig.Failure());
     EXPECT_NE(rig.Failure()->find("Load scene 'Assets/GameMain/Scenes/Preload.scene' failure"), std::string::npos);
+}
+
+TEST_F(SceneChange, AFailureBelongsToTheAttemptThatRaisedIt) {
+    auto& login = rig.Get<TestLogin>();
+    login.failure = "Login attempt failed.";
+    rig.world.RunFrame();
+    ASSERT_EQ(rig.Failure(), "Login attempt failed.");
+
+    // The player tries again: the scene change is a new attempt and goes ahead.
+    Request(login, 4, OrvelKit::ProcedureType::Game);
+    for (int i = 0; i < 30 && !rig.Is<TestMain>(); ++i) rig.world.RunFrame();
+    EXPECT_TRUE(rig.Is<TestMain>());
+    EXPECT_FALSE(rig.Failure());
+    EXPECT_EQ(builds["Main"], 1);
+}
+
+TEST_F(SceneChange, TheListOfEnteredProceduresKeepsOnlyTheLatest) {
+    // After the first, changes to the scene already loaded complete at once.
+    for (int i = 0; i < 400 && rig.Get<TestLogin>().entries < 60; ++i) {
+        if (rig.Is<TestLogin>()) Request(rig.Get<TestLogin>(), 3, OrvelKit::ProcedureType::Login);
+        rig.world.RunFrame();
+    }
+    ASSERT_EQ(rig.Get<TestLogin>().entries, 60);
+    const std::vector<std::string> sequence = rig.Sequence();
+    ASSERT_EQ(sequence.size(), 64u);
+    EXPECT_EQ(sequence.back(), "TestLogin");
+    EXPECT_EQ(sequence[62], "ProcedureChangeGameScene");
+    EXPECT_EQ(sequence[0], "ProcedureChangeGameScene");  // launch, splash and preload have gone
 }
 
 TEST_F(SceneChange, DialogsAnswerAtOnceOnlyInProceduresWithNativeDialogs) {

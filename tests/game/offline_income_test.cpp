@@ -1,0 +1,147 @@
+// Offline income over a fake venue map.
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/data_rows.h"
+#include "game/data_node_paths.h"
+#include "game/data_node_vars.h"
+#include "game_fixture.h"
+
+namespace {
+
+using namespace OrvelGame;
+
+struct FakeRoom final : IOutputRoom {
+    const OrvelKit::DRBuild* row = nullptr;
+    int perMinute = 0;
+    const OrvelKit::DRBuild* BuildData() const override { return row; }
+    int GetIncomingPerMinute() const override { return perMinute; }
+};
+
+struct FakeMap final : Engine::Object, IBuildingMap {
+    std::vector<const IOutputRoom*> exercise, leisure, test;
+    const IOutputRoom* booth = nullptr;
+    std::vector<const IOutputRoom*> ExerciseRooms() const override { return exercise; }
+    std::vector<const IOutputRoom*> LeisureRooms() const override { return leisure; }
+    std::vector<const IOutputRoom*> TestRooms() const override { return test; }
+    const IOutputRoom* BoothRoom() const override { return booth; }
+};
+
+constexpr std::int64_t kNow = 1'000'000;  // s, "player.serverTime"
+
+class OfflineIncome : public GameTest::GameFixture {
+protected:
+    OfflineIncome() {
+        // Build rows: Id, then OutputID in the seventh cell. Rooms 11, 12 and 13
+        // produce coins (1), room 14 jade (2), the booth 20 coins.
+        std::string text;
+        for (auto [id, output] : {std::pair{11, 1}, {12, 1}, {13, 1}, {14, 2}, {20, 1}})
+            text += "\t" + std::to_string(id) + "\t4\t0\t0\t0\t1\t0\t" + std::to_string(output) +
+                    "\ti\tn\td\t0\t0\t0\t0\t0\t0\t0\tp\tf\tc\t0\n";
+        LoadTable<OrvelKit::DRBuild>(text);
+        nodes.SetData<Framework::VarInt64>("player.serverTime", kNow);
+        controller.SetBuildingMap(&map);
+    }
+    FakeRoom& Room(int id, int perMinute) {
+        auto& room = *rooms.emplace_back(std::make_unique<FakeRoom>());
+        room.row = tables.GetDataTable<OrvelKit::DRBuild>()->GetDataRow(id);
+        room.perMinute = perMinute;
+        return room;
+    }
+    void Collected(int id, std::int64_t secondsAgo) {
+        Network::Messages::Building b;
+        b.m_id = static_cast<std::int8_t>(id);
+        b.m_lastOutputTime = kNow - secondsAgo;
+        nodes.SetData(*DataNodePath::Building::Path(id), VarBuildInfo::Wrap(b));
+    }
+
+    std::vector<std::unique_ptr<FakeRoom>> rooms;
+    FakeMap map;
+};
+
+TEST_F(OfflineIncome, ARoomEarnsItsRateForTheWholeMinutesUpToTheLimit) {
+    map.exercise = {&Room(11, 10)};
+    Collected(11, 3 * 3600);
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 1200}}));
+    Collected(11, 30);
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 0}}));
+    Collected(11, 119);  // one whole minute
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 10}}));
+}
+
+TEST_F(OfflineIncome, RoomsSharingAnOutputIdAddUpAcrossTheirKinds) {
+    map.exercise = {&Room(11, 10), nullptr};
+    map.leisure = {&Room(12, 5)};
+    map.test = {&Room(14, 3)};
+    Collected(11, 3 * 3600);  // 1200
+    Collected(12, 10 * 60);   // 50
+    Collected(14, 60 * 60);   // 180
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 1250}, {2, 180}}));
+}
+
+TEST_F(OfflineIncome, TheBoothCountsOnlyFromOneUnit) {
+    FakeRoom& booth = Room(20, 0);
+    map.booth = &booth;
+    Collected(20, 3 * 3600);
+    EXPECT_TRUE(controller.GetOutLineResource().empty());
+    booth.perMinute = 1;
+    Collected(20, 59);  // no whole minute yet
+    EXPECT_TRUE(controller.GetOutLineResource().empty());
+    Collected(20, 60);
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 1}}));
+    map.exercise = {&Room(11, 10)};
+    Collected(11, 120);
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 21}}));
+}
+
+TEST_F(OfflineIncome, EdgesOfTheClockAndOfTheAmounts) {
+    map.exercise = {&Room(11, 10)};
+    // A last output ahead of the server clock earns nothing, not a debt.
+    Collected(11, -3600);
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 0}}));
+    // A room without a building node counts from time 0: the full limit.
+    map.exercise = {&Room(13, 10)};
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 1200}}));
+    // Elapsed time beyond 32 bits and a product beyond 32 bits stay exact.
+    nodes.SetData<Framework::VarInt64>("player.serverTime", 5'000'000'000);
+    map.exercise = {&Room(13, 100'000'000)};
+    const auto result = controller.GetOutLineResource();
+    EXPECT_EQ(result.at(1), 12'000'000'000);
+    EXPECT_EQ(GameController::SaturateToInt32(result.at(1)), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(GameController::SaturateToInt32(-12'000'000'000), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(GameController::SaturateToInt32(-5), -5);
+}
+
+TEST_F(OfflineIncome, TheServerClockIncludesTheGameServerTimer) {
+    map.exercise = {&Room(11, 10)};
+    Collected(11, 119);
+    timers.StartTimer(timers.CreateTimer("GameServerTimer"));
+    world.RunFrames(4);  // one second of 0.25 s frames
+    EXPECT_EQ(timers.GetTimerCount("GameServerTimer"), 1);
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 20}}));
+}
+
+TEST_F(OfflineIncome, NoMapOrAGoneMapGivesNothingAndARoomWithoutItsRowIsSkipped) {
+    FakeRoom& bad = Room(11, 10);
+    bad.row = nullptr;
+    map.exercise = {&bad, &Room(12, 10)};
+    Collected(12, 3600);
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 600}}));
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "no build row"));
+
+    controller.ClearBuildingMap();
+    EXPECT_TRUE(controller.GetOutLineResource().empty());
+    {
+        auto gone = std::make_unique<FakeMap>();
+        gone->exercise = map.exercise;
+        controller.SetBuildingMap(gone.get());
+        EXPECT_FALSE(controller.GetOutLineResource().empty());
+    }
+    EXPECT_EQ(controller.BuildingMap(), nullptr);
+    EXPECT_TRUE(controller.GetOutLineResource().empty());
+}
+
+}  // namespace
