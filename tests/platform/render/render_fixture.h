@@ -103,11 +103,7 @@ inline void BuildSampleForm(Engine::SceneObject& root) {
     OrvelKit::PrepareFormRoot(root);
     root.AddComponent<OrvelKit::EmptyUIForm>();
     Engine::SceneObject& panel = Part(root, "m_Panel", {0.1f, 0.6f}, {0.9f, 0.9f});
-    auto& image = panel.AddComponent<Framework::Image>();
-    image.SetColor(kPanel);
-    image.SetSprite({"UI/UICommon", "panel_bg", {64.0f, 64.0f}});
-    image.SetColor(kPanel);
-    image.ClearSprite();  // a plain colour: its pixels are exact
+    panel.AddComponent<Framework::Image>().SetColor(kPanel);  // no sprite: a plain colour, exact pixels
     Engine::SceneObject& title = Part(panel, "m_TxtTitle", {0.0f, 0.5f}, {1.0f, 1.0f});
     auto& text = title.AddComponent<Framework::Text>();
     text.SetText("Settings");
