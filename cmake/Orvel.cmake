@@ -8,6 +8,7 @@ endif()
 if(ORVEL_BUILD_FUZZ)
   # Everything the fuzz targets link is instrumented for coverage and checked by ASan.
   add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer)
+  add_compile_options(-fno-sanitize=function)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
