@@ -120,6 +120,8 @@ public:
     // Ends a reconnection as failed: clears its state, closes the channel and
     // raises ChannelLoggedOutEventArgs (state 0).
     void EndReconnectWithFail();
+    // Set by a room that sent its output collection, cleared by that room when
+    // its building update arrives; while set, rooms ignore bubble clicks.
     bool LockSendMSG() const { return m_lockSendMSG; }
     void SetLockSendMSG(bool locked) { m_lockSendMSG = locked; }
 
