@@ -1,10 +1,14 @@
 // The game's executable: builds the start-up scene and runs the engine loop
 // over it. Start-up runs from launch to the game's first procedure; the run
 // ends after --frames frames (or on a signal) and reports the procedures it
-// went through. A start-up failure ends the run at once with exit code 1.
+// went through. A start-up failure ends the run at once with exit code 1. A
+// restart request (the base component's) tears the world down and builds it
+// again; --frames counts the frames of every world of the run.
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -13,10 +17,12 @@
 #include "game/procedure_init_data_node.h"
 #include "kit/game_instance.h"
 #include "kit/setting_helper.h"
+#include "kit/startup_runner.h"
 #include "kit/startup_scene.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/preference_store.h"
+#include "platform/engine/random.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/procedure_component.h"
 
@@ -44,50 +50,68 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool unthrottled = false;
     std::string readWriteFolder;
+    std::optional<std::uint32_t> seed;
     app.add_option("--frames", frames, "Exit after this many frames (0 runs until a signal)")->check(CLI::NonNegativeNumber);
     app.add_flag("--headless", headless, "Run without a window");
     app.add_flag("--unthrottled", unthrottled, "Run frames back to back instead of at 30 per second");
     app.add_option("--updatable", readWriteFolder,
                    "Updatable resource mode: check the version and download resources into this folder");
+    app.add_option("--seed", seed, "Seed of the gameplay random draws (default: one from the operating system)");
     CLI11_PARSE(app, argc, argv);
 
     if (!headless) Engine::Log::Info("No renderer yet: running headless");
     Engine::Application::SetHeadless(true);
     InstallSignalHandlers();
 
-    Engine::World world("Startup");
-    world.SetFrameClock(std::make_unique<Engine::RealClock>());
+    // Logged so that a run can be drawn again with --seed.
+    if (!seed) seed = static_cast<std::uint32_t>(Engine::OsRandom::Next64());
+    Engine::Random::SetDefaultSeed(*seed);
+    Engine::Log::Info("Random seed {0}", *seed);
 
-    OrvelKit::StartupSceneOptions options;
-    options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
-    options.readWriteFolder = readWriteFolder;
-    options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
-    options.addGameProcedures = [](Framework::ProcedureComponent& procedures) {
-        procedures.AddProcedure<OrvelGame::ProcedureInitDataNode>();
-    };
-    options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
-    OrvelKit::BuildStartupScene(world, std::move(options));
-    Engine::Log::Info("Start-up scene '{0}' built with {1} objects", world.ActiveScene().Name(),
-                      world.ActiveScene().Roots().size());
+    OrvelKit::StartupRunner runner([&readWriteFolder](Engine::World& world) {
+        world.SetFrameClock(std::make_unique<Engine::RealClock>());
+        OrvelKit::StartupSceneOptions options;
+        options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
+        options.readWriteFolder = readWriteFolder;
+        options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
+        options.addGameProcedures = [](Framework::ProcedureComponent& procedures) {
+            procedures.AddProcedure<OrvelGame::ProcedureInitDataNode>();
+        };
+        options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
+        OrvelKit::BuildStartupScene(world, std::move(options));
+        Engine::Log::Info("Start-up scene '{0}' built with {1} objects", world.ActiveScene().Name(),
+                          world.ActiveScene().Roots().size());
+    });
 
-    world.RunFrame();  // the shell gathers its services and sets 30 fps; the procedures start
-    if (unthrottled) Engine::Time::SetTargetFrameRate(0);
-    Engine::Log::Info("Engine loop started: {0}, {1}", unthrottled ? "unthrottled" : "30 fps",
-                      frames > 0 ? fmt::format("{} frames", frames) : std::string("until a signal"));
-
-    Framework::ProcedureComponent* procedures = OrvelKit::GameInstance::Procedure();
+    std::uint64_t framesRun = 0;  // over every world of the run
     std::uint64_t handoverFrame = 0;
     std::optional<std::string> failure;
-    while (stopSignal == 0 && !world.StopRequested() && !Engine::Application::QuitRequested() &&
-           (frames == 0 || Engine::Time::FrameCount() < static_cast<std::uint64_t>(frames))) {
-        world.RunFrame();
-        if (!procedures || !procedures->Owner()) {
-            failure = "the procedure component is missing";
-            break;
+    Framework::ProcedureComponent* procedures = nullptr;
+    while (stopSignal == 0 && !Engine::Application::QuitRequested() &&
+           (frames == 0 || framesRun < static_cast<std::uint64_t>(frames))) {
+        Engine::World& world = runner.World();
+        const bool first = Engine::Time::FrameCount() == 0;
+        world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
+        ++framesRun;
+        if (first) {
+            if (unthrottled) Engine::Time::SetTargetFrameRate(0);
+            procedures = OrvelKit::GameInstance::Procedure();
+            handoverFrame = 0;
+            Engine::Log::Info("Engine loop started: {0}, {1}", unthrottled ? "unthrottled" : "30 fps",
+                              frames > 0 ? fmt::format("{} frames", frames) : std::string("until a signal"));
+        } else {
+            if (!procedures || !procedures->Owner()) {
+                failure = "the procedure component is missing";
+                break;
+            }
+            if (handoverFrame == 0 && procedures->IsCurrent<OrvelGame::ProcedureInitDataNode>())
+                handoverFrame = Engine::Time::FrameCount();
+            if ((failure = OrvelKit::ProcedureBase::StartupFailure(*procedures->Owner()))) break;
         }
-        if (handoverFrame == 0 && procedures->IsCurrent<OrvelGame::ProcedureInitDataNode>())
-            handoverFrame = Engine::Time::FrameCount();
-        if ((failure = OrvelKit::ProcedureBase::StartupFailure(*procedures->Owner()))) break;
+        if (world.StopRequested()) {
+            if (!runner.RestartIfRequested()) break;
+            procedures = nullptr;
+        }
     }
 
     const std::vector<std::string> sequence =
@@ -98,10 +122,10 @@ int main(int argc, char** argv) {
     fmt::print("Tables loaded: {}\n", tables ? tables->Count() : 0);
 
     if (stopSignal != 0)
-        Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal),
-                          Engine::Time::FrameCount(), Engine::Time::UnscaledNow());
+        Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal), framesRun,
+                          Engine::Time::UnscaledNow());
     else
-        Engine::Log::Info("Stopped after {0} frames ({1:.2f} s)", Engine::Time::FrameCount(), Engine::Time::UnscaledNow());
+        Engine::Log::Info("Stopped after {0} frames ({1:.2f} s)", framesRun, Engine::Time::UnscaledNow());
 
     if (failure) {
         fmt::print("Start-up failed at frame {}: {}\n", Engine::Time::FrameCount(), *failure);

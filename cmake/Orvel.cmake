@@ -7,8 +7,9 @@ endif()
 
 if(ORVEL_BUILD_FUZZ)
   # Everything the fuzz targets link is instrumented for coverage and checked by ASan.
-  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-omit-frame-pointer)
-  add_compile_options(-fno-sanitize=function)
+  # -fno-sanitize=function: with clang 14 it fails to compile the kit together with the
+  # fuzzer instrumentation ("Cannot represent a difference across sections").
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=function -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

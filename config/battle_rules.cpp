@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/engine/math.h"
+
 namespace OrvelKit {
 
 bool HasChapterRewards(const DRLevel& level) { return level.Level() % 10 == 0; }
@@ -23,11 +25,8 @@ bool IsLevelLocked(const DRLevel& required, int currentChapter, int currentLevel
 
 namespace {
 int Scaled(float factor, int base) {
-    const float product = factor * static_cast<float>(base);
     // Out-of-range products (a broken table) clamp instead of overflowing the cast.
-    if (!(product > -2147483648.0f)) return product != product ? 0 : INT32_MIN;
-    if (product >= 2147483648.0f) return INT32_MAX;
-    return static_cast<int>(product);
+    return Engine::SaturatingInt(factor * static_cast<float>(base));
 }
 }  // namespace
 

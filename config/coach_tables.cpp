@@ -3,6 +3,7 @@
 #include "config/row_io.h"
 #include "config/split_parts.h"
 #include "platform/engine/log.h"
+#include "platform/engine/math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,8 +83,9 @@ const DRRecruitAccelerate* FindAcceleration(RowView<DRRecruitAccelerate> rows, i
 
 int AccelerationPrice(const DRRecruitAccelerate& row, double totalIncomePerSecond) {
     switch (row.CostType()) {
-        case 1: return static_cast<int>(std::floor(totalIncomePerSecond * 60.0 * row.Cost() + 100.0));
-        case 2: return static_cast<int>(row.Cost());
+        // A large income or a broken table saturates at int's range.
+        case 1: return Engine::SaturatingInt(std::floor(totalIncomePerSecond * 60.0 * row.Cost() + 100.0));
+        case 2: return Engine::SaturatingInt(row.Cost());
         default: return 0;
     }
 }

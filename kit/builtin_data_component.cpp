@@ -5,6 +5,8 @@
 #include "kit/json_text_helper.h"
 #include "kit/update_resource_form.h"
 #include "kit/xml_localization_helper.h"
+#include "kit/game_instance.h"
+#include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
 #include "platform/framework/localization_component.h"
 
@@ -16,7 +18,8 @@ void from_json(const nlohmann::json& j, BuildInfo& info) {
         if (auto it = j.find(key); it != j.end()) it->get_to(field);
     };
     read("GameVersion", info.GameVersion);
-    read("InternalGameVersion", info.InternalGameVersion);
+    if (!Engine::JsonInteger::Read(j, "InternalGameVersion", info.InternalGameVersion, "BuildInfo"))
+        throw nlohmann::json::type_error::create(302, "InternalGameVersion is not an int", &j);
     read("CheckVersionUrl", info.CheckVersionUrl);
     read("WindowsAppUrl", info.WindowsAppUrl);
     read("MacOSAppUrl", info.MacOSAppUrl);
@@ -48,7 +51,7 @@ void BuiltinDataComponent::InitDefaultDictionary() {
         Engine::Log::Info("Default dictionary can not be found or empty.");
         return;
     }
-    auto* localization = Framework::ComponentRegistry::Get<Framework::LocalizationComponent>();
+    auto* localization = GameInstance::Localization();
     if (!localization || !XmlLocalizationHelper::ParseData(*localization, *m_DefaultDictionaryTextAsset, this))
         Engine::Log::Warning("Parse default dictionary failure.");
 }

@@ -1,10 +1,19 @@
 #include "kit/entity_extension.h"
 
 #include "kit/asset_utility.h"
-#include "kit/kit_services.h"
+#include "kit/table_rows.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 
 namespace OrvelKit {
+
+namespace {
+// Counts for the whole run, across restarts of the world, so an id handed out
+// by an old world is never handed out again.
+int s_SerialId = 0;
+}  // namespace
+
+int EntityExtension::GenerateSerialId() { return --s_SerialId; }
 
 EntityBase* EntityExtension::GetGameEntity(Framework::EntityComponent& entity, int entityId) {
     return entity.GetEntity<EntityBase>(entityId);
@@ -23,7 +32,7 @@ bool EntityExtension::ShowEntity(Framework::EntityComponent& entity, const Frame
         Engine::Log::Warning("Data is invalid.");
         return false;
     }
-    const DREntity* row = KitServices::Row<DREntity>(data->DataId);
+    const DREntity* row = RowOf<DREntity>(data->DataId);
     if (!row) {
         Engine::Log::Warning("Can not load entity id '{0}' from data table.", data->DataId);
         return false;

@@ -1,6 +1,7 @@
 // The kit's constants: setting keys, load priorities, entity and UI group
 // names, procedure data keys, and the table tooling's names and paths.
 #pragma once
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ public:
         static constexpr std::string_view Role = "Role";
         static constexpr std::string_view Item = "Item";
         static constexpr std::string_view Effect = "Effect";
+        // The groups the start-up scene sets up.
+        static constexpr std::array<std::string_view, 5> All = {Environment, Default, Role, Item, Effect};
     };
 
     struct UIFormGroup {
@@ -55,6 +58,8 @@ public:
         static constexpr std::string_view Dialog = "Dialog";
         static constexpr std::string_view Top = "Top";
         static constexpr std::string_view Guide = "Guide";
+        // The groups the start-up scene sets up (their depths are scene data).
+        static constexpr std::array<std::string_view, 4> All = {Default, Dialog, Top, Guide};
     };
 
     struct ProcedureData {

@@ -11,10 +11,15 @@ void ProcedureBase::OnInit(ProcedureOwner& owner) { Framework::ProcedureBase::On
 void ProcedureBase::OnEnter(ProcedureOwner& owner) {
     Framework::ProcedureBase::OnEnter(owner);
     procedureOwner = &owner;
-    if (Names* names = owner.GetData<Names>(kEnteredProcedures))
-        names->Value().emplace_back(Name());
-    else
+    owner.RemoveData(kStartupFailure);  // a new attempt
+    if (Names* names = owner.GetData<Names>(kEnteredProcedures)) {
+        std::vector<std::string>& list = names->Value();
+        if (list.size() >= kMaxEnteredProcedures)
+            list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - kMaxEnteredProcedures + 1));
+        list.emplace_back(Name());
+    } else {
         owner.SetData<Names>(kEnteredProcedures, {std::string(Name())});
+    }
     Engine::Log::Debug("Enter procedure '{0}'.", Name());
 }
 
@@ -22,9 +27,15 @@ void ProcedureBase::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float r
     Framework::ProcedureBase::OnUpdate(owner, elapseSeconds, realElapseSeconds);
 }
 
-void ProcedureBase::OnLeave(ProcedureOwner& owner, bool isShutdown) { Framework::ProcedureBase::OnLeave(owner, isShutdown); }
+void ProcedureBase::OnLeave(ProcedureOwner& owner, bool isShutdown) {
+    UnsubscribeAll();
+    Framework::ProcedureBase::OnLeave(owner, isShutdown);
+}
 
-void ProcedureBase::OnDestroy(ProcedureOwner& owner) { Framework::ProcedureBase::OnDestroy(owner); }
+void ProcedureBase::OnDestroy(ProcedureOwner& owner) {
+    UnsubscribeAll();
+    Framework::ProcedureBase::OnDestroy(owner);
+}
 
 void ProcedureBase::SetCurrentSceneId(int sceneId) {
     if (procedureOwner) procedureOwner->SetData<Framework::VarInt32>(kCurrentSceneId, sceneId);
@@ -59,7 +70,8 @@ std::optional<std::string> ProcedureBase::StartupFailure(const ProcedureOwner& o
 
 void ProcedureBase::FailStartup(const std::string& message) {
     Engine::Log::Error("{0}", message);
-    if (procedureOwner && !procedureOwner->HasData(kStartupFailure))
+    // A procedure that is no longer current (a late callback) fails nobody's attempt.
+    if (procedureOwner && procedureOwner->CurrentState() == this && !procedureOwner->HasData(kStartupFailure))
         procedureOwner->SetData<Framework::VarString>(kStartupFailure, message);
 }
 

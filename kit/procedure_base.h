@@ -1,13 +1,16 @@
 // The base of every procedure, kit and game: the procedure machine kept on
 // entering, the scene id and procedure type handed to the scene-change
 // procedures, the record of entered procedures, and the start-up failure
-// state that the headless run reports.
+// state that the headless run reports. A procedure's own subscriptions
+// (Subscribe, SubscribeFor) end when it leaves or is destroyed.
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kit/subscriptions.h"
 #include "platform/framework/procedure_component.h"
 
 namespace OrvelKit {
@@ -35,7 +38,7 @@ class ProcedureBase;
 // (the game's); made with ProcedureBase::HandoverTo<P>.
 using ProcedureHandover = void (*)(ProcedureBase& from, ProcedureOwner& owner);
 
-class ProcedureBase : public Framework::ProcedureBase {
+class ProcedureBase : public Framework::ProcedureBase, public Subscriber {
 public:
     static constexpr std::string_view kCurrentSceneId = "CurrentSceneId";
     static constexpr std::string_view kCurrentProcedureType = "CurrentProcedureType";
@@ -56,9 +59,11 @@ public:
     int GetCurrentSceneId() const;
     int GetCurrentProcedureId() const;
 
-    // Every procedure entered so far, in order, by name.
+    // The most recent procedures entered (at most kMaxEnteredProcedures), oldest first, by name.
+    static constexpr std::size_t kMaxEnteredProcedures = 64;
     static std::vector<std::string> EnteredProcedures(const ProcedureOwner& owner);
-    // The failure that stopped start-up, if any.
+    // The failure that stopped the current procedure's entry, if any. Entering
+    // a procedure starts a new attempt: an earlier failure no longer counts.
     static std::optional<std::string> StartupFailure(const ProcedureOwner& owner);
 
     template <typename P>
@@ -73,8 +78,8 @@ protected:
     void OnLeave(ProcedureOwner& owner, bool isShutdown) override;
     void OnDestroy(ProcedureOwner& owner) override;
 
-    // Logs the error and records it as the start-up failure (the first one wins);
-    // the procedure stays where it is.
+    // Logs the error and, while this procedure is current, records it as the
+    // failure of this entry (the first one wins); the procedure stays where it is.
     void FailStartup(const std::string& message);
 
     ProcedureOwner* procedureOwner = nullptr;

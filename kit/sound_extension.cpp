@@ -4,9 +4,11 @@
 
 #include "config/data_rows.h"
 #include "kit/asset_utility.h"
-#include "kit/kit_services.h"
+#include "kit/table_rows.h"
 #include "kit/preference.h"
 #include "platform/engine/log.h"
+#include "platform/framework/setting_component.h"
+#include "platform/engine/world.h"
 
 namespace OrvelKit {
 
@@ -20,7 +22,7 @@ constexpr float kMusicFadeIn = 1.0f;  // seconds, unscaled
 // Writes a group setting and flushes the store at once.
 template <typename Write>
 void Persist(Write write) {
-    Framework::SettingComponent* setting = KitServices::Setting();
+    Framework::SettingComponent* setting = GameInstance::Setting();
     if (!setting) {
         Engine::Log::Error("Setting component is invalid; the sound setting is not kept.");
         return;
@@ -30,18 +32,23 @@ void Persist(Write write) {
 }
 }  // namespace
 
+SoundExtension::MusicState& SoundExtension::Music(Framework::SoundComponent& sound) {
+    return sound.Owner().GetWorld().Local<MusicState>();
+}
+
 void SoundExtension::ForgetStoppedMusic(Framework::SoundComponent& sound) {
-    if (!s_MusicSerialId) return;
-    const bool sameComponent = s_MusicOwner.Get() == &sound;
-    if (sameComponent && (sound.IsPlayingSound(*s_MusicSerialId) || sound.IsLoadingSound(*s_MusicSerialId))) return;
-    s_MusicSerialId.reset();
-    s_MusicId.reset();
-    s_MusicOwner.Reset();
+    MusicState& music = Music(sound);
+    if (!music.s_MusicSerialId) return;
+    const bool sameComponent = music.s_MusicOwner.Get() == &sound;
+    if (sameComponent && (sound.IsPlayingSound(*music.s_MusicSerialId) || sound.IsLoadingSound(*music.s_MusicSerialId))) return;
+    music.s_MusicSerialId.reset();
+    music.s_MusicId.reset();
+    music.s_MusicOwner.Reset();
 }
 
 std::optional<int> SoundExtension::PlayMusic(Framework::SoundComponent& sound, int musicId, Framework::AnyRef userData) {
     StopMusic(sound);
-    const DRMusic* row = KitServices::Row<DRMusic>(musicId);
+    const DRMusic* row = RowOf<DRMusic>(musicId);
     if (!row) {
         Engine::Log::Warning("Can not load music '{0}' from data table.", musicId);
         return std::nullopt;
@@ -52,53 +59,55 @@ std::optional<int> SoundExtension::PlayMusic(Framework::SoundComponent& sound, i
     params.VolumeInSoundGroup = 1.0f;
     params.FadeInSeconds = kMusicFadeIn;
     params.SpatialBlend = 0.0f;
-    s_MusicId = musicId;
+    MusicState& music = Music(sound);
+    music.s_MusicId = musicId;
     const std::optional<int> serialId = sound.PlaySound(AssetUtility::GetMusicAsset(row->AssetName()), kMusicGroup,
                                                         Preference::AssetPriority::MusicAsset, params, {}, std::move(userData));
     if (!serialId) {
-        s_MusicId.reset();
+        music.s_MusicId.reset();
         return std::nullopt;
     }
-    s_MusicSerialId = serialId;
-    s_MusicOwner = Engine::Ref<Framework::SoundComponent>(sound);
+    music.s_MusicSerialId = serialId;
+    music.s_MusicOwner = Engine::Ref<Framework::SoundComponent>(sound);
     return serialId;
 }
 
 void SoundExtension::StopMusic(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    if (!s_MusicSerialId) return;
-    sound.StopSound(*s_MusicSerialId, FadeVolumeDuration);
-    s_MusicSerialId.reset();
-    s_MusicId.reset();
-    s_MusicOwner.Reset();
+    MusicState& music = Music(sound);
+    if (!music.s_MusicSerialId) return;
+    sound.StopSound(*music.s_MusicSerialId, FadeVolumeDuration);
+    music.s_MusicSerialId.reset();
+    music.s_MusicId.reset();
+    music.s_MusicOwner.Reset();
 }
 
 void SoundExtension::PauseMusic(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    if (s_MusicSerialId) sound.PauseSound(*s_MusicSerialId);
+    if (const std::optional<int> serialId = Music(sound).s_MusicSerialId) sound.PauseSound(*serialId);
 }
 
 void SoundExtension::ResumeMusic(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    if (s_MusicSerialId) sound.ResumeSound(*s_MusicSerialId);
+    if (const std::optional<int> serialId = Music(sound).s_MusicSerialId) sound.ResumeSound(*serialId);
 }
 
 void SoundExtension::ReplayMusic(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    if (!s_MusicId) return;
-    const int musicId = *s_MusicId;
+    const std::optional<int> musicId = Music(sound).s_MusicId;
+    if (!musicId) return;
     StopMusic(sound);
-    PlayMusic(sound, musicId);
+    PlayMusic(sound, *musicId);
 }
 
 std::optional<int> SoundExtension::CurrentMusicId(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    return s_MusicId;
+    return Music(sound).s_MusicId;
 }
 
 std::optional<int> SoundExtension::CurrentMusicSerialId(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    return s_MusicSerialId;
+    return Music(sound).s_MusicSerialId;
 }
 
 void SoundExtension::StopAllSounds(Framework::SoundComponent& sound) {
@@ -109,7 +118,7 @@ void SoundExtension::StopAllSounds(Framework::SoundComponent& sound) {
 
 std::optional<int> SoundExtension::PlaySound(Framework::SoundComponent& sound, int soundId,
                                              Framework::EntityLogic* bindingEntity, Framework::AnyRef userData) {
-    const DRSound* row = KitServices::Row<DRSound>(soundId);
+    const DRSound* row = RowOf<DRSound>(soundId);
     if (!row) {
         Engine::Log::Warning("Can not load sound '{0}' from data table.", soundId);
         return std::nullopt;
@@ -126,7 +135,7 @@ std::optional<int> SoundExtension::PlaySound(Framework::SoundComponent& sound, i
 }
 
 std::optional<int> SoundExtension::PlayUISound(Framework::SoundComponent& sound, int uiSoundId, Framework::AnyRef userData) {
-    const DRUISound* row = KitServices::Row<DRUISound>(uiSoundId);
+    const DRUISound* row = RowOf<DRUISound>(uiSoundId);
     if (!row) {
         Engine::Log::Warning("Can not load UI sound '{0}' from data table.", uiSoundId);
         return std::nullopt;

@@ -1,8 +1,14 @@
 #include "kit/startup_scene.h"
 
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
 #include "kit/builtin_data_component.h"
+#include "kit/canvas_ui_group_helper.h"
 #include "kit/game_instance.h"
 #include "kit/model_show_component.h"
+#include "kit/preference.h"
 #include "kit/sdk_components.h"
 #include "kit/startup_procedures.h"
 #include "kit/task_component.h"
@@ -11,6 +17,7 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "kit/timer_component.h"
+#include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/framework/base_component.h"
@@ -35,6 +42,97 @@
 #include "platform/framework/web_request_component.h"
 
 namespace OrvelKit {
+
+namespace {
+
+constexpr std::string_view kSceneData = "Start-up scene data";
+
+bool Refuse(std::string_view why) {
+    Engine::Log::Error("{0} is refused: {1}.", kSceneData, why);
+    return false;
+}
+
+// A time in seconds: a finite number from 0 to a day.
+bool ReadSeconds(const nlohmann::json& object, std::string_view key, float& out) {
+    const auto it = object.find(key);
+    if (it == object.end()) return true;
+    constexpr double kMaxSeconds = 86400.0;
+    if (!it->is_number() || !(it->get<double>() >= 0.0 && it->get<double>() <= kMaxSeconds))
+        return Refuse(fmt::format("'{0}' is not a time from 0 to {1} seconds", key, kMaxSeconds));
+    out = static_cast<float>(it->get<double>());
+    return true;
+}
+
+bool ReadEntityGroup(const nlohmann::json& value, StartupSceneData::EntityGroupSettings& out) {
+    if (!value.is_object()) return Refuse("an entity group is not an object");
+    return ReadSeconds(value, "InstanceAutoReleaseInterval", out.instanceAutoReleaseInterval) &&
+           ReadSeconds(value, "InstanceExpireTime", out.instanceExpireTime) &&
+           Engine::JsonInteger::Read(value, "InstanceCapacity", out.instanceCapacity, kSceneData) &&
+           Engine::JsonInteger::Read(value, "InstancePriority", out.instancePriority, kSceneData);
+}
+
+void SetUpGroups(const Framework::AssetStore& store, const std::string& asset, Framework::UIComponent& ui,
+                 Framework::EntityComponent& entity) {
+    std::string error;
+    const std::optional<std::string> text = store.ReadText(asset, error);
+    if (!text) {
+        Engine::Log::Error("{0} '{1}' can not be read: {2}; the scene has no UI or entity groups.", kSceneData, asset,
+                           error);
+        return;
+    }
+    const std::optional<StartupSceneData> data = ParseStartupSceneData(*text);
+    if (!data) return;
+    ui.SetUIGroupHelperFactory(CanvasUIGroupHelper::Factory());
+    for (std::string_view name : Preference::UIFormGroup::All) {
+        const auto depth = data->uiGroupDepths.find(name);
+        if (depth == data->uiGroupDepths.end())
+            Engine::Log::Error("{0} '{1}' gives no depth for UI group '{2}'; the group is left out.", kSceneData, asset,
+                               name);
+        else
+            ui.AddUIGroup(std::string(name), depth->second);
+    }
+    for (std::string_view name : Preference::EntityGroup::All) {
+        const auto found = data->entityGroups.find(name);
+        const StartupSceneData::EntityGroupSettings settings =
+            found == data->entityGroups.end() ? StartupSceneData::EntityGroupSettings{} : found->second;
+        entity.AddEntityGroup(std::string(name), settings.instanceAutoReleaseInterval, settings.instanceCapacity,
+                              settings.instanceExpireTime, settings.instancePriority);
+    }
+}
+
+}  // namespace
+
+std::optional<StartupSceneData> ParseStartupSceneData(std::string_view json) {
+    const nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Refuse("not a JSON object");
+        return std::nullopt;
+    }
+    StartupSceneData data;
+    if (const auto groups = doc.find("UIGroups"); groups != doc.end()) {
+        if (!groups->is_object()) {
+            Refuse("'UIGroups' is not an object");
+            return std::nullopt;
+        }
+        for (const auto& [name, value] : groups->items()) {
+            const std::optional<int> depth = Engine::JsonInteger::From<int>(value);
+            if (!depth) {
+                Refuse(fmt::format("the depth of UI group '{0}' is not an integer", name));
+                return std::nullopt;
+            }
+            data.uiGroupDepths.emplace(name, *depth);
+        }
+    }
+    if (const auto groups = doc.find("EntityGroups"); groups != doc.end()) {
+        if (!groups->is_object()) {
+            Refuse("'EntityGroups' is not an object");
+            return std::nullopt;
+        }
+        for (const auto& [name, value] : groups->items())
+            if (!ReadEntityGroup(value, data.entityGroups[name])) return std::nullopt;
+    }
+    return data;
+}
 
 Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions options) {
     auto store = std::make_shared<Framework::AssetStore>(options.packageFolders);
@@ -71,8 +169,9 @@ Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions
     sound.AddSoundGroup("Music", 1);
     sound.AddSoundGroup("Sound", 8);
     sound.AddSoundGroup("UISound", 4);
-    shell.AddComponent<Framework::EntityComponent>();
-    shell.AddComponent<Framework::UIComponent>();
+    auto& entity = shell.AddComponent<Framework::EntityComponent>();
+    auto& ui = shell.AddComponent<Framework::UIComponent>();
+    SetUpGroups(*store, options.sceneDataAsset, ui, entity);
     shell.AddComponent<Framework::DebuggerComponent>();
     shell.AddComponent<Framework::FsmComponent>();
     auto& procedures = shell.AddComponent<Framework::ProcedureComponent>();

@@ -7,8 +7,11 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/procedure_base.h"
@@ -33,6 +36,8 @@ struct StartupSceneOptions {
     // The scene's text assets, read from the asset folders when the scene is built.
     std::string buildInfoAsset = "Assets/GameMain/Configs/BuildInfo.json";
     std::string defaultDictionaryAsset = "Assets/GameMain/Configs/DefaultDictionary.xml";
+    // The scene's settings: UI group depths and entity group pools (StartupSceneData).
+    std::string sceneDataAsset = "Assets/GameMain/Configs/StartupScene.json";
     // The store behind the setting component; nullptr keeps the in-memory one.
     std::unique_ptr<Framework::ISettingHelper> settingHelper;
     // The game's side: its player initialisation (run by launch), its procedures
@@ -43,7 +48,26 @@ struct StartupSceneOptions {
     ProcedureHandover main = nullptr;          // after a scene change of type 4
 };
 
+// The settings of the scene's UI and entity groups, by group name: a JSON
+// object {"UIGroups": {name: depth}, "EntityGroups": {name: {"InstanceAutoReleaseInterval": s,
+// "InstanceCapacity": n, "InstanceExpireTime": s, "InstancePriority": n}}} (times in
+// seconds, unscaled; each entity key optional, defaulting as below).
+struct StartupSceneData {
+    struct EntityGroupSettings {
+        float instanceAutoReleaseInterval = 60.0f;  // seconds, unscaled
+        int instanceCapacity = 16;
+        float instanceExpireTime = 60.0f;  // seconds, unscaled
+        int instancePriority = 0;
+    };
+    std::map<std::string, int, std::less<>> uiGroupDepths;
+    std::map<std::string, EntityGroupSettings, std::less<>> entityGroups;
+};
+// Nothing (the reason logged as an error) for text that is not such an object.
+std::optional<StartupSceneData> ParseStartupSceneData(std::string_view json);
+
 // Builds the scene in the world's active scene and returns the shell object.
+// The UI groups (with CanvasUIGroupHelper) and entity groups are those the
+// kit's Preference names; a UI group without a depth in the data is left out.
 Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions options);
 
 }  // namespace OrvelKit

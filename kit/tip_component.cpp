@@ -1,4 +1,5 @@
 #include "kit/tip_component.h"
+#include "kit/game_instance.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ Framework::ObjectPool<TipPoolObject>* TipComponent::Pool() const {
 Framework::ObjectPool<TipPoolObject>* TipComponent::EnsurePool() {
     if (auto* pool = Pool()) return pool;
     if (m_PoolComponent.IsDestroyed()) return nullptr;  // the framework is going away
-    auto* pools = Framework::ComponentRegistry::Get<Framework::ObjectPoolComponent>();
+    auto* pools = GameInstance::ObjectPool();
     if (pools) {
         m_PoolComponent = pools;
         m_Pool = pools->GetObjectPool<TipPoolObject>(ObjectPool_Tips);
@@ -47,16 +48,14 @@ BaseTip* TipComponent::SpawnTip() {
         Engine::Log::Error("Tip template is invalid on Tip component");
         return nullptr;
     }
-    Framework::ObjectPool<TipPoolObject>* pool = EnsurePool();
     BaseTip* tip = nullptr;
-    while (pool && !tip) {
-        TipPoolObject* pooled = pool->Spawn(prefab->Name());
+    while (!tip) {
+        TipPoolObject* pooled = SpawnLive(prefab->Name());
         if (!pooled) break;
-        Engine::SceneObject* object = pooled->Object();
-        tip = object && !object->IsDestroyPending() ? object->GetComponent<BaseTip>() : nullptr;
-        if (!tip) {  // destroyed behind the pool's back: forget it
-            pool->Unspawn(pooled);
-            pool->ReleaseObject(pooled);
+        tip = pooled->Object()->GetComponent<BaseTip>();
+        if (!tip) {  // not a view: forget it
+            m_Pool->Unspawn(pooled);
+            m_Pool->ReleaseObject(pooled);
         }
     }
     if (!tip) {
@@ -151,14 +150,27 @@ void TipComponent::Update() {
     }
 }
 
-bool TipComponent::CanSpawn(std::string_view objectName) {
+TipPoolObject* TipComponent::SpawnLive(std::string_view objectName) {
     Framework::ObjectPool<TipPoolObject>* pool = EnsurePool();
-    return pool && pool->CanSpawn(objectName);
+    while (pool) {
+        TipPoolObject* pooled = pool->Spawn(objectName);
+        if (!pooled) break;
+        if (!pooled->IsGone()) return pooled;
+        pool->Unspawn(pooled);
+        pool->ReleaseObject(pooled);
+    }
+    return nullptr;
+}
+
+bool TipComponent::CanSpawn(std::string_view objectName) {
+    TipPoolObject* pooled = SpawnLive(objectName);
+    if (!pooled) return false;
+    m_Pool->Unspawn(pooled);  // only asked: it stays free
+    return true;
 }
 
 Engine::SceneObject* TipComponent::Spawn(std::string_view objectName) {
-    Framework::ObjectPool<TipPoolObject>* pool = EnsurePool();
-    TipPoolObject* pooled = pool ? pool->Spawn(objectName) : nullptr;
+    TipPoolObject* pooled = SpawnLive(objectName);
     return pooled ? pooled->Object() : nullptr;
 }
 

@@ -1,6 +1,5 @@
-// TipComponent: floating tips over every screen (GameInstance.Tip; found with
-// Framework::ComponentRegistry::Get<TipComponent>()). Tips are not forms:
-// views are copies of one template (a TipForm) under one root, pooled with
+// TipComponent: floating tips over every screen (GameInstance::Tip()). Tips
+// are not forms: views are copies of one template (a TipForm) under one root, pooled with
 // their reward lines in the object pool "Tips".
 //
 //   tips.Show("Tips_InsufficietJade", {});
@@ -35,6 +34,12 @@ public:
         return std::make_unique<TipPoolObject>(std::move(name), target);
     }
     Engine::SceneObject* Object() const { return Target().As<Engine::SceneObject>(); }
+    // Its object was destroyed (or is being) behind the pool's back, say with
+    // the scene it was left in; such an entry is dropped, never handed out.
+    bool IsGone() const {
+        const Engine::SceneObject* object = Object();
+        return !object || object->IsDestroyPending();
+    }
 
 protected:
     void Release(bool isShutdown) override;
@@ -76,7 +81,8 @@ public:
     // Hides the tip at the end of the next update (queued once).
     void HideTip(BaseTip& tip);
 
-    // The "Tips" pool by object name, for the reward lines.
+    // The "Tips" pool by object name, for the reward lines. Entries whose
+    // object is gone are dropped: Spawn answers a live object or nullptr.
     bool CanSpawn(std::string_view objectName);
     Engine::SceneObject* Spawn(std::string_view objectName);
     // Back under the root and into the pool; null is ignored.
@@ -97,6 +103,8 @@ protected:
 private:
     Framework::ObjectPool<TipPoolObject>* EnsurePool();
     BaseTip* SpawnTip();
+    // A free pooled entry of that name whose object is alive, now spawned; nullptr when none.
+    TipPoolObject* SpawnLive(std::string_view objectName);
 
     float m_InstanceAutoReleaseInterval = 60.0f;  // seconds, unscaled
     int m_InstanceCapacity = 16;

@@ -1,7 +1,6 @@
 #include "kit/tip_form.h"
 
 #include <cstdint>
-#include <random>
 
 #include <fmt/format.h>
 
@@ -10,7 +9,9 @@
 #include "kit/text_localization_extensions.h"
 #include "kit/tip_component.h"
 #include "kit/utilities.h"
+#include "kit/game_instance.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/framework/component.h"
 #include "platform/framework/resource_component.h"
@@ -19,9 +20,9 @@ namespace OrvelKit {
 
 namespace {
 
+// An id: from the operating system's source, never the seeded gameplay one.
 std::string NewGuidText() {
-    static std::mt19937_64 random{std::random_device{}()};
-    const std::uint64_t high = random(), low = random();
+    const std::uint64_t high = Engine::OsRandom::Next64(), low = Engine::OsRandom::Next64();
     return fmt::format("{:08x}-{:04x}-4{:03x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xFFFF, high & 0xFFF,
                        ((low >> 48) & 0x3FFF) | 0x8000, low & 0xFFFFFFFFFFFF);
 }
@@ -46,7 +47,7 @@ void BaseTip::SetName(std::string name) {
 
 TipComponent* BaseTip::Tips() const {
     if (TipComponent* c = m_Component.Get()) return c;
-    return Framework::ComponentRegistry::Get<TipComponent>();
+    return GameInstance::Tip();
 }
 
 void BaseTip::OnInit() {
@@ -115,7 +116,7 @@ TipItem& TipItem::SetTerm(std::string term, const std::vector<Framework::TermPar
 TipItem& TipItem::SetIcon(std::string_view collectionName, std::string_view spriteName) {
     Framework::Image* icon = Icon();
     if (!icon) return *this;
-    auto* resource = Framework::ComponentRegistry::Get<Framework::ResourceComponent>();
+    auto* resource = GameInstance::Resource();
     if (!resource) {
         Engine::Log::Warning("No resource component to load sprite '{0}' of '{1}'.", spriteName, collectionName);
         return *this;
@@ -185,9 +186,8 @@ void TipForm::OnShow(TipParams* params) {
     TipComponent* tips = Tips();
     Engine::SceneObject* panel = PanelResource();
     for (TipParams::BaseParam* line : params->CachedParams()) {
-        Engine::SceneObject* object = nullptr;
-        if (tips && tips->CanSpawn(prefab->Name())) {
-            object = tips->Spawn(prefab->Name());
+        Engine::SceneObject* object = tips ? tips->Spawn(prefab->Name()) : nullptr;
+        if (object) {
             object->SetParent(panel, false);
         } else {
             object = &Owner().GetWorld().Clone(*prefab, panel);

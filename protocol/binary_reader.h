@@ -17,6 +17,13 @@ static_assert(std::endian::native == std::endian::little,
 
 enum class SeekOrigin { Begin, Current, End };
 
+// base + offset when it lies in [0, length], else -1; base must lie in [0, length].
+// Checked before adding, so no offset can overflow the sum.
+inline std::int64_t SeekTarget(std::int64_t base, std::int64_t offset, std::int64_t length) {
+    if (offset < -base || offset > length - base) return -1;
+    return base + offset;
+}
+
 // The stream reader of the protocol: message bodies and records are read through it.
 class FastBinaryReader {
 public:
@@ -120,8 +127,8 @@ public:
         std::int64_t base = 0;
         if (origin == SeekOrigin::Current) base = GetOffsetL();
         else if (origin == SeekOrigin::End) base = static_cast<std::int64_t>(Length());
-        const std::int64_t target = base + offset;
-        if (target < 0 || target > static_cast<std::int64_t>(Length())) {
+        const std::int64_t target = SeekTarget(base, offset, static_cast<std::int64_t>(Length()));
+        if (target < 0) {
             m_failed = true;
             return GetOffsetL();
         }

@@ -143,8 +143,8 @@ public:
         std::int64_t base = 0;
         if (origin == SeekOrigin::Current) base = GetOffsetL();
         else if (origin == SeekOrigin::End) base = static_cast<std::int64_t>(m_capacity);
-        const std::int64_t target = base + offset;
-        if (target < 0 || target > static_cast<std::int64_t>(m_capacity)) {
+        const std::int64_t target = SeekTarget(base, offset, static_cast<std::int64_t>(m_capacity));
+        if (target < 0) {
             m_failed = true;
             return GetOffsetL();
         }

@@ -22,6 +22,13 @@ float Clamp01(float value) {
     return value < 1.0f ? value : 1.0f;
 }
 
+int SaturatingInt(double value) {
+    if (value != value) return 0;
+    if (value <= -2147483648.0) return std::numeric_limits<int>::min();
+    if (value >= 2147483647.0) return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
 float Clamp(float value, float min, float max) {
     return value < min ? min : (value > max ? max : value);
 }

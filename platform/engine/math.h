@@ -49,6 +49,9 @@ Vector2 Lerp(Vector2 from, Vector2 to, float t);
 Vector3 Lerp(Vector3 from, Vector3 to, float t);
 Color Lerp(Color from, Color to, float t);
 bool Approximately(float a, float b);
+// Truncated toward zero and held within int's range; NaN gives 0. For amounts
+// computed from tables or the server, where a plain cast would be undefined.
+int SaturatingInt(double value);
 
 // Critically damped approach of current to target. velocity is the caller's
 // state (units per second), smoothTime the approximate time to reach the target

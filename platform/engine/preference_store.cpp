@@ -10,6 +10,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
 
 namespace Engine {
@@ -112,11 +113,9 @@ void PreferenceStore::Load() {
     bool skipped = false;
     for (const auto& [key, value] : doc.items()) {
         if (value.is_number_integer()) {
-            // Parsed integers come as int64 or uint64; only those in int range are ours.
-            if (value.is_number_unsigned() ? value.get<uint64_t>() <= uint64_t(std::numeric_limits<int>::max())
-                                           : (value.get<int64_t>() >= std::numeric_limits<int>::min() &&
-                                              value.get<int64_t>() <= std::numeric_limits<int>::max())) {
-                m_Values.emplace(key, static_cast<int>(value.get<int64_t>()));
+            // Only integers in int range are ours.
+            if (const std::optional<int> i = JsonInteger::From<int>(value)) {
+                m_Values.emplace(key, *i);
                 continue;
             }
         } else if (value.is_number_float()) {

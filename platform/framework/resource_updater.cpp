@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 
+#include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
 #include "platform/framework/asset_store.h"
 #include "platform/framework/component.h"
@@ -103,11 +104,12 @@ std::optional<VersionList> ParseVersionList(std::string_view json, std::string& 
     VersionList list;
     const auto version = doc.find("InternalResourceVersion");
     const auto resources = doc.find("Resources");
-    if (version == doc.end() || !version->is_number_integer() || resources == doc.end() || !resources->is_array()) {
+    const std::optional<int> versionNumber = version == doc.end() ? std::nullopt : Engine::JsonInteger::From<int>(*version);
+    if (!versionNumber || resources == doc.end() || !resources->is_array()) {
         error = "The version list lacks 'InternalResourceVersion' or 'Resources'.";
         return std::nullopt;
     }
-    list.InternalResourceVersion = version->get<int>();
+    list.InternalResourceVersion = *versionNumber;
     for (const auto& item : *resources) {
         if (!item.is_object()) {
             error = "A version list entry is not an object.";
@@ -118,14 +120,16 @@ std::optional<VersionList> ParseVersionList(std::string_view json, std::string& 
         const auto name = item.find("Name");
         const auto length = item.find("Length");
         const auto hash = item.find("Sha256");
+        const std::optional<std::int64_t> lengthNumber =
+            length == item.end() ? std::nullopt : Engine::JsonInteger::From<std::int64_t>(*length);
         if (folder == item.end() || !folder->is_string() || name == item.end() || !name->is_string() ||
-            length == item.end() || !length->is_number_integer() || hash == item.end() || !hash->is_string()) {
+            !lengthNumber || hash == item.end() || !hash->is_string()) {
             error = "A version list entry lacks 'Folder', 'Name', 'Length' or 'Sha256'.";
             return std::nullopt;
         }
         entry.Folder = folder->get<std::string>();
         entry.Name = name->get<std::string>();
-        entry.Length = length->get<std::int64_t>();
+        entry.Length = *lengthNumber;
         entry.Sha256 = hash->get<std::string>();
         if (!IsPlainName(entry.Name)) {
             error = fmt::format("Resource name '{0}' is refused.", entry.Name);
@@ -173,8 +177,8 @@ bool ResourceUpdater::Subscribe() {
     if (subscriptions_.Count() > 0) return true;
     auto* events = ComponentRegistry::Get<EventComponent>();
     if (!events) return false;
-    subscriptions_.Add<WebRequestSuccessEventArgs>(*events, EventHandler::Bind<&ResourceUpdater::OnWebSuccess>(this));
-    subscriptions_.Add<WebRequestFailureEventArgs>(*events, EventHandler::Bind<&ResourceUpdater::OnWebFailure>(this));
+    subscriptions_.SubscribeFor<&ResourceUpdater::OnWebSuccess>(*events, this);
+    subscriptions_.SubscribeFor<&ResourceUpdater::OnWebFailure>(*events, this);
     return true;
 }
 
@@ -339,13 +343,11 @@ void ResourceUpdater::FinishUpdate() {
 }
 
 void ResourceUpdater::OnWebSuccess(const AnyRef&, const WebRequestSuccessEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     if (e.SerialId == versionListRequest_) return VersionListArrived(e.ResponseBytes, e.WebRequestUri);
     if (current_ && e.SerialId == currentRequest_) DownloadArrived(e.ResponseBytes, e.WebRequestUri);
 }
 
 void ResourceUpdater::OnWebFailure(const AnyRef&, const WebRequestFailureEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     if (e.SerialId == versionListRequest_) {
         UpdateVersionListCallbacks callbacks = std::move(listCallbacks_);
         listCallbacks_ = {};

@@ -260,6 +260,14 @@ void SocketClient::_StartWorkThreads() {
     m_sendThreadId.store(sendId);
     m_recvThread = std::thread(&SocketClient::_RecvThread, this, recvId, fd);
     m_sendThread = std::thread(&SocketClient::_SendThread, this, sendId, fd);
+    // A Write made once connected but before this Tick queued its block; the stop
+    // above reset the event it set, so wake the new send thread for it.
+    bool queued;
+    {
+        std::lock_guard queueLock(m_sendQueueLock);
+        queued = !m_sendQueue.empty();
+    }
+    if (queued) m_sendEvent.Set();
 }
 
 void SocketClient::_StopWorkThreads(int socket) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace OrvelKit {
 namespace {
 
@@ -43,6 +45,12 @@ TEST(CoachTables, RecruitingRateAndAccelerationPrice) {
     EXPECT_EQ(AccelerationPrice(*FindAcceleration(acc, 2), 10.0), 20);
     EXPECT_EQ(AccelerationPrice(*FindAcceleration(acc, 3), 10.0), 0);
     EXPECT_EQ(FindAcceleration(acc, 4), nullptr);
+    // Beyond int's range the price holds at its ends: 1e12/s x 60 x 5 + 100 and a jade price of 4e9.
+    EXPECT_EQ(AccelerationPrice(*FindAcceleration(acc, 1), 1e12), 2147483647);
+    EXPECT_EQ(AccelerationPrice(*FindAcceleration(acc, 1), -1e12), -2147483647 - 1);
+    EXPECT_EQ(AccelerationPrice(*FindAcceleration(acc, 1), std::nan("")), 0);
+    const auto& dear = InlineTable<DRRecruitAccelerate>("1\t2\t4000000000\t3600\t1\n");
+    EXPECT_EQ(AccelerationPrice(*FindAcceleration(dear, 2), 0.0), 2147483647);
 
     // Recruit: Id Duration Type Cost; the largest Id is the maximum.
     const auto& recruit = InlineTable<DRRecruit>("1\t2\t1\t0\n3\t3\t1\t50\n2\t2.5\t1\t20\n");

@@ -230,6 +230,33 @@ TEST_F(TipTest, ParamsOfATipStillShownAreReleasedWhenItsViewIsDestroyed) {
     EXPECT_NE(tips.Show("Next", {}), nullptr);  // a new view takes its place
 }
 
+// Without a root, hidden views and lines are loose objects of the active
+// scene; a scene change destroys them while the pool still lists them.
+TEST_F(TipTest, PooledLinesDestroyedByASceneChangeAreReplaced) {
+    tips.SetRoot(nullptr);
+    Engine::Scene& game = world.CreateScene("Game");
+    world.SetActiveScene(game);
+    auto rewards = [] { return TipParams::Create()->Add(ContentType::Coin, std::int64_t{1200})->Add(3, 1); };
+    ASSERT_NE(tips.Show(rewards(), 0.0f), nullptr);
+    world.RunFrames(5);
+    ASSERT_TRUE(tips.ShownTips().empty());
+    ASSERT_EQ(tips.Pool()->Count(), 3u);  // one view, two lines, all free
+
+    world.UnloadScene(game);
+    world.RunFrame();
+    BaseTip* next = tips.Show(rewards(), 0.0f);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(LineTexts(next), (std::vector<std::string>{"+1200", "+1"}));
+    for (const auto& line : static_cast<TipForm*>(next)->TipItems()) {
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(line->IsChildOf(*static_cast<TipForm*>(next)->PanelResource()));
+    }
+    EXPECT_EQ(tips.Pool()->Count(), 3u);  // the lost ones are forgotten
+    world.RunFrames(5);
+    EXPECT_TRUE(tips.ShownTips().empty());
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Error), 0u);
+}
+
 // With the resources table and the "UI/UICommon" collection: the placeholder
 // shows at once, the cost sprite replaces it when it has loaded.
 class TipIconTest : public KitTest::KitFixture {

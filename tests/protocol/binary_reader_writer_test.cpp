@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 #include "protocol/binary_reader.h"
 #include "protocol/binary_writer.h"
@@ -47,6 +48,26 @@ TEST(FastestBinaryReader, SeekFromTheEndOfTenBytes) {
     EXPECT_EQ(reader.GetOffsetL(), 1);
     EXPECT_EQ(reader.Seek(11, SeekOrigin::Begin), 1);
     EXPECT_TRUE(reader.Failed());
+}
+
+TEST(FastestBinary, SeekOffsetsAtTheEndsOfTheInt64RangeAreRefused) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        std::int64_t offset;
+        SeekOrigin origin;
+    } cases[] = {{kMax, SeekOrigin::Current}, {kMax, SeekOrigin::End}, {kMin, SeekOrigin::Current},
+                 {kMin, SeekOrigin::End},     {kMax, SeekOrigin::Begin}, {kMin, SeekOrigin::Begin}};
+    std::array<std::uint8_t, 10> memory{};
+    for (const auto& c : cases) {
+        FastestBinaryReader reader(memory);
+        FastestBinaryWriter writer(memory.data(), memory.size());
+        reader.Seek(4, SeekOrigin::Begin);
+        writer.Seek(4, SeekOrigin::Begin);
+        EXPECT_EQ(reader.Seek(c.offset, c.origin), 4) << c.offset;
+        EXPECT_EQ(writer.Seek(c.offset, c.origin), 4) << c.offset;
+        EXPECT_TRUE(reader.Failed() && writer.Failed());
+    }
 }
 
 TEST(FastestBinaryReader, ReadIntoTheMiddleOfADestination) {

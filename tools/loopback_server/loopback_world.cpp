@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
 
 namespace Loopback {
@@ -25,12 +26,9 @@ bool ReadInt(const Json& obj, const char* key, const std::string& where, T& out)
     const auto it = obj.find(key);
     if (it == obj.end()) return Fail(at, "is missing");
     if (!it->is_number_integer()) return Fail(at, "is not a whole number");
-    const bool inRange = it->is_number_unsigned()
-                             ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
-                             : it->get<std::int64_t>() >= std::numeric_limits<T>::min() &&
-                                   it->get<std::int64_t>() <= std::numeric_limits<T>::max();
-    if (!inRange) return Fail(at, "is out of its record's range");
-    out = static_cast<T>(it->get<std::int64_t>());
+    const std::optional<T> value = Engine::JsonInteger::From<T>(*it);
+    if (!value) return Fail(at, "is out of its record's range");
+    out = *value;
     return true;
 }
 

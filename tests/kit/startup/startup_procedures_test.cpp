@@ -198,15 +198,15 @@ TEST(StartupProcedures, LanguageSettingAndResourceVariant) {
 
     {  // a stored language wins and picks the variant
         Rig rig;
-        Framework::ComponentRegistry::Get<Framework::SettingComponent>()->SetString("Setting.Language", "ChineseTraditional");
-        Framework::ComponentRegistry::Get<Framework::LocalizationComponent>()->SetLanguage(Language::English);
+        GameInstance::Setting()->SetString("Setting.Language", "ChineseTraditional");
+        GameInstance::Localization()->SetLanguage(Language::English);
         rig.world.RunFrames(2);
         EXPECT_EQ(GameInstance::Localization()->GetLanguage(), Language::ChineseTraditional);
         EXPECT_EQ(GameInstance::Resource()->CurrentVariant(), "zh-tw");
     }
     {  // without the setting the localisation keeps its own language
         Rig rig;
-        Framework::ComponentRegistry::Get<Framework::LocalizationComponent>()->SetLanguage(Language::Japanese);
+        GameInstance::Localization()->SetLanguage(Language::Japanese);
         rig.world.RunFrames(2);
         EXPECT_EQ(GameInstance::Localization()->GetLanguage(), Language::Japanese);
         EXPECT_EQ(GameInstance::Resource()->CurrentVariant(), "zh-cn");
@@ -230,7 +230,7 @@ TEST(StartupProcedures, LaunchStoresTheSoundDefaultsAndKeepsStoredValues) {
     }
     {
         Rig rig;
-        auto* setting = Framework::ComponentRegistry::Get<Framework::SettingComponent>();
+        auto* setting = GameInstance::Setting();
         setting->SetBool("Setting.SoundMuted", true);
         setting->SetFloat("Setting.MusicVolume", 0.5f);
         rig.world.RunFrames(2);
@@ -253,7 +253,7 @@ class SceneChange : public ::testing::Test {
 protected:
     SceneChange() {
         for (const char* name : {"Login", "Main"})
-            Framework::ComponentRegistry::Get<Framework::SceneComponent>()->RegisterSceneBuilder(
+            GameInstance::Scene()->RegisterSceneBuilder(
                 OrvelKit::StartupSupport::SceneAsset(name), [this, name](Framework::SceneBuildContext& c) {
                     ++builds[name];
                     c.CreateRoot(std::string(name) + "Root");
@@ -325,6 +325,34 @@ TEST_F(SceneChange, ASceneThatFailsToLoadIsAFailure) {
     rig.world.RunFrames(4);
     ASSERT_TRUE(rig.Failure());
     EXPECT_NE(rig.Failure()->find("Load scene 'Assets/GameMain/Scenes/Preload.scene' failure"), std::string::npos);
+}
+
+TEST_F(SceneChange, AFailureBelongsToTheAttemptThatRaisedIt) {
+    auto& login = rig.Get<TestLogin>();
+    login.failure = "Login attempt failed.";
+    rig.world.RunFrame();
+    ASSERT_EQ(rig.Failure(), "Login attempt failed.");
+
+    // The player tries again: the scene change is a new attempt and goes ahead.
+    Request(login, 4, OrvelKit::ProcedureType::Game);
+    for (int i = 0; i < 30 && !rig.Is<TestMain>(); ++i) rig.world.RunFrame();
+    EXPECT_TRUE(rig.Is<TestMain>());
+    EXPECT_FALSE(rig.Failure());
+    EXPECT_EQ(builds["Main"], 1);
+}
+
+TEST_F(SceneChange, TheListOfEnteredProceduresKeepsOnlyTheLatest) {
+    // After the first, changes to the scene already loaded complete at once.
+    for (int i = 0; i < 400 && rig.Get<TestLogin>().entries < 60; ++i) {
+        if (rig.Is<TestLogin>()) Request(rig.Get<TestLogin>(), 3, OrvelKit::ProcedureType::Login);
+        rig.world.RunFrame();
+    }
+    ASSERT_EQ(rig.Get<TestLogin>().entries, 60);
+    const std::vector<std::string> sequence = rig.Sequence();
+    ASSERT_EQ(sequence.size(), 64u);
+    EXPECT_EQ(sequence.back(), "TestLogin");
+    EXPECT_EQ(sequence[62], "ProcedureChangeGameScene");
+    EXPECT_EQ(sequence[0], "ProcedureChangeGameScene");  // launch, splash and preload have gone
 }
 
 TEST_F(SceneChange, DialogsAnswerAtOnceOnlyInProceduresWithNativeDialogs) {

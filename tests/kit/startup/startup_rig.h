@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "kit/game_instance.h"
 #include "kit/startup_procedures.h"
@@ -21,6 +23,8 @@ public:
     bool UseNativeDialog() const override { return true; }
     // The next scene change this procedure asks for at its next update.
     std::optional<std::pair<int, int>> request;  // scene id, procedure type
+    // A failure this procedure reports at its next update, as a game step would.
+    std::optional<std::string> failure;
     int entries = 0;
 
 protected:
@@ -30,6 +34,7 @@ protected:
     }
     void OnUpdate(OrvelKit::ProcedureOwner& owner, float elapse, float real) override {
         OrvelKit::ProcedureBase::OnUpdate(owner, elapse, real);
+        if (failure) FailStartup(*std::exchange(failure, std::nullopt));
         if (!request) return;
         SetCurrentSceneId(request->first);
         SetCurrentProcedureId(request->second);
@@ -52,18 +57,22 @@ inline std::vector<std::filesystem::path> SampleFolders() {
     return {std::filesystem::path(ORVEL_SOURCE_DIR) / "data", std::filesystem::path(ORVEL_BINARY_DIR) / "data"};
 }
 
+// The sample data (unless other folders are given) and the two test procedures.
+inline OrvelKit::StartupSceneOptions WithTestProcedures(OrvelKit::StartupSceneOptions options) {
+    if (options.packageFolders.empty()) options.packageFolders = SampleFolders();
+    options.addGameProcedures = [](Framework::ProcedureComponent& p) {
+        p.AddProcedure<TestLogin>();
+        p.AddProcedure<TestMain>();
+    };
+    options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<TestLogin>;
+    options.main = &OrvelKit::ProcedureBase::HandoverTo<TestMain>;
+    return options;
+}
+
 struct Rig {
     explicit Rig(OrvelKit::StartupSceneOptions options = {}, bool withDefaults = true) {
         world.UseManualClock(1.0 / 30.0);
-        if (withDefaults) {
-            if (options.packageFolders.empty()) options.packageFolders = SampleFolders();
-            options.addGameProcedures = [](Framework::ProcedureComponent& p) {
-                p.AddProcedure<TestLogin>();
-                p.AddProcedure<TestMain>();
-            };
-            options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<TestLogin>;
-            options.main = &OrvelKit::ProcedureBase::HandoverTo<TestMain>;
-        }
+        if (withDefaults) options = WithTestProcedures(std::move(options));
         shell = &OrvelKit::BuildStartupScene(world, std::move(options));
     }
 

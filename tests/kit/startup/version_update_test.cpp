@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "config/data_rows.h"
+#include "kit/builtin_data_component.h"
+#include "kit/json_text_helper.h"
 #include "kit/startup_procedures.h"
 #include "kit/update_resource_form.h"
 #include "platform/engine/application.h"
@@ -297,6 +299,13 @@ TEST(VersionList, RefusesNamesAndFoldersThatLeaveTheAssetRoot) {
     std::string error;
     EXPECT_FALSE(Framework::ParseVersionList(R"({"InternalResourceVersion":1,"Resources":[{"Folder":"A","Name":"b","Length":1,"Sha256":"00"}]})", error));
     EXPECT_FALSE(Framework::ParseVersionList("[]", error));
+    // A version out of int's range is refused, not wrapped.
+    auto versioned = [&](const char* version) {
+        return fmt::format(R"({{"InternalResourceVersion":{0},"Resources":[]}})", version);
+    };
+    EXPECT_TRUE(Framework::ParseVersionList(versioned("2147483647"), error));
+    EXPECT_FALSE(Framework::ParseVersionList(versioned("4294967297"), error));
+    EXPECT_FALSE(Framework::ParseVersionList(versioned("1.5"), error));
     EXPECT_EQ(Framework::Sha256Hex(Bytes("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(Framework::Crc32HashCode(Bytes("123456789")), static_cast<std::int32_t>(0xCBF43926u));
 }
@@ -326,6 +335,27 @@ TEST(VersionTexts, ByteLengthsPlatformFoldersAndVersionDocuments) {
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->ForceUpdateGame);
     EXPECT_EQ(info->InternalResourceVersion, 7);
+}
+
+TEST(VersionDocuments, AnIntegerKeyOfTheWrongKindOrRangeRefusesTheDocument) {
+    Engine::ScopedLogCapture log;
+    for (const char* body : {R"({"VersionListHashCode": 33333333333333333333})", R"({"VersionListLength": 2147483648})",
+                             R"({"InternalResourceVersion": 1.9})", R"({"InternalGameVersion": true})",
+                             R"({"VersionListCompressedLength": "12"})"}) {
+        EXPECT_FALSE(OrvelKit::ParseVersionInfo(body)) << body;
+        EXPECT_FALSE(OrvelKit::JsonTextHelper::ToObject<OrvelKit::BuildInfo>(
+            std::string(R"({"InternalGameVersion": )") + (body + std::string_view(body).find(':') + 2)))
+            << body;
+    }
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "VersionInfo: key 'VersionListHashCode'"));
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "BuildInfo: key 'InternalGameVersion'"));
+    const auto info = OrvelKit::ParseVersionInfo(R"({"VersionListHashCode": -2147483648, "VersionListLength": 2147483647})");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->VersionListHashCode, -2147483647 - 1);
+    EXPECT_EQ(info->VersionListLength, 2147483647);
+    const auto build = OrvelKit::JsonTextHelper::ToObject<OrvelKit::BuildInfo>(R"({"InternalGameVersion": 12})");
+    ASSERT_TRUE(build);
+    EXPECT_EQ(build->InternalGameVersion, 12);
 }
 
 }  // namespace

@@ -163,6 +163,19 @@ TEST_F(SocketClientTest, WrittenBytesReachThePeerInOrder) {
     EXPECT_EQ(peer.Receive(5), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(SocketClientTest, AWriteBeforeTheTickThatReportsTheConnectIsSent) {
+    Loopback::Peer peer;
+    client->AsyncConnect("127.0.0.1", peer.port(), 1000);
+    ASSERT_TRUE(peer.Accept());
+    // Connected, but no Tick yet: the send thread does not exist.
+    ASSERT_TRUE(WaitUntil([&] { return client->connected(); }));
+    ASSERT_TRUE(reports.empty());
+    ASSERT_TRUE(client->Write(std::vector<std::uint8_t>{7, 8, 9}));
+    Tick();  // reports Connected and starts the work threads
+    ASSERT_EQ(reports, std::vector<Status>{Status::Connected});
+    EXPECT_EQ(peer.Receive(3, 2000), (std::vector<std::uint8_t>{7, 8, 9}));  // ms deadline
+}
+
 struct BadPeerCase {
     const char* name;
     std::vector<std::uint8_t> bytes;
