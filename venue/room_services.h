@@ -1,0 +1,89 @@
+// What the rooms use of the game that is not built yet: the player's
+// balances and local payments (Player), the tutorial's state (Guide), the
+// game controller's collection sender, visitor spawn, tips and resource
+// flight, and the treasure multiplier of service times. Each is the least
+// the rooms need, named as the game names it; the issues that build Player,
+// Guide, the senders and the scene helpers implement these and install them.
+// Tests install fakes. Nothing here is owned.
+//
+// Without an installed service the rooms log a warning and go on neutrally:
+// balances read from the data nodes, payments are refused, the guide step is
+// the stored one and no guide holds anything, nothing is sent.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/math.h"
+
+namespace OrvelGame {
+
+// The player's balances and local payments (they update the player-record
+// mirror and raise resource events; the server applies the real change).
+class IPlayer {
+public:
+    virtual ~IPlayer() = default;
+    virtual std::int64_t GetItemNum(int costType) const = 0;
+    // num is the signed change; false when the balance would go negative.
+    virtual bool AddCoin(int num, bool playEffect) = 0;
+    virtual bool AddFame(int num, bool playEffect) = 0;
+    virtual bool AddItem(int num, int costType, bool playEffect) = 0;
+    // The advert double-income multiple (1 while it is off).
+    virtual float CurrentAdIncomeMultiple() const = 0;
+    virtual bool IgnoreSceneClick() const = 0;
+    // Asks the server for the main task again.
+    virtual void UpdateMainTask() = 0;
+};
+
+// The tutorial.
+class IGuide {
+public:
+    virtual ~IGuide() = default;
+    // The current step (Guide.m_StepId; 0 None ... 11 End).
+    virtual int GuideStep() const = 0;
+    // The stored step (SettingExtension.GetGuideStepId: 999 once skipped).
+    virtual int GetGuideStepId() const = 0;
+};
+
+// The game controller's operations the rooms call.
+class IRoomController {
+public:
+    virtual ~IRoomController() = default;
+    // The collection request (U2GS_ReceiptBuilding); true when it was queued.
+    virtual bool GetBuildingResource(std::vector<std::int8_t> buildings) = 0;
+    virtual bool LockSendMSG() const = 0;
+    virtual void SetLockSendMSG(bool locked) = 0;
+    // Shows a visitor (birth mode, advert visitor, position, room index).
+    virtual void ShowMonster(int birthMode, bool ad, Engine::Vector3 position, int roomIndex) = 0;
+    virtual void ShowNotEnoughFameTip() = 0;
+    virtual void ShowNotEnoughCoinTip() = 0;
+    // A plain notice tip with a localisation term.
+    virtual void ShowTip(const char* term) = 0;
+    // Flies the resource of costType from a screen position to its HUD item.
+    virtual void PlayUIEffectGetResource(int costType, Engine::Vector3 start) = 0;
+};
+
+class RoomServices {
+public:
+    static IPlayer* Player() { return player_; }
+    static IGuide* Guide() { return guide_; }
+    static IRoomController* Controller() { return controller_; }
+
+    static void Install(IPlayer* player, IGuide* guide, IRoomController* controller) {
+        player_ = player;
+        guide_ = guide;
+        controller_ = controller;
+    }
+    static void Uninstall() { Install(nullptr, nullptr, nullptr); }
+
+    // DRBuff2.CounterFittingTimeRate: multiplies reception and fitting-room
+    // service times (1 until treasures raise it).
+    static inline float CounterFittingTimeRate = 1.0f;
+
+private:
+    static inline IPlayer* player_ = nullptr;
+    static inline IGuide* guide_ = nullptr;
+    static inline IRoomController* controller_ = nullptr;
+};
+
+}  // namespace OrvelGame
