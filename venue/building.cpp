@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-#include <fmt/ranges.h>
-
 #include "config/data_rows.h"
 #include "config/param_utility.h"
-#include "game/data_node_paths.h"
+#include "config/state/setting_extension.h"
 #include "game/game_controller.h"
 #include "game/game_events.h"
 #include "kit/coroutiner.h"
@@ -18,7 +15,6 @@
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
-#include "platform/framework/data_node_component.h"
 #include "platform/framework/setting_component.h"
 #include "platform/framework/ui_component.h"
 #include "platform/framework/widget_graphic.h"
@@ -26,41 +22,11 @@
 
 namespace OrvelGame {
 
-namespace {
-
-// The setting of the rooms waiting for their unlock tour (map id 1).
-constexpr std::string_view kPendingUnlockKey = "PendUnlockBuild_1";
-
-std::vector<int> PendingUnlockIds(const Framework::SettingComponent& setting) {
-    std::vector<int> ids;
-    const std::string text = setting.GetString(kPendingUnlockKey);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        const std::string part = text.substr(start, end - start);
-        try {
-            std::size_t used = 0;
-            const int id = std::stoi(part, &used);
-            if (used == part.size()) ids.push_back(id);
-            else Engine::Log::Error("Pending unlocks: '{0}' is not a building id; it is dropped.", part);
-        } catch (const std::exception&) {
-            Engine::Log::Error("Pending unlocks: '{0}' is not a building id; it is dropped.", part);
-        }
-        start = end + 1;
-    }
-    return ids;
-}
-
-}  // namespace
-
 int Building::BuildId() const { return m_BuildData ? m_BuildData->Id() : 0; }
 
 bool Building::IsUnlocked() const {
-    Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
-    if (nodes == nullptr || m_BuildData == nullptr) return false;
-    const std::optional<std::string> path = DataNodePath::Building::Path(m_BuildData->Id());
-    return path && nodes->GetData<DataNodePath::Building::Var>(*path) != nullptr;
+    const Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
+    return setting != nullptr && m_BuildData != nullptr && SettingExtension::IsBuildingUnlocked(*setting, m_BuildData->Id());
 }
 
 void Building::OnCreate() { CachedTransform = &GetTransform(); }
@@ -262,9 +228,9 @@ bool Building::DelayUnlockPartOne() {
     player->AddItem(-m_BuildData->Cost(), currency, false);
     if (m_BuildData->FameAdd() > 0) player->AddFame(m_BuildData->FameAdd(), false);
     if (Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting()) {
-        std::vector<int> ids = PendingUnlockIds(*setting);
+        std::vector<int> ids = SettingExtension::GetPendingUnlockedBuildIdArray(*setting).value_or(std::vector<int>{});
         ids.push_back(BuildId());
-        setting->SetString(kPendingUnlockKey, fmt::format("{0}", fmt::join(ids, ",")));
+        SettingExtension::SetPendingUnlockedBuildIdArray(*setting, ids);
     } else {
         Engine::Log::Error("Building {0}: no setting component; the unlock tour is not queued.", BuildId());
     }
@@ -282,6 +248,8 @@ Engine::Routine Building::BlockFormWatch(int serialId, int buildId) {
 }
 
 void Building::DelayUnlockPartTwo() {
+    if (Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting())
+        SettingExtension::SetBuildingUnlocked(*setting, BuildId(), true);
     Owner().SetActive(true);
     auto* e = BuildingUnlockArgs::Acquire();
     e->Data = m_BuildData;

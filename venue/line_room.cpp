@@ -6,12 +6,15 @@
 
 #include "config/data_rows.h"
 #include "config/param_utility.h"
+#include "config/state/dr_buff2.h"
+#include "config/state/setting_extension.h"
 #include "game/account_interfaces.h"
 #include "game/game_events.h"
 #include "kit/game_instance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_layout.h"
 #include "platform/framework/data_table_component.h"
+#include "platform/framework/setting_component.h"
 #include "venue/room_services.h"
 
 namespace OrvelGame {
@@ -62,8 +65,8 @@ void LineRoom::OnEnable() {
     }
     SetData(*row);
     UpdateLines();
-    IGuide* guide = RoomServices::Guide();
-    if (guide != nullptr && guide->GetGuideStepId() > 9) StartRoutine(InitMonsterCo());
+    const Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
+    if (setting != nullptr && SettingExtension::GetGuideStepId(*setting) > 9) StartRoutine(InitMonsterCo());
 }
 
 int LineRoom::GetLevel(int line) const { return LineLevel(line); }
@@ -86,7 +89,7 @@ float LineRoom::GetServiceTime(int position) const {
     const std::optional<LineLevelRow> row = ServiceRow(position, GetLevel(position));
     // A closed line never serves; a service that somehow runs there does not end.
     if (!row) return std::numeric_limits<float>::infinity();
-    return 60.0f / row->Efficiency * RoomServices::CounterFittingTimeRate;
+    return 60.0f / row->Efficiency * DRBuff2::CounterFittingTimeRate;
 }
 
 double LineRoom::GetMonsterIncoming() const {

@@ -1,14 +1,13 @@
 // What the rooms use of the game that is not built yet: the player's
-// balances and local payments (Player), the tutorial's state (Guide), the
-// game controller's collection sender, visitor spawn, tips and resource
-// flight, and the treasure multiplier of service times. Each is the least
+// balances and local payments (Player), the tutorial's current step (Guide),
+// and the game controller's collection sender and lock, visitor spawn, tips
+// and resource flight. Each is the least
 // the rooms need, named as the game names it; the issues that build Player,
 // Guide, the senders and the scene helpers implement these and install them.
 // Tests install fakes. Nothing here is owned.
 //
 // Without an installed service the rooms log a warning and go on neutrally:
-// balances read from the data nodes, payments are refused, the guide step is
-// the stored one and no guide holds anything, nothing is sent.
+// nothing is paid or sent, and the tutorial counts as not running.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -41,8 +40,6 @@ public:
     virtual ~IGuide() = default;
     // The current step (Guide.m_StepId; 0 None ... 11 End).
     virtual int GuideStep() const = 0;
-    // The stored step (SettingExtension.GetGuideStepId: 999 once skipped).
-    virtual int GetGuideStepId() const = 0;
 };
 
 // The game controller's operations the rooms call.
@@ -75,10 +72,6 @@ public:
         controller_ = controller;
     }
     static void Uninstall() { Install(nullptr, nullptr, nullptr); }
-
-    // DRBuff2.CounterFittingTimeRate: multiplies reception and fitting-room
-    // service times (1 until treasures raise it).
-    static inline float CounterFittingTimeRate = 1.0f;
 
 private:
     static inline IPlayer* player_ = nullptr;

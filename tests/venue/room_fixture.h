@@ -18,6 +18,7 @@
 
 #include "config/data_rows.h"
 #include "config/param_utility.h"
+#include "config/state/dr_buff2.h"
 #include "game/account_interfaces.h"
 #include "game/data_node_paths.h"
 #include "game/data_node_vars.h"
@@ -100,9 +101,7 @@ private:
 class FakeGuide final : public OrvelGame::IGuide {
 public:
     int step = 11;
-    int stored = 999;
     int GuideStep() const override { return step; }
-    int GetGuideStepId() const override { return stored; }
 };
 
 class FakeController final : public OrvelGame::IRoomController {
@@ -159,6 +158,8 @@ public:
     void SetDemonLevel(int, int) override {}
     int GetMonsterPower(int) const override { return 0; }
     void SetMonsterPower(int, int) override {}
+    bool IsCollectionRewardClaimed(int, int) const override { return false; }
+    void SetCollectionRewardClaimed(int, int, bool) override {}
     int GetBuffLevel(int) const override { return 0; }
     void SetBuffLevel(int, int) override {}
     Clock::time_point GetBuffUpgradeStartTime(int) const override { return Clock::time_point::min(); }
@@ -208,7 +209,7 @@ protected:
         if (layout) layout->Build(OrvelGame::VenueLayout::kMapAsset, *map);
         OrvelGame::RoomServices::Install(&player, &guide, &controller);
         OrvelGame::AccountServices::Install(nullptr, &playerInfo, nullptr, nullptr);
-        OrvelGame::RoomServices::CounterFittingTimeRate = 1.0f;
+        OrvelGame::DRBuff2::Reset();
         OrvelGame::ParamUtility::DefaultCounterIncome = 10;
         OrvelGame::ParamUtility::DefaultFittingRoomIncome = 10;
         OrvelGame::ParamUtility::Build_LimitTime = 120;  // minutes
@@ -218,7 +219,7 @@ protected:
     ~RoomFixture() override {
         OrvelGame::RoomServices::Uninstall();
         OrvelGame::AccountServices::Uninstall();
-        OrvelGame::RoomServices::CounterFittingTimeRate = 1.0f;
+        OrvelGame::DRBuff2::Reset();
         Engine::Application::Reset();
     }
 
