@@ -8,14 +8,19 @@
 #include "config/state/setting_extension.h"
 #include "game/game_controller.h"
 #include "game/game_events.h"
+#include "kit/asset_utility.h"
 #include "kit/coroutiner.h"
 #include "kit/game_instance.h"
+#include "kit/sound_extension.h"
+#include "kit/sound_type.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
+#include "platform/engine/particles.h"
 #include "platform/engine/time.h"
 #include "platform/framework/setting_component.h"
+#include "platform/framework/sound_component.h"
 #include "platform/framework/ui_component.h"
 #include "platform/framework/widget_graphic.h"
 #include "venue/room_services.h"
@@ -41,6 +46,50 @@ void Building::OnEnable() {
 void Building::OnDisable() {
     // The behaviour's routines stop with it.
     UnsubscribeAll();
+    ReturnFirework();
+}
+
+void Building::ShowEffectFirework() {
+    IRoomController* controller = RoomServices::Controller();
+    if (controller == nullptr || !CachedTransform) {
+        Engine::Log::Warning("Building {0}: no controller; the firework is not shown.", BuildId());
+        return;
+    }
+    Engine::Ref<Building> self(this);
+    controller->TakeEffect(OrvelKit::AssetUtility::GetEffectEntityAsset(kFireworkEffect), CachedTransform->Owner(),
+                           [self](Engine::SceneObject* effect) {
+                               Building* room = self.Get();
+                               if (room != nullptr && room->IsActiveAndEnabled()) room->PlayFirework(effect);
+                               else if (effect != nullptr && RoomServices::Controller())
+                                   RoomServices::Controller()->ReturnEffect(effect);
+                           });
+}
+
+void Building::PlayFirework(Engine::SceneObject* effect) {
+    if (effect == nullptr) return;
+    ReturnFirework();  // one firework at a time
+    m_EffectFirework = effect;
+    Engine::ParticleSystem* particles = effect->GetComponentInChildren<Engine::ParticleSystem>(true);
+    if (particles) particles->Play();
+    if (Framework::SoundComponent* sound = OrvelKit::GameInstance::Sound())
+        OrvelKit::SoundExtension::PlaySound(*sound, OrvelKit::SoundType::Sound_Firework);
+    StartRoutine(FireworkCo(Engine::Ref<Engine::SceneObject>(effect)));
+}
+
+Engine::Routine Building::FireworkCo(Engine::Ref<Engine::SceneObject> effect) {
+    co_await Engine::NextFrame{};
+    co_await Engine::WaitUntil([&effect] {
+        const Engine::ParticleSystem* p = effect ? effect->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr;
+        return p == nullptr || p->IsStopped();
+    });
+    if (m_EffectFirework == effect.Get()) ReturnFirework();
+}
+
+void Building::ReturnFirework() {
+    Engine::SceneObject* effect = m_EffectFirework.Get();
+    m_EffectFirework.Reset();
+    if (effect == nullptr) return;
+    if (IRoomController* controller = RoomServices::Controller()) controller->ReturnEffect(effect);
 }
 
 void Building::SetData(const OrvelKit::DRBuild& row) {

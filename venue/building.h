@@ -127,6 +127,10 @@ public:
     bool DelayUnlockPartOne();
     // The construction animation's end: shows the room and raises BuildingUnlockArgs.
     void DelayUnlockPartTwo();
+    // Plays the firework effect "P_Firework" over the room until its particles stop.
+    void ShowEffectFirework();
+    static constexpr const char* kFireworkEffect = "P_Firework";
+    Engine::SceneObject* EffectFirework() const { return m_EffectFirework.Get(); }
 
     // ---- the output bubble of the producing rooms ----
     bool BubbleShown() const;
@@ -160,6 +164,11 @@ private:
     void DropGoneVisitors();
     void CheckCollectionLock();
     static Engine::Routine BlockFormWatch(int serialId, int buildId);
+    void PlayFirework(Engine::SceneObject* effect);
+    Engine::Routine FireworkCo(Engine::Ref<Engine::SceneObject> effect);
+    void ReturnFirework();
+
+    Engine::Ref<Engine::SceneObject> m_EffectFirework;
 
     Engine::Ref<Engine::SceneObject> m_BubbleObject;
     Engine::Ref<Framework::Image> m_BubbleFillImage;

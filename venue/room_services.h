@@ -1,7 +1,7 @@
 // What the rooms use of the game that is not built yet: the player's
 // balances and local payments (Player), the tutorial's current step (Guide),
-// and the game controller's collection sender and lock, visitor spawn, tips
-// and resource flight. Each is the least
+// and the game controller's collection sender and lock, visitor spawn, tips,
+// resource flight and pooled effects. Each is the least
 // the rooms need, named as the game names it; the issues that build Player,
 // Guide, the senders and the scene helpers implement these and install them.
 // Tests install fakes. Nothing here is owned.
@@ -10,10 +10,13 @@
 // nothing is paid or sent, and the tutorial counts as not running.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <optional>
 #include <vector>
 
 #include "platform/engine/math.h"
+#include "platform/engine/scene_object.h"
 
 namespace OrvelGame {
 
@@ -58,6 +61,13 @@ public:
     virtual void ShowTip(const char* term) = 0;
     // Flies the resource of costType from a screen position to its HUD item.
     virtual void PlayUIEffectGetResource(int costType, Engine::Vector3 start) = 0;
+    // A pooled effect object of a template under parent (taken from the pool
+    // "AllInstantiatedObjects", or loaded, instantiated and registered): ready
+    // gets it, active, in this or a later frame, or nullptr when it cannot be
+    // had. ReturnEffect gives it back to the pool.
+    virtual void TakeEffect(std::string_view assetPath, Engine::SceneObject& parent,
+                            std::function<void(Engine::SceneObject* effect)> ready) = 0;
+    virtual void ReturnEffect(Engine::SceneObject* effect) = 0;
 };
 
 class RoomServices {

@@ -348,6 +348,27 @@ TEST_F(UnlockTest, PartTwoShowsTheRoomAndRaisesTheUnlock) {
     EXPECT_EQ(raised, room.BuildData());
 }
 
+TEST_F(BuildingTest, TheFireworkPlaysOverTheRoomUntilItsParticlesStop) {
+    ProbeRoom& room = MakeRoom();
+    room.ShowEffectFirework();
+    ASSERT_EQ(controller.effectsTaken, std::vector<std::string>{"Assets/GameMain/Entities/Effect/P_Firework.prefab"});
+    Engine::SceneObject* effect = room.EffectFirework();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->Parent(), &room.Owner());
+    EXPECT_TRUE(effect->GetComponent<Engine::ParticleSystem>()->IsPlaying());
+    world.RunFrames(8);  // 0.25 s
+    EXPECT_TRUE(controller.effectsReturned.empty());
+    world.RunFrames(40);  // 0.5 s of emission and 0.25 s of the last particles are over
+    EXPECT_EQ(controller.effectsReturned, std::vector<Engine::SceneObject*>{effect});
+    EXPECT_EQ(room.EffectFirework(), nullptr);
+
+    // A room disabled while its firework plays gives it back at once.
+    room.ShowEffectFirework();
+    Engine::SceneObject* second = room.EffectFirework();
+    room.SetEnabled(false);
+    EXPECT_EQ(controller.effectsReturned.back(), second);
+}
+
 class BubbleTest : public BuildingTest {
 protected:
     void SetServerTime(std::int64_t s) { nodes.SetData<Framework::VarInt64>("player.serverTime", s); }

@@ -28,6 +28,7 @@
 #include "kit/ui_form_templates.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/particles.h"
 #include "platform/engine/scene_layout.h"
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/data_table_component.h"
@@ -132,6 +133,20 @@ public:
     void ShowNotEnoughCoinTip() override { ++coinTips; }
     void ShowTip(const char* term) override { tips.emplace_back(term); }
     void PlayUIEffectGetResource(int costType, Engine::Vector3) override { flights.push_back(costType); }
+    // Effects: a new object under the parent with a particle system of 0.5 s.
+    std::vector<std::string> effectsTaken;
+    std::vector<Engine::SceneObject*> effectsReturned;
+    void TakeEffect(std::string_view path, Engine::SceneObject& parent, std::function<void(Engine::SceneObject*)> ready) override {
+        effectsTaken.emplace_back(path);
+        Engine::SceneObject& effect = Engine::SceneObject::Create("Effect", &parent);
+        auto& particles = effect.AddComponent<Engine::ParticleSystem>();
+        particles.SetDuration(0.5f);
+        particles.SetLoop(false);
+        particles.SetStartLifetime(0.25f);
+        particles.SetPlayOnAwake(false);
+        ready(&effect);
+    }
+    void ReturnEffect(Engine::SceneObject* effect) override { effectsReturned.push_back(effect); }
 };
 
 class FakePlayerInfo final : public OrvelGame::IPlayerInfo {
