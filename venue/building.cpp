@@ -47,6 +47,13 @@ void Building::OnDisable() {
     // The behaviour's routines stop with it.
     UnsubscribeAll();
     ReturnFirework();
+    // A disabled room never sees its collection reply: do not leave every room locked.
+    IRoomController* controller = RoomServices::Controller();
+    if (m_CollectionLockedAt && controller != nullptr && controller->LockSendMSG()) {
+        Engine::Log::Warning("Building {0}: disabled while its collection was pending; collection is open again.", BuildId());
+        controller->SetLockSendMSG(false);
+    }
+    m_CollectionLockedAt.reset();
 }
 
 void Building::ShowEffectFirework() {

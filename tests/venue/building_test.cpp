@@ -434,6 +434,12 @@ TEST_F(BubbleTest, CollectionLocksOnlyWhenSentAndClearsOnItsReplyOrAfterTenSecon
     world.RunFrames(30);
     EXPECT_FALSE(controller.lock);
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Warning, "collection is open again"));
+
+    // The room that sent is disabled before its reply: the lock goes with it.
+    ASSERT_TRUE(room.TryCollect());
+    ASSERT_TRUE(controller.lock);
+    room.SetEnabled(false);
+    EXPECT_FALSE(controller.lock);
 }
 
 }  // namespace
