@@ -235,7 +235,8 @@ public:
     // The developer panel's command, on U2GS_GM.
     void GM(const std::string& command);
 
-    // The entity and battle handlers; subscribed on entering the main procedure.
+    // The entity and battle handlers; subscribed on entering the main procedure
+    // (and dropped on leaving it).
     void SubscribeSceneHandlers();
     void UnsubscribeSceneHandlers();
     void OnShowEntitySuccess(const Framework::AnyRef& sender, const Framework::ShowEntitySuccessEventArgs& e);
@@ -262,7 +263,7 @@ private:
     int m_GuideHandEntityId = 0;  // 0 when none
     int m_MapEntityId = 0;        // the last map show asked for, 0 when none
     Engine::Ref<Framework::EntityLogic> m_ShownEnemy;
-    std::set<int> m_MissingStudentRates;  // unlocked-role counts already logged
+    std::set<int> m_MissingStudentRates;  // unlocked-role counts logged since entering
     OrvelKit::Subscriptions m_SceneSubscriptions;
 };
 

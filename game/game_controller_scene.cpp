@@ -385,6 +385,7 @@ void GameController::GM(const std::string& command) {
 // ---- handlers ----
 
 void GameController::SubscribeSceneHandlers() {
+    m_MissingStudentRates.clear();  // each entry logs a missing rate row once again
     m_SceneSubscriptions.Clear();
     m_SceneSubscriptions.Subscribe<&GameController::OnShowEntitySuccess>(this);
     m_SceneSubscriptions.Subscribe<&GameController::OnShowEntityFailure>(this);
