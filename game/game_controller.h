@@ -139,6 +139,27 @@ public:
                                              ShowEntityCallback cb = {});
     std::optional<int> ShowItemEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
     std::optional<int> ShowRoleEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
+    template <typename T>
+    std::optional<int> ShowDefaultEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowDefaultEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowEffectEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowEffectEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowEnvironmentEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowEnvironmentEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowItemEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowItemEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowRoleEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowRoleEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    // Hidden when the entity component still has the id.
     void HideEntity(Framework::EntityLogic& entity);
     void HideEntity(int serialId);
 
