@@ -186,6 +186,27 @@ TEST_F(SceneTest, TheSevenDayCheckStartsOnlyFromTutorialStepTen) {
     Frames(2);
 }
 
+TEST_F(SceneTest, OneSceneGuideHandWhichOpeningAFormHidesWhileUnlockingARoom) {
+    controller.ShowSceneGuideHand({1, 0, 0});
+    Frames(3);
+    const int first = controller.GuideHandEntityId();
+    controller.ShowSceneGuideHand({2, 0, 0});
+    Frames(3);
+    ASSERT_EQ(Shown<GameTest::FakeFigure>().size(), 1u);
+    EXPECT_FALSE(entities.HasEntity(first));
+    EXPECT_EQ(Shown<GameTest::FakeFigure>()[0]->Data()->Position, Engine::Vector3(2, 0, 0));
+
+    player.gotoType = 10;  // led to fame: the scene hand stays
+    controller.OpenUIForm(OrvelKit::UIFormType::U_Settings);
+    Frames(2);
+    EXPECT_EQ(Shown<GameTest::FakeFigure>().size(), 1u);
+    player.gotoType = 4;  // led to unlock a room
+    controller.OpenUIForm(OrvelKit::UIFormType::U_Task);
+    Frames(2);
+    EXPECT_TRUE(Shown<GameTest::FakeFigure>().empty());
+    EXPECT_EQ(controller.GuideHandEntityId(), 0);
+}
+
 TEST_F(SceneTest, TheTaskTipShowsOncePerTask) {
     controller.ShowTaskCompleteTip(5);
     controller.ShowTaskCompleteTip(5);
