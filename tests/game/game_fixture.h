@@ -1,5 +1,6 @@
 // A world on a manual clock whose shell carries the services the game state
-// reads through GameInstance: data nodes, events, tables and the timers.
+// reads through GameInstance: data nodes, events, tables, the timers and the
+// network component (with no game-server channel).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/event_component.h"
+#include "platform/framework/network_component.h"
 
 namespace GameTest {
 
@@ -48,6 +50,7 @@ protected:
     Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
     Framework::DataTableComponent& tables = shell.AddComponent<Framework::DataTableComponent>();
     OrvelKit::TimerComponent& timers = shell.AddComponent<OrvelKit::TimerComponent>();
+    Framework::NetworkComponent& network = shell.AddComponent<Framework::NetworkComponent>();
     OrvelGame::GameController& controller = OrvelGame::GameController::Instance();
 };
 
