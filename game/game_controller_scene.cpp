@@ -11,6 +11,7 @@
 #include "game/game_controller.h"
 #include "game/game_events.h"
 #include "game/instantiated_object.h"
+#include "game/request_channel.h"
 #include "game/main_mode.h"
 #include "game/monster_data.h"
 #include "game/normal_entity_data.h"
@@ -30,8 +31,6 @@
 #include "platform/engine/random.h"
 #include "platform/engine/transform.h"
 #include "platform/framework/data_table_component.h"
-#include "platform/framework/network_channel.h"
-#include "platform/framework/network_component.h"
 #include "platform/framework/object_pool_component.h"
 #include "platform/framework/ui_component.h"
 #include "protocol/messages/requests.h"
@@ -373,13 +372,7 @@ void GameController::UnspawnInstantiatedObject(Engine::SceneObject* object) {
 void GameController::GM(const std::string& command) {
     auto& request = Network::Messages::U2GS_GM::sharedInstance();
     request.m_command = command;
-    Framework::NetworkComponent* network = OrvelKit::GameInstance::Network();
-    Framework::NetworkChannel* channel = network ? network->NetChannel() : nullptr;
-    if (channel == nullptr) {
-        Engine::Log::Warning("GM command not sent: there is no game-server channel.");
-        return;
-    }
-    channel->Send(request);
+    SendRequest(request);
 }
 
 // ---- handlers ----
