@@ -15,8 +15,11 @@
 #include "kit/resource_extension.h"
 #include "kit/utilities.h"
 #include "platform/engine/random.h"
+#include "platform/framework/base_component.h"
+#include "platform/framework/component.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/entity_component.h"
+#include "platform/framework/procedure_component.h"
 #include "platform/framework/resource_component.h"
 #include "startup_rig.h"
 
@@ -100,8 +103,9 @@ TEST(StartupRestart, ARestartMidLoadDropsWhatTheOldWorldLeftWaitingAndStartsAfre
     // The new world, before its first frame, holds nothing of the old one.
     EXPECT_FALSE(runner.World().StopRequested());
     EXPECT_EQ(runner.RequestedShutdown(), Framework::ShutdownType::None);
-    EXPECT_EQ(GameInstance::Base(), nullptr);  // until the new shell gathers
-    EXPECT_EQ(GameInstance::Procedure(), nullptr);
+    // Until the new shell gathers, the properties read the new world's registry.
+    EXPECT_EQ(GameInstance::Base(), Framework::ComponentRegistry::Get<Framework::BaseComponent>());
+    EXPECT_EQ(GameInstance::Procedure(), Framework::ComponentRegistry::Get<Framework::ProcedureComponent>());
     EXPECT_EQ(std::vector<float>({Engine::Random::Value(), Engine::Random::Value(), Engine::Random::Value()}), freshDraws);
     EXPECT_FALSE(OrvelKit::Utilities::BuildingConstructing());
     EXPECT_FALSE(ResourceExtension::IsLoading(kBuildInfo));
