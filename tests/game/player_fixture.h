@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/data_rows.h"
+#include "config/state/state_sources.h"
 #include "game/account_interfaces.h"
 #include "game/data_node_paths.h"
 #include "game/data_node_vars.h"
@@ -61,6 +62,8 @@ struct FakePlayerInfo final : OrvelGame::IPlayerInfo {
         return it == demonLevels.end() ? 0 : it->second;
     }
     void SetDemonLevel(int roleId, int level) override { demonLevels[roleId] = level; }
+    bool IsCollectionRewardClaimed(int, int) const override { return false; }
+    void SetCollectionRewardClaimed(int, int, bool) override {}
     int GetMonsterPower(int) const override { return 0; }
     void SetMonsterPower(int, int) override {}
     int GetBuffLevel(int) const override { return 0; }
@@ -98,6 +101,7 @@ class PlayerFixture : public GameFixture {
 protected:
     PlayerFixture() {
         OrvelGame::AccountServices::Install(&users, &info, nullptr, nullptr);
+        OrvelGame::StateSources::Install(nullptr, &info);
         OrvelGame::SetGameSoundPlayer([this](int id) { sounds.push_back(id); });
         player.SetAdDoubleIncomeActived(false);
         player.SetAdTranningSpeedUpActived(false);
@@ -114,6 +118,7 @@ protected:
     }
     ~PlayerFixture() override {
         OrvelGame::AccountServices::Uninstall();
+        OrvelGame::StateSources::Uninstall();
         OrvelGame::SetGameSoundPlayer({});
         OrvelGame::Player::SetDemonPresenter(nullptr);
         player.SetCurrentMode(nullptr);

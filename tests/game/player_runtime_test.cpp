@@ -4,7 +4,7 @@
 
 #include "fake_building_map.h"
 #include "game/guide.h"
-#include "game/player_settings.h"
+#include "config/state/setting_extension.h"
 #include "kit/utilities.h"
 #include "platform/engine/time.h"
 #include "player_fixture.h"
@@ -101,13 +101,13 @@ TEST_F(PlayerRuntime, IncomeMultiplesFollowTheBoosts) {
 }
 
 TEST_F(PlayerRuntime, InitAndEnterReadAndStoreTheSettings) {
-    setting.SetBool(PlayerSettings::kIsLoggedOut, true);
-    setting.SetBool(PlayerSettings::kFirstRun, false);
+    setting.SetBool(SettingExtension::kIsLoggedout, true);
+    setting.SetBool(SettingExtension::kFirstRun, false);
     player.Init();
     EXPECT_FALSE(player.FirstRun());
-    EXPECT_FALSE(setting.GetBool(PlayerSettings::kIsLoggedOut, true));
+    EXPECT_FALSE(setting.GetBool(SettingExtension::kIsLoggedout, true));
 
-    setting.SetInt(PlayerSettings::kGameVersion, 7);
+    setting.SetInt(SettingExtension::GameVersion, 7);
     player.Enter();
     EXPECT_EQ(player.Version(), 7);
     EXPECT_TRUE(player.Start());
