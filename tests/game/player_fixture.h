@@ -112,6 +112,7 @@ protected:
         player.Init();
         guide.OnLeave();
         guide.SetShowMonsters(false);
+        guide.IsGuideUnlockTest1 = guide.BlockTest = guide.BlockShopCoin = false;
         listener.Listen();
         OrvelGame::ParamUtility::AdRewardValue1 = 2;
         OrvelGame::ParamUtility::AdRewardValue3 = 2;
