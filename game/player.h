@@ -223,6 +223,7 @@ private:
     bool m_AdDoubleIncomeActived = false;
     bool m_AdTranningSpeedUpActived = false;
     int m_OfflineSeconds = 0;  // the offline form's data, s
+    float m_RefusedSpeedUpScale = 1.0f;  // the last bad speed-up scale logged
 
     std::optional<OrvelKit::DRTask> m_GotoMainTask;
     std::optional<OrvelKit::DRDailyTask> m_GotoDailyTask;

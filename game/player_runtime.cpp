@@ -42,6 +42,7 @@ bool FirstExerciseRoomUnlocked() {
 void Player::Init() {
     m_FirstRun = PlayerSettings::IsFirstRun();
     mResSyncTimer = ResSyncDelta;
+    m_RefusedSpeedUpScale = 1.0f;
     PlayerSettings::SetLoggedOut(false);
     PlayerSettings::SetSwitchedAccount(false);
 }
@@ -72,9 +73,13 @@ void Player::Update() {
     const float boosted = static_cast<float>(ParamUtility::AdRewardValue3);
     const bool speedUp = AdTranningSpeedUpActived();
     if (speedUp && boosted <= 0.0f) {
-        // A scale of 0 would stop every scaled clock.
-        Engine::Log::Error("Player: the speed-up time scale {0} is not positive; the speed-up is not applied.", boosted);
-    } else if (speedUp && Engine::Time::TimeScale() == 1.0f) {
+        // A scale of 0 would stop every scaled clock. Logged once per bad value.
+        if (m_RefusedSpeedUpScale != boosted)
+            Engine::Log::Error("Player: the speed-up time scale {0} is not positive; the speed-up is not applied.",
+                               boosted);
+        m_RefusedSpeedUpScale = boosted;
+    } else if (speedUp && Engine::Time::TimeScale() == 1.0f && boosted != 1.0f) {
+        // A boosted scale of 1 changes nothing, so nothing is raised.
         Engine::Time::SetTimeScale(boosted);
         auto* e = SpeedUpArgs::Acquire();
         e->Start = true;

@@ -71,12 +71,20 @@ TEST_F(PlayerRuntime, AForeignTimeScaleIsLeftAlone) {
     EXPECT_TRUE(speedUps.heard.empty());
 }
 
-TEST_F(PlayerRuntime, AScaleOfZeroFromMissingTuningIsNotApplied) {
-    ParamUtility::AdRewardValue3 = 0;
+TEST_F(PlayerRuntime, ScalesOfZeroAndOneChangeNothingAndRaiseNothing) {
+    ParamUtility::AdRewardValue3 = 0;  // tuning missing: 0 would stop every scaled clock
     player.SetAdTranningSpeedUpActived(true);
+    Frame(3);
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Error), 1u);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "not positive"));
+
+    ParamUtility::AdRewardValue3 = 1;
+    Frame(3);
+    player.SetAdTranningSpeedUpActived(false);
     Frame(2);
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
-    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "not positive"));
+    EXPECT_TRUE(speedUps.heard.empty());
 }
 
 TEST_F(PlayerRuntime, AtScaleTwoTheSyncRunsEvery90SecondsOfRealTime) {
