@@ -14,6 +14,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "cloud/player_info.h"
+#include "cloud/user_manager.h"
+#include "config/state/state_sources.h"
+#include "game/account_interfaces.h"
 #include "game/procedure_init_data_node.h"
 #include "kit/game_instance.h"
 #include "kit/setting_helper.h"
@@ -67,6 +71,12 @@ int main(int argc, char** argv) {
     if (!seed) seed = static_cast<std::uint32_t>(Engine::OsRandom::Next64());
     Engine::Random::SetDefaultSeed(*seed);
     Engine::Log::Info("Random seed {0}", *seed);
+
+    // The account layer behind the game's and the settings' interfaces; the
+    // singletons live for the run.
+    OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
+                                        nullptr, nullptr);
+    OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
 
     OrvelKit::StartupRunner runner([&readWriteFolder](Engine::World& world) {
         world.SetFrameClock(std::make_unique<Engine::RealClock>());
