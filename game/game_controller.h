@@ -1,7 +1,10 @@
 // GameController: the one controller of the running game (a plain singleton,
-// kept across returns to login). This part holds the data-node tree's defaults
-// and getters (game_controller_data_nodes.cpp); the connection, the mirror, the
-// request senders and the scene operations join it in their own files.
+// kept across returns to login). Each concern has its own file:
+//   game_controller_data_nodes.cpp  the data-node tree's defaults and getters
+//   game_controller_connection.cpp  closing the game-server channel
+//   game_controller_senders.cpp     one sender per request
+//   game_controller_mirror.cpp      AllMsgProc, the server-state mirror
+// The life cycle and the scene operations join it in their own files.
 //
 // The getters never fail: a missing node (or a missing service) reads as the
 // neutral value each one names.
@@ -12,13 +15,16 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/building_map.h"
 #include "kit/singleton.h"
 #include "platform/engine/object.h"
 
 namespace Network::Messages {
+class BaseMessage;
 class Building;
 }
 
@@ -106,6 +112,87 @@ public:
 
     int UnlockedMonsterCount = 0;  // cache of GetUnlockedMonsterCount, 0 = not computed
 
+    // ==== connection (the life cycle adds connecting and the login message) ====
+    // Logs, then closes the game-server channel when it exists and is connected.
+    void TryCloseConnectServer();
+    // Acknowledges a new reconnection token (the empty U2GS_SetReconnectTokenSuccess).
+    void ResponseUpdateTokenOK();
+    // Ends a reconnection as failed: clears its state, closes the channel and
+    // raises ChannelLoggedOutEventArgs (state 0).
+    void EndReconnectWithFail();
+    // Set by a room that sent its output collection, cleared by that room when
+    // its building update arrives; while set, rooms ignore bubble clicks.
+    bool LockSendMSG() const { return m_lockSendMSG; }
+    void SetLockSendMSG(bool locked) { m_lockSendMSG = locked; }
+
+    // ==== request senders (game_controller_senders.cpp) ====
+    // Each fills its request's shared instance and sends it on the game-server
+    // channel (GameInstance::Network()->NetChannel()), which frames it at once:
+    // two calls in one frame send both values. Without a channel or a
+    // connection the request is dropped with a logged warning.
+    void ClaimFirstRecgargeReward(std::int8_t day);
+    void AddBuildingItem(int itemID, int buildType);
+    void SeasonChapterRank(std::int8_t season, std::int8_t seed);  // seed -1 reaches the server as 16-bit -1
+    void ChapterPass(std::int8_t chapter, std::int8_t part);
+    void AddGuideStep(std::int16_t newStep);
+    void OpenBox();
+    void ChangeEquip();     // m_change = true
+    void RemoveBoxEquip();  // m_change = false
+    void OperateBuilding(int buildingID, int OperateType);
+    // Sends nothing for an empty list or without a connected channel; true when
+    // the request was queued (only then does a room set LockSendMSG).
+    bool GetBuildingResource(std::vector<std::int8_t> buildings);
+    void UpCoach(std::int8_t coachID);  // nothing calls it
+    void SubmitMainTask();
+    void GetMainTask();
+    void SubmitDailyTask(std::int16_t taskID);
+    void GetDailyTask();
+    void OpenDailyActivityReward();
+    void Get7DaysTask();
+    void Submit7DaysTask(std::int16_t taskID);
+    void Open7DaysTaskReward(std::int8_t index);
+    void WatchAd();
+    void EquipStrengthen(std::int8_t pos);
+    void EquipRefining(std::int8_t pos);
+    void EquipRefiningLock(std::int8_t pos, std::int8_t index, bool isLock);
+    void EquipRefiningSaveAttribute(std::int8_t pos);    // m_suc = true
+    void EquipRefiningGiveUpAttribute(std::int8_t pos);  // m_suc = false
+    void UpBoxStage();
+    void GetBoxStageReward(std::int8_t stage);
+    void Get7DayData();
+    void Get7DayGift(std::int8_t day);
+    void GetLotusNextTime();
+    void StartLotus();
+    void EndLotus(bool getAll);
+    void GetChapterInfo();
+    void GetDrawInfo();
+    void StartDrawActivity(bool isLookAD);
+    void EndDrawActivity(std::int8_t endRound, bool isAD);
+    void ChallengeChapter();
+    void SelectCity(int cityId);
+    void CityRank(std::int8_t type, std::int8_t seed);  // seed widened to 16 bits
+    void SeasonChapterRankReward();
+    void GetSeasonChapterRankReward(std::int16_t chapter, bool all);
+    void Invite();
+    void InviteCode(std::string code);
+    void InviteReward(std::int8_t id);
+    void ChangeName(std::string name);
+    void ShopCount();
+    void ShopBuy(std::int8_t id);
+    void LookAd() {}  // no request exists for it: sends nothing (nothing calls it)
+    void ActiveCode(std::string code);
+    void GetAllMail();
+    void ReadMail(std::int64_t mailId);
+    void ReciveMail(std::int64_t mailId);
+    void DeleteMail(std::int64_t mailId);
+
+    // ==== server-state mirror (game_controller_mirror.cpp) ====
+    // Every decoded server message, on the main thread in arrival order: writes
+    // its data nodes, answers the few that need it, queues its events, then
+    // ReciveServerPacketArgs with its id. Values a node or table cannot hold
+    // are logged and leave the node as it was.
+    void AllMsgProc(Network::Messages::BaseMessage& message);
+
 private:
     friend class Singleton<GameController>;
     GameController() = default;
@@ -115,6 +202,11 @@ private:
 
     Engine::Ref<Engine::Object> buildingMapLife_;
     IBuildingMap* buildingMap_ = nullptr;  // read only while buildingMapLife_ lives
+
+    // ---- connection ----
+    bool m_lockSendMSG = false;     // an output collection awaits its building update
+    bool m_isReconnecting = false;  // the reconnection runs (nothing starts it)
+    int m_reconnectCount = 0;       // reconnection attempts so far
 };
 
 // The balance of a server resource id, "player.resource.{id}"; 0 when missing.

@@ -6,7 +6,6 @@
 #include "game/data_node_paths.h"
 #include "game/game_controller.h"
 #include "game/player.h"
-#include "game/player_requests.h"
 #include "game/player_settings.h"
 #include "kit/game_instance.h"
 #include "platform/engine/log.h"
@@ -66,7 +65,7 @@ void Player::SetGoto7DaysTask(const OrvelKit::DR7DaysTask* task) {
     if (task) m_Goto7DaysTask = *task;
 }
 
-void Player::UpdateMainTask() { PlayerRequests::GetMainTask(); }
+void Player::UpdateMainTask() { GameController::Instance().GetMainTask(); }
 
 bool Player::HasCanClaimRewardDailyTask() const {
     const auto* rows = Table<OrvelKit::DRDailyTask>();

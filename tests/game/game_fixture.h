@@ -1,6 +1,6 @@
 // A world on a manual clock whose shell carries the services the game state
 // reads through GameInstance: data nodes, events, tables, the timers and the
-// settings (in memory).
+// settings (in memory) and the network component (with no game-server channel).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/event_component.h"
 #include "platform/framework/memory_setting_helper.h"
+#include "platform/framework/network_component.h"
 #include "platform/framework/setting_component.h"
 
 namespace GameTest {
@@ -54,6 +55,7 @@ protected:
     Framework::DataTableComponent& tables = shell.AddComponent<Framework::DataTableComponent>();
     OrvelKit::TimerComponent& timers = shell.AddComponent<OrvelKit::TimerComponent>();
     Framework::SettingComponent& setting = shell.AddComponent<Framework::SettingComponent>();
+    Framework::NetworkComponent& network = shell.AddComponent<Framework::NetworkComponent>();
     OrvelGame::GameController& controller = OrvelGame::GameController::Instance();
 };
 
