@@ -128,8 +128,8 @@ void EffectForm::PlayScatteredParticlesMoveEffect(UIEffectType type, Engine::Vec
     StartRoutine(Flight(type, std::move(path), {}, start, target, true));
 }
 
-void EffectForm::PlayGetResourceUIEffect(int costType, Engine::Vector3 start, Engine::Vector3 target) {
-    std::string material = GetUIEffectMaterialPath(costType);
+void EffectForm::PlayGetResourceUIEffect(OrvelGame::CostType costType, Engine::Vector3 start, Engine::Vector3 target) {
+    std::string material = GetUIEffectMaterialPath(static_cast<int>(costType));
     if (material.empty()) return;
     StartRoutine(Flight(UIEffectType::Coin, GetUIEffectPath(UIEffectType::Coin), std::move(material), start, target, false));
 }

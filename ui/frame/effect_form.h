@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/game_enums.h"
+#include "game/scene_services.h"
 #include "platform/engine/routine.h"
 #include "ui/frame/base_form.h"
 
@@ -45,15 +46,15 @@ public:
     bool Dirty = false;  // marked for redraw
 };
 
-class EffectForm final : public BaseForm {
+class EffectForm final : public BaseForm, public OrvelGame::IEffectForm {
 public:
     static constexpr int EffectDepth = 19999;  // one above the raised resource bar
 
     EffectForm() = default;
     EffectForm(const EffectForm& other) : BaseForm(other) {}
 
-    void PlayScatteredParticlesMoveEffect(OrvelGame::UIEffectType type, Engine::Vector3 start, Engine::Vector3 target);
-    void PlayGetResourceUIEffect(int costType, Engine::Vector3 start, Engine::Vector3 target);
+    void PlayScatteredParticlesMoveEffect(OrvelGame::UIEffectType type, Engine::Vector3 start, Engine::Vector3 target) override;
+    void PlayGetResourceUIEffect(OrvelGame::CostType costType, Engine::Vector3 start, Engine::Vector3 target) override;
     static std::string GetUIEffectPath(OrvelGame::UIEffectType type);
     static std::string GetUIEffectMaterialPath(int costType);
     std::size_t EffectObjectCount() const { return m_EffectObjects.size(); }

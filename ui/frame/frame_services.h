@@ -1,8 +1,7 @@
-// What the forms of the frame need of the game that is built on other
-// branches of the game's code (balances, the scene's tips, hands and flights):
-// one seam. The default reads balances from the data nodes and plays sounds
-// through the kit; the scene operations do nothing until the game installs
-// its own services (SetFrameServices).
+// What the forms of the frame need of the game (balances, sounds, the
+// scene's tips, guide hand and flights, the battle flag): one seam, so that
+// tests can stand in for the game. The default asks the player record, the
+// game controller and the kit.
 #pragma once
 #include <cstdint>
 

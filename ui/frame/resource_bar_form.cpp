@@ -221,6 +221,13 @@ void ResourceBarForm::PlayFameFadeAnim() {
     if (ItemResource* fame = ItemFame(); fame && fame->AnimFade()) fame->AnimFade()->Restart();
 }
 
+bool ResourceBarForm::ItemIconPosition(CostType type, Engine::Vector3& position) const {
+    const ItemResource* item = Item(type);
+    if (!item || !item->ImgIcon()) return false;
+    position = item->ImgIcon()->GetTransform().Position();
+    return true;
+}
+
 void ResourceBarForm::Refresh() {
     for (const auto& [type, item] : m_ItemResourcesDics) {
         if (ItemResource* counter = item.Get()) counter->UpdateValue(FrameServices().GetItemNum(static_cast<int>(type)));

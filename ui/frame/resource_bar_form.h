@@ -15,6 +15,7 @@
 
 #include "config/game_enums.h"
 #include "game/game_events.h"
+#include "game/scene_services.h"
 #include "kit/subscriptions.h"
 #include "platform/engine/math.h"
 #include "ui/frame/base_form.h"
@@ -62,7 +63,7 @@ private:
     Engine::Ref<TweenAnimation> m_AnimFade;  // tween "Fade" on the cell
 };
 
-class ResourceBarForm final : public BaseForm {
+class ResourceBarForm final : public BaseForm, public OrvelGame::IResourceBarForm {
 public:
     static constexpr int RaisedDepth = 19998;
 
@@ -95,7 +96,8 @@ public:
     void HideOreItem();
     void ShowOreItemV2();
     void HideOreItemV2();
-    void PlayFameFadeAnim();
+    void PlayFameFadeAnim() override;
+    bool ItemIconPosition(OrvelGame::CostType type, Engine::Vector3& position) const override;
     void Refresh();
     void OnItemReputationClick();
     void OnItemManaClick();

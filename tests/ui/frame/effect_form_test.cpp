@@ -66,7 +66,7 @@ TEST_F(EffectFormTest, TwoCoinFlightsGiveTwoEventsAndWoodNothing) {
 
 TEST_F(EffectFormTest, RecolouredFlightUsesTheMaterialOnTheCoinTemplateAndFiresNothing) {
     ASSERT_NE(form, nullptr);
-    form->PlayGetResourceUIEffect(109, {0, 0, 0}, {1, 5, 0});
+    form->PlayGetResourceUIEffect(OrvelGame::CostType::Ore, {0, 0, 0}, {1, 5, 0});
     RunFrames(2);
     ASSERT_EQ(form->EffectObjectCount(), 1u);
     const auto material = form->Owner().GetComponentsInChildren<OrvelUI::UIParticleMaterial>(true);

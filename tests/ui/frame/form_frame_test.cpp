@@ -85,6 +85,7 @@ TEST_F(FormFrameTest, EveryDataTemplateOpensWithItsWidgets) {
                                                "m_ImgIcon", "m_TxtValue", "m_BtnInfo"}},
         {OrvelKit::UIFormType::U_FameInfo, {"m_TxtFameValue", "m_TxtName", "m_TxtDes", "m_TxtTip", "m_Icon", "m_BtnClose", "m_BtnMask"}},
         {OrvelKit::UIFormType::U_Block, {}},
+        {OrvelKit::UIFormType::U_Effect, {}},
     };
     for (const auto& [id, widgets] : forms) {
         SCOPED_TRACE(id);

@@ -48,6 +48,9 @@ TEST_F(NewLockFormTest, LinesOfAStage) {
     NewLockForm* form = OpenWith(4, 120, 30, 0.05f);
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->InitFailed()) << form->InitError();
+    for (const char* widget : {"m_TxtTitle", "m_TxtDes", "m_ImgIcon", "m_IncomeImgIcon", "m_TxtIncome", "m_TxtFame", "m_TxtSuccess", "BtnClose"})
+        EXPECT_NE(form->Owner().FindDeep(widget), nullptr) << widget;
+    EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Warning, "lacks one of its tweens"));
     EXPECT_EQ(Text(*form, "m_TxtTitle").Term(), "Deco_Title");
     EXPECT_EQ(Text(*form, "m_TxtDes").Term(), "Deco_Des");
     EXPECT_EQ(Text(*form, "m_TxtIncome").GetText(), "+120");
