@@ -4,6 +4,7 @@
 // the object pools, settings and tasks; the venue's entity classes are small
 // recording stand-ins installed through SceneServices.
 #pragma once
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -64,6 +65,13 @@ public:
     std::vector<const OrvelGame::IOutputRoom*> LeisureRooms() const override { return {}; }
     std::vector<const OrvelGame::IOutputRoom*> TestRooms() const override { return {}; }
     const OrvelGame::IOutputRoom* BoothRoom() const override { return nullptr; }
+    const OrvelGame::IOutputRoom* ShowRoom() const override { return nullptr; }
+    int FindExerciseRoomIndex(int) const override { return -1; }
+    const OrvelGame::IOutputRoom* GetUnlockedExerciseRoomAt(int, int) const override { return nullptr; }
+    bool HasLowestCostBuilding(int) const override { return false; }
+    bool HasLotusFigure() const override { return false; }
+    bool IsCaveUnlocked() const override { return false; }
+    std::optional<Engine::Vector3> ShowDemonPosition(int) const override { return std::nullopt; }
     Engine::Vector3 ComingPosition() const override { return {2, 0, 0}; }
     Engine::Vector3 GuideMonsterBornPos() const override { return {1, 0, 0}; }
     std::vector<Engine::Vector3> BornPoints() const override { return {{10, 0, 0}, {11, 0, 0}}; }
