@@ -254,6 +254,55 @@ TEST_F(FormFrameTest, ReputationClickOpensTheInfoPopupWithFame) {
     EXPECT_EQ(probe.Within(info->Owner()).TextOf("Frame/m_TxtFameValue"), "77");
 }
 
+class DotButton final : public OrvelUI::ItemTipButton {
+public:
+    bool show = false;
+    int asks = 0;
+
+protected:
+    bool NeedShowTipObject() override {
+        ++asks;
+        return show;
+    }
+};
+
+TEST_F(FormFrameTest, RedDotFollowsTheAnswerEveryFrame) {
+    Engine::SceneObject& object = world.CreateObject("Dot");
+    object.AddComponent<Framework::Button>();
+    Engine::SceneObject& dot = Engine::SceneObject::Create("m_TipObject", &object);
+    auto& button = object.AddComponent<DotButton>();
+    int clicks = 0;
+    button.SetOnClickListener([&] { ++clicks; });
+    RunFrames(1);
+    EXPECT_FALSE(dot.ActiveSelf());
+    button.show = true;
+    RunFrames(1);
+    EXPECT_TRUE(dot.ActiveSelf());
+    const int asked = button.asks;
+    RunFrames(3);
+    EXPECT_EQ(button.asks, asked + 3);
+    button.Button()->OnClick().Invoke();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FormFrameTest, CounterPulsesOnTheArrivalOfItsOwnFlight) {
+    ResourceBarForm* bar = OpenBar();
+    ASSERT_NE(bar, nullptr);
+    bar->ShowItem(CostType::Coin);
+    RunFrames(1);
+    OrvelUI::TweenAnimation* zoom = bar->ItemCoin()->AnimZoom();
+    ASSERT_NE(zoom, nullptr);
+    events.Fire(this, OrvelGame::Event::UIEffectCompletedEventArgs::Create(OrvelGame::UIEffectType::Jade));
+    RunFrames(1);
+    EXPECT_FALSE(zoom->IsPlaying());
+    events.Fire(this, OrvelGame::Event::UIEffectCompletedEventArgs::Create(OrvelGame::UIEffectType::Coin));
+    RunFrames(1);
+    EXPECT_TRUE(zoom->IsPlaying());
+    Engine::Vector3 icon;
+    EXPECT_TRUE(bar->ItemIconPosition(CostType::Coin, icon));
+    EXPECT_FALSE(bar->ItemIconPosition(CostType::Scoin, icon));
+}
+
 // A cell acts only while available.
 TEST_F(FormFrameTest, CellVisibilityNeedsAvailability) {
     Engine::SceneObject& cell = world.CreateObject("Cell");
