@@ -179,8 +179,10 @@ TEST_F(FormFrameTest, BarOpensWithTheDefaultCountersAndShowItemShowsExactlyTheCo
     EXPECT_EQ(VisibleCounters(*bar), (std::vector<std::string>{"m_ItemFame", "m_ItemCoin"}));
 
     bar->HideItem(true);
-    bar->ShowItem(CostType::Scoin);  // no counter: the default look stays, the bar is raised
-    EXPECT_EQ(VisibleCounters(*bar), std::vector<std::string>{});  // the first call empties the bar
+    // No counter for Scoin: the first call after the default look still
+    // empties the bar, the default-look flag stays, and the bar is raised.
+    bar->ShowItem(CostType::Scoin);
+    EXPECT_EQ(VisibleCounters(*bar), std::vector<std::string>{});
     EXPECT_TRUE(bar->IsFirst());
     EXPECT_EQ(bar->Depth(), ResourceBarForm::RaisedDepth);
 
