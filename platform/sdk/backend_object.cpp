@@ -1,5 +1,9 @@
 #include "platform/sdk/backend_object.h"
 
+#include <stdexcept>
+
+#include "platform/engine/json_integer.h"
+
 namespace Sdk {
 
 namespace {
@@ -12,7 +16,17 @@ BackendValue CloneValue(const BackendValue& v) {
         for (const BackendValue& e : *list) copy.push_back(CloneValue(e));
         return copy;
     }
+    if (const auto* map = std::get_if<BackendMap>(&v)) {
+        BackendMap copy;
+        for (const auto& [k, e] : *map) copy.emplace(k, CloneValue(e));
+        return copy;
+    }
     return v;
+}
+
+std::map<std::string, BackendFactory>& Registry() {
+    static std::map<std::string, BackendFactory> registry;
+    return registry;
 }
 
 std::int64_t Millis(BackendTime t) {
@@ -34,6 +48,11 @@ nlohmann::json EncodeValue(const BackendValue& v) {
             for (const BackendValue& e : l) items.push_back(EncodeValue(e));
             return {{"type", "list"}, {"value", std::move(items)}};
         }
+        nlohmann::json operator()(const BackendMap& m) const {
+            nlohmann::json items = nlohmann::json::object();
+            for (const auto& [k, e] : m) items[k] = EncodeValue(e);
+            return {{"type", "map"}, {"value", std::move(items)}};
+        }
         nlohmann::json operator()(const BackendObjectPtr& o) const {
             return o ? nlohmann::json{{"type", "object"}, {"value", o->Encode()}} : nlohmann::json{{"type", "null"}};
         }
@@ -41,7 +60,89 @@ nlohmann::json EncodeValue(const BackendValue& v) {
     return std::visit(Visitor{}, static_cast<const BackendValue::variant&>(v));
 }
 
+// Throws std::runtime_error (or a json error) on a malformed value.
+template <typename T>
+T Integer(const nlohmann::json& v) {
+    if (auto i = Engine::JsonInteger::From<T>(v)) return *i;
+    throw std::runtime_error("an integer value is out of range or not an integer");
+}
+
+BackendTime Millis(const nlohmann::json& v) { return BackendTime(std::chrono::milliseconds(Integer<std::int64_t>(v))); }
+
+BackendValue DecodeValue(const nlohmann::json& form) {
+    const std::string& type = form.at("type").get_ref<const std::string&>();
+    if (type == "null") return {};
+    const nlohmann::json& v = form.at("value");
+    if (type == "bool") return v.get<bool>();
+    if (type == "int") return Integer<std::int32_t>(v);
+    if (type == "long") return Integer<std::int64_t>(v);
+    if (type == "float") return static_cast<float>(v.get<double>());
+    if (type == "double") return v.get<double>();
+    if (type == "string") return v.get<std::string>();
+    if (type == "date") return Millis(v);
+    if (type == "list") {
+        BackendList list;
+        for (const auto& e : v.get_ref<const nlohmann::json::array_t&>()) list.push_back(DecodeValue(e));
+        return list;
+    }
+    if (type == "map") {
+        BackendMap map;
+        for (const auto& [k, e] : v.get_ref<const nlohmann::json::object_t&>()) map.emplace(k, DecodeValue(e));
+        return map;
+    }
+    if (type == "object") {
+        std::string error;
+        BackendObjectPtr o = BackendObject::Decode(v, &error);
+        if (!o) throw std::runtime_error(error);
+        return o;
+    }
+    throw std::runtime_error("unknown value type '" + type + "'");
+}
+
 }  // namespace
+
+void BackendObject::RegisterClass(const std::string& className, BackendFactory factory) {
+    Registry()[className] = std::move(factory);
+}
+
+void BackendObject::ClearRegisteredClasses() { Registry().clear(); }
+
+BackendObjectPtr BackendObject::Make(const std::string& className) {
+    auto it = Registry().find(className);
+    BackendObjectPtr o = it != Registry().end() && it->second ? it->second() : nullptr;
+    return o ? o : std::make_shared<BackendObject>(className);
+}
+
+BackendObjectPtr BackendObject::Decode(const nlohmann::json& form, std::string* error) {
+    try {
+        BackendObjectPtr o = Make(form.at("className").get<std::string>());
+        o->objectId_ = form.value("objectId", std::string());
+        if (form.contains("createdAt"))
+            o->createdAt_ = Millis(form.at("createdAt"));
+        if (form.contains("updatedAt"))
+            o->updatedAt_ = Millis(form.at("updatedAt"));
+        for (const auto& [k, v] : form.at("values").get_ref<const nlohmann::json::object_t&>())
+            o->values_[k] = DecodeValue(v);
+        return o;
+    } catch (const std::exception& e) {
+        if (error) *error = std::string("malformed backend object: ") + e.what();
+        return nullptr;
+    }
+}
+
+BackendObjectPtr BackendObject::Parse(std::string_view text, std::string* error, std::string_view expectedClass) {
+    nlohmann::json form = nlohmann::json::parse(text, nullptr, false);
+    if (form.is_discarded() || !form.is_object()) {
+        if (error) *error = "the backend object text does not parse";
+        return nullptr;
+    }
+    BackendObjectPtr o = Decode(form, error);
+    if (o && !expectedClass.empty() && o->ClassName() != expectedClass) {
+        if (error) *error = "the backend object is of class '" + o->ClassName() + "', not '" + std::string(expectedClass) + "'";
+        return nullptr;
+    }
+    return o;
+}
 
 const BackendValue* BackendObject::Get(std::string_view key) const {
     auto it = values_.find(key);
