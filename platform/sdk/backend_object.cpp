@@ -1,5 +1,7 @@
 #include "platform/sdk/backend_object.h"
 
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "platform/engine/json_integer.h"
@@ -67,36 +69,67 @@ T Integer(const nlohmann::json& v) {
     throw std::runtime_error("an integer value is out of range or not an integer");
 }
 
-BackendTime Millis(const nlohmann::json& v) { return BackendTime(std::chrono::milliseconds(Integer<std::int64_t>(v))); }
+// ms since 1970 (UTC), refused outside what the clock's ticks can hold.
+BackendTime Millis(const nlohmann::json& v) {
+    const std::int64_t ms = Integer<std::int64_t>(v);
+    constexpr auto limit =
+        std::chrono::duration_cast<std::chrono::milliseconds>(BackendTime::duration::max()).count();
+    if (ms > limit || ms < -limit) throw std::runtime_error("a date-time is out of range");
+    return BackendTime(std::chrono::duration_cast<BackendTime::duration>(std::chrono::milliseconds(ms)));
+}
 
-BackendValue DecodeValue(const nlohmann::json& form) {
+double Double(const nlohmann::json& v) {
+    if (!v.is_number()) throw std::runtime_error("a floating-point value is not a number");
+    return v.get<double>();
+}
+
+float Float(const nlohmann::json& v) {
+    const double d = Double(v);
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) throw std::runtime_error("a float is out of range");
+    return static_cast<float>(d);
+}
+
+// Nested lists, maps and objects deeper than this are refused (the reader recurses).
+constexpr int kMaxDepth = 32;
+
+BackendObjectPtr DecodeObject(const nlohmann::json& form, int depth);
+
+BackendValue DecodeValue(const nlohmann::json& form, int depth) {
+    if (depth > kMaxDepth) throw std::runtime_error("values are nested too deeply");
     const std::string& type = form.at("type").get_ref<const std::string&>();
     if (type == "null") return {};
     const nlohmann::json& v = form.at("value");
     if (type == "bool") return v.get<bool>();
     if (type == "int") return Integer<std::int32_t>(v);
     if (type == "long") return Integer<std::int64_t>(v);
-    if (type == "float") return static_cast<float>(v.get<double>());
-    if (type == "double") return v.get<double>();
+    if (type == "float") return Float(v);
+    if (type == "double") return Double(v);
     if (type == "string") return v.get<std::string>();
     if (type == "date") return Millis(v);
     if (type == "list") {
         BackendList list;
-        for (const auto& e : v.get_ref<const nlohmann::json::array_t&>()) list.push_back(DecodeValue(e));
+        for (const auto& e : v.get_ref<const nlohmann::json::array_t&>()) list.push_back(DecodeValue(e, depth + 1));
         return list;
     }
     if (type == "map") {
         BackendMap map;
-        for (const auto& [k, e] : v.get_ref<const nlohmann::json::object_t&>()) map.emplace(k, DecodeValue(e));
+        for (const auto& [k, e] : v.get_ref<const nlohmann::json::object_t&>()) map.emplace(k, DecodeValue(e, depth + 1));
         return map;
     }
-    if (type == "object") {
-        std::string error;
-        BackendObjectPtr o = BackendObject::Decode(v, &error);
-        if (!o) throw std::runtime_error(error);
-        return o;
-    }
+    if (type == "object") return DecodeObject(v, depth + 1);
     throw std::runtime_error("unknown value type '" + type + "'");
+}
+
+BackendObjectPtr DecodeObject(const nlohmann::json& form, int depth) {
+    BackendObjectPtr o = BackendObject::Make(form.at("className").get<std::string>());
+    o->SetObjectId(form.value("objectId", std::string()));
+    std::optional<BackendTime> created, updated;
+    if (form.contains("createdAt")) created = Millis(form.at("createdAt"));
+    if (form.contains("updatedAt")) updated = Millis(form.at("updatedAt"));
+    o->SetTimes(created, updated);
+    for (const auto& [k, v] : form.at("values").get_ref<const nlohmann::json::object_t&>())
+        o->Set(k, DecodeValue(v, depth + 1));
+    return o;
 }
 
 }  // namespace
@@ -115,15 +148,7 @@ BackendObjectPtr BackendObject::Make(const std::string& className) {
 
 BackendObjectPtr BackendObject::Decode(const nlohmann::json& form, std::string* error) {
     try {
-        BackendObjectPtr o = Make(form.at("className").get<std::string>());
-        o->objectId_ = form.value("objectId", std::string());
-        if (form.contains("createdAt"))
-            o->createdAt_ = Millis(form.at("createdAt"));
-        if (form.contains("updatedAt"))
-            o->updatedAt_ = Millis(form.at("updatedAt"));
-        for (const auto& [k, v] : form.at("values").get_ref<const nlohmann::json::object_t&>())
-            o->values_[k] = DecodeValue(v);
-        return o;
+        return DecodeObject(form, 0);
     } catch (const std::exception& e) {
         if (error) *error = std::string("malformed backend object: ") + e.what();
         return nullptr;
