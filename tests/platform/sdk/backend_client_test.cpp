@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/engine.h"
 #include "platform/sdk/backend_client.h"
+#include "platform/sdk/fake_backend_client.h"
 
 namespace {
 
@@ -108,6 +110,38 @@ TEST(BackendObject, OutOfRangeAndDeepValuesAreRefused) {
         std::string error;
         EXPECT_EQ(Sdk::BackendObject::Parse(text, &error), nullptr) << text.substr(0, 80);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FakeBackendClient, LiveQueriesPushMatchingObjectsOnTheNextFrame) {
+    Engine::World world;
+    world.UseManualClock(0.25);  // seconds per frame
+    Sdk::FakeBackendClient fake;
+    std::vector<std::string> pushed;
+    bool subscribed = false;
+    const int id = fake.SubscribeLiveQuery(
+        Sdk::BackendQuery("Notify").equalTo("playerId", std::string("me")),
+        [&](Sdk::BackendObjectPtr o) { pushed.push_back(o->ObjectId()); },
+        [&](std::optional<Sdk::BackendError> e) { subscribed = !e; });
+    auto notice = [](const char* player, const char* objectId) {
+        auto o = std::make_shared<Sdk::BackendObject>("Notify");
+        o->Set("playerId", std::string(player));
+        o->SetObjectId(objectId);
+        return o;
+    };
+    fake.Push(notice("me", "n1"));
+    fake.Push(notice("other", "n2"));
+    EXPECT_TRUE(pushed.empty());
+    world.RunFrames(2);
+    EXPECT_TRUE(subscribed);
+    EXPECT_EQ(pushed, std::vector<std::string>{"n1"});
+    fake.UnsubscribeLiveQuery(id);
+    fake.Push(notice("me", "n3"));
+    world.RunFrames(2);
+    EXPECT_EQ(pushed.size(), 1u);
 }
 
 }  // namespace
