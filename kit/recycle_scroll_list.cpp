@@ -102,8 +102,8 @@ RecycleCell* RecycleScrollList::TakeCell() {
 }
 
 void RecycleScrollList::Recycle(RecycleCell& cell) {
+    cell.OnRecycle();  // still knows its row
     cell.boundIndex_ = -1;
-    cell.OnRecycle();
     cell.Owner().SetActive(false);
 }
 
