@@ -55,7 +55,7 @@ void RecycleScrollList::Rebind() {
     auto* scroll = GetComponent<Framework::ScrollView>();
     Engine::RectTransform* content = scroll ? scroll->Content() : nullptr;
     Engine::RectTransform* viewport = scroll ? scroll->Viewport() : nullptr;
-    if (!content || !viewport) return;
+    if (!content || !viewport || rowHeight_ <= 0.0f) return;
     // The content moves up (positive y) as the player scrolls down the rows.
     float offset = std::max(content->AnchoredPosition().y, 0.0f);
     int first = static_cast<int>(std::floor(offset / rowHeight_));
@@ -85,6 +85,7 @@ void RecycleScrollList::Rebind() {
 RecycleCell* RecycleScrollList::TakeCell() {
     for (auto& ref : cells_)
         if (ref && ref->boundIndex_ < 0) return ref.Get();
+    if (!template_) return nullptr;
     auto* scroll = GetComponent<Framework::ScrollView>();
     Engine::SceneObject& copy = Owner().GetWorld().Clone(*template_, &scroll->Content()->Owner());
     copy.SetName(template_->Name() + "_" + std::to_string(cells_.size()));
