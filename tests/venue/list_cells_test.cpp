@@ -1,6 +1,7 @@
 // The venue's list cells in a recycling list, and the level rule that the
 // room cells share with the lock panels.
 #include "venue/item_area.h"
+#include "venue/lamp_item.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "tests/game/game_fixture.h"
 #include "platform/framework/widgets.h"
 #include "tests/support/ui_probe.h"
+#include "platform/engine/tween_animation.h"
 #include "venue/unlock_level_rule.h"
 
 namespace {
@@ -115,6 +117,71 @@ TEST_F(ListCellsTest, AreaCellsBindShowTheirTermAndRaiseTheChoice) {
     list.RefillCells();
     world.RunFrame();
     EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+}
+
+class LampItemTest : public GameTest::GameFixture {
+protected:
+    LampItemTest() {
+        auto child = [&](const char* name) -> Engine::SceneObject& { return Engine::SceneObject::Create(name, &root); };
+        Engine::SceneObject& question = child("QuestionObj");
+        swing = &question.AddComponent<Engine::TweenAnimation>("Swing");
+        close = &question.AddComponent<Engine::TweenAnimation>("Close");
+        Engine::SceneObject& reward = child("RewardObj");
+        Engine::SceneObject& icon = Engine::SceneObject::Create("RewardIcon", &reward);
+        icon.GetTransform().SetPosition({3.0f, 4.0f, 0.0f});
+        Engine::SceneObject& text = Engine::SceneObject::Create("RewardText", &reward);
+        lamp.QuestionObj = &question;
+        lamp.RewardObj = &reward;
+        lamp.RewardIcon = &icon.AddComponent<Framework::Image>();
+        lamp.RewardText = &text.AddComponent<Framework::Text>();
+        lamp.BombObj = &child("BombObj");
+        lamp.LampButton = &child("LampButton").AddComponent<Framework::Button>();
+        events.Subscribe<&LampItemTest::OnLamp>(this);
+    }
+    void OnLamp(const Framework::AnyRef&, const LampItemArgs& e) { clicked.push_back(e.Index); }
+    bool Shown(const char* path) const { return root.Find(path)->ActiveSelf(); }
+
+    Engine::SceneObject& root = world.CreateObject("Lamp");
+    LampItem& lamp = root.AddComponent<LampItem>();
+    Engine::TweenAnimation* swing = nullptr;
+    Engine::TweenAnimation* close = nullptr;
+    std::vector<int> clicked;
+};
+
+TEST_F(LampItemTest, OpensOnARewardOrABombAndRaisesItsIndex) {
+    lamp.Init(4);
+    EXPECT_EQ(swing->PlayCount(), 1);
+    EXPECT_FALSE(Shown("RewardObj"));
+    EXPECT_FALSE(Shown("BombObj"));
+
+    lamp.SetType(5, 1500.0f);
+    EXPECT_EQ(close->PlayCount(), 1);
+    EXPECT_EQ(swing->PlayCount(), 1);  // rewound, not played again
+    EXPECT_TRUE(Shown("RewardObj"));
+    EXPECT_TRUE(Shown("RewardObj/RewardIcon"));
+    EXPECT_EQ(lamp.IconName(), "Monty_Icon2");
+    EXPECT_EQ(lamp.RewardText->GetText(), "1500");
+    EXPECT_FLOAT_EQ(lamp.GetIconPosition().y, 4.0f);
+
+    // Another cost type shows the money icon and leaves the earlier amount.
+    lamp.SetType(2, 3.0f);
+    EXPECT_EQ(lamp.IconName(), "Jade_Icon2");
+    lamp.SetType(7, 99.0f);
+    EXPECT_EQ(lamp.IconName(), "Monty_Icon2");
+    EXPECT_EQ(lamp.RewardText->GetText(), "3");
+
+    // The bomb: only the bomb, no icon.
+    lamp.Init(4);
+    lamp.SetType(0, 10.0f);
+    EXPECT_TRUE(Shown("BombObj"));
+    EXPECT_FALSE(Shown("RewardObj/RewardIcon"));
+
+    // Re-enabled, the button still raises once per click.
+    root.SetActive(false);
+    root.SetActive(true);
+    lamp.LampButton->OnClick().Invoke();
+    world.RunFrame();
+    EXPECT_EQ(clicked, (std::vector<int>{4}));
 }
 
 TEST(UnlockLevelRule, TheRequiredLevelMustBePassed) {
