@@ -8,6 +8,7 @@
 #include "config/data_rows.h"
 #include "game/game_controller.h"
 #include "game/game_events.h"
+#include "game/player.h"
 #include "kit/game_instance.h"
 #include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
@@ -47,11 +48,11 @@ std::optional<int> ReadField(const nlohmann::json& message, const char* key) {
 }  // namespace
 
 void PayWatchedAdvert() {
-    GameController& controller = GameController::Instance();
-    controller.WatchAd();
-    // The daily and seven-day task hooks have no effect (the server keeps task
-    // progress); the player's UpdateMainTask asks for the current main task.
-    controller.GetMainTask();
+    GameController::Instance().WatchAd();
+    Player& player = Player::Instance();
+    player.UpdateDailyTaskInfo(static_cast<int>(DailyTaskQuality::VerySpecial), static_cast<int>(DailyTaskType::WatchAD), 1);
+    player.Update7DaysTaskInfo();
+    player.UpdateMainTask();
 }
 
 MobileSDKDriver::MobileSDKDriver(std::unique_ptr<Sdk::INativeHost> host) : host_(std::move(host)) {
