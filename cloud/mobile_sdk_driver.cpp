@@ -47,13 +47,6 @@ std::optional<int> ReadField(const nlohmann::json& message, const char* key) {
 
 }  // namespace
 
-void PayWatchedAdvert() {
-    GameController::Instance().WatchAd();
-    Player& player = Player::Instance();
-    player.UpdateDailyTaskInfo(static_cast<int>(DailyTaskQuality::VerySpecial), static_cast<int>(DailyTaskType::WatchAD), 1);
-    player.Update7DaysTaskInfo();
-    player.UpdateMainTask();
-}
 
 MobileSDKDriver::MobileSDKDriver(std::unique_ptr<Sdk::INativeHost> host) : host_(std::move(host)) {
     host_->SetReceiver([this](const std::string& message) { OnReceiveMessageFromNative(message); });
@@ -225,7 +218,12 @@ void MobileSDKDriver::HandleRewardAdState(int state) {
         return;
     }
     source->AdEvent(true, type);
-    PayWatchedAdvert();
+    GameController::Instance().WatchAd();
+    TrackAdFrom(type);
+    Player& player = Player::Instance();
+    player.UpdateDailyTaskInfo(static_cast<int>(DailyTaskQuality::VerySpecial), static_cast<int>(DailyTaskType::WatchAD), 1);
+    player.Update7DaysTaskInfo();
+    player.UpdateMainTask();
 }
 
 }  // namespace OrvelGame

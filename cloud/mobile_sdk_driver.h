@@ -73,6 +73,50 @@ public:
     void OnReceiveMessageFromNative(const std::string& jsonData) override;
     void AnalysisMessageFromNative(int action, int state, const nlohmann::json& json);
 
+    // ---- analytics and vibration: records assembled, never sent ----
+    static constexpr const char* KEY_QV_Guide = "QV_Guide";
+    static constexpr const char* KEY_QV_EnterLogo = "QV_EnterLogo";
+    static constexpr const char* KEY_QV_LoadingStart = "QV_LoadingStart";
+    static constexpr const char* KEY_QV_LoadingEnd = "QV_LoadingEnd";
+    static constexpr const char* KEY_QV_GuideTalk = "QV_GuideTalk";
+    static constexpr const char* KEY_QV_AD = "QV_AD";
+    static constexpr const char* KEY_QV_PlayTime = "QV_PlayTime";
+    static constexpr const char* KEY_QV_MainTask = "QV_MainTask";
+    static constexpr const char* KEY_QV_RoomBuild = "QV_RoomBuild";
+    static constexpr const char* PARAM_QV_Status = "QV_Status";
+    static constexpr const char* PARAM_QV_Desc = "QV_Desc";
+    static constexpr const char* PARAM_QV_RegDate = "QV_RegDate";
+    static constexpr const char* PARAM_QV_From = "QV_From";
+    static constexpr const char* PARAM_QV_Time = "QV_Time";
+    static constexpr const char* PARAM_QV_ID = "QV_ID";
+    static constexpr const char* PARAM_QV_BuildID = "QV_BuildID";
+    static constexpr const char* PARAM_QV_RoomStauts = "QV_RoomStatus";
+    static constexpr const char* PARAM_QV_Num = "QV_Num";
+    static constexpr const char* PARAM_QV_Lv = "QV_Lv";
+    static constexpr const char* PARAM_QV_RoleID = "QV_RoleID";
+    static constexpr const char* PARAM_QV_Fame = "QV_Fame";
+    static constexpr const char* PARAM_QV_ItemID = "QV_ItemID";
+    static constexpr const char* PARAM_QV_RoleSpirit = "QV_RoleSpirit";
+    static constexpr const char* PARAM_QV_TreasureID = "QV_TreasureID";
+    static constexpr const char* PARAM_QV_BattleChapterID = "QV_BattleChapterID";
+    static constexpr const char* PARAM_QV_Reward = "QV_Reward";
+    static constexpr const char* PARAM_QV_MapID = "QV_MapID";
+
+    void TrackGuide(int status);
+    void TrackGuideTalk(int status);
+    void TrackAdFrom(OrvelKit::AdType type);
+    void TrackEnterLogo(int status);
+    void TrackLoadingStart(int status);
+    void TrackLoadingEnd(int status);
+    void TrackMainTask(int taskId, int mapId);
+    void TrackRoomBuild(int buildId, int status);
+    void TrackProductBought(const std::string& productId, int state);
+    void ShortVibrate();
+    void LongVibrate();
+    void Vibrate(float seconds);
+    // The last record serialised (analytics or vibration); nothing sends it.
+    const std::string& LastRecord() const { return m_LastRecord; }
+
     // The message as the log shows it: "token" and "access_token" values, at
     // any depth, replaced by "***".
     static std::string MaskedForLog(nlohmann::json message);
@@ -89,7 +133,15 @@ private:
     void HandleChannelPurchaseState();
     void HandleRewardAdState(int state);
 
+    void PushData(const char* param, const std::string& value) { m_JsonData[param] = value; }
+    void PushData(const char* param, float value) { m_JsonData[param] = value; }
+    void PushData(const char* param, int value) { m_JsonData[param] = value; }
+    void SendData(const char* key, bool firstRunOnly);
+    void VibrateRecord(int time);
+
     std::unique_ptr<Sdk::INativeHost> host_;
+    nlohmann::ordered_json m_JsonData = nlohmann::ordered_json::object();
+    std::string m_LastRecord;
     // The pending advert. Cleared when its answer is handled, so a second
     // answer pays nothing; the handle tells when the asking form is gone.
     OrvelKit::AdSourceHandle m_AdSource;
@@ -98,9 +150,5 @@ private:
 };
 
 MobileSDKDriver& AddMobileSDKDriver(Engine::SceneObject& shell, std::unique_ptr<Sdk::INativeHost> host);
-
-// What a watched advert pays: U2GS_AD to the server, the task hooks, and the
-// current main task asked for again (U2GS_Task).
-void PayWatchedAdvert();
 
 }  // namespace OrvelGame

@@ -1,11 +1,13 @@
 // The Android message bridge: texts fed into OnReceiveMessageFromNative and
 // what they leave in the data nodes, the preferences, the events and the log;
 // the rewarded-ad flow with its pending source; the records it sends.
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bridge_fixture.h"
 #include "config/data_rows.h"
+#include "game/player.h"
 #include "platform/engine/behaviour.h"
 
 namespace {
@@ -203,6 +205,48 @@ TEST_F(Bridge, OutgoingMessagesAndTheirPayloads) {
     }
     EXPECT_TRUE(Engine::Log::Contains("调用广告初始化"));
     EXPECT_TRUE(Engine::Log::Contains("[TrackCustomEvent][Name:Open][Data:{\"a\":1}]"));
+}
+
+TEST_F(Bridge, AnalyticsAndVibrationRecordsAreAssembled) {
+    bridge.TrackGuide(3);
+    EXPECT_EQ(bridge.LastRecord(), R"({"QV_Status":"3","QV_Desc":"前台","QV_RegDate":"","event":"QV_Guide"})");
+    bridge.TrackGuide(17);
+    EXPECT_EQ(bridge.LastRecord(),
+              R"({"QV_Status":"17","QV_Desc":"Out of Size of Desc Array","QV_RegDate":"","event":"QV_Guide"})");
+    bridge.TrackRoomBuild(5, 1);
+    EXPECT_EQ(bridge.LastRecord(), R"({"QV_BuildID":"5","QV_RoomStatus":"1","event":"QV_RoomBuild"})");
+
+    // First-run-only records: only while the player's first-run flag is set.
+    settings.SetBool("QVFirstRun", false);
+    OrvelGame::Player::Instance().Init();
+    bridge.TrackEnterLogo(1);
+    EXPECT_EQ(bridge.LastRecord(), R"({"QV_BuildID":"5","QV_RoomStatus":"1","event":"QV_RoomBuild"})");
+    settings.SetBool("QVFirstRun", true);
+    OrvelGame::Player::Instance().Init();
+    bridge.TrackEnterLogo(2);
+    EXPECT_EQ(bridge.LastRecord(), R"({"QV_Status":"2","event":"QV_EnterLogo"})");  // emptied in between
+
+    AskingForm& form = NewForm("Form");
+    bridge.ShowRewardAdVideo(&form, OrvelKit::DoubleIncome);
+    Receive(R"({"action":3001,"state":0})");
+    EXPECT_EQ(bridge.LastRecord(), R"({"QV_From":"DoubleIncome","QV_RegDate":"","event":"QV_AD"})");
+
+    struct Case {
+        std::function<void()> vibrate;
+        std::string record;
+    };
+    const std::vector<Case> cases = {{[&] { bridge.ShortVibrate(); }, R"({"time":20})"},
+                                     {[&] { bridge.LongVibrate(); }, R"({"time":500})"},
+                                     {[&] { bridge.Vibrate(2.6f); }, R"({"time":3})"},
+                                     {[&] { bridge.Vibrate(1.0f); }, R"({"time":100})"}};
+    for (const Case& c : cases) {
+        c.vibrate();
+        EXPECT_EQ(bridge.LastRecord(), c.record);
+    }
+    settings.SetBool("Setting.Vibrate", true);  // vibration switched off
+    bridge.ShortVibrate();
+    EXPECT_EQ(bridge.LastRecord(), R"({"time":100})");
+    EXPECT_TRUE(native->sent.size() == 1u && native->sent[0].action == 3001);  // none of them is sent
 }
 
 TEST_F(Bridge, NoTokenReachesTheLog) {
