@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/bi_camera.h"
+#include "kit/sdk_components.h"
+#include "kit/startup_scene.h"
 #include "platform/engine/camera.h"
 #include "platform/framework/base_component.h"
 #include "platform/framework/event_component.h"
