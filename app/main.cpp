@@ -16,7 +16,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "cloud/channel_sdk_driver.h"
 #include "cloud/cloud_component.h"
+#include "cloud/mobile_sdk_driver.h"
 #include "cloud/player_info.h"
 #include "cloud/user_manager.h"
 #include "config/state/state_sources.h"
@@ -33,6 +35,8 @@
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/procedure_component.h"
 #include "platform/render/window.h"
+#include "platform/sdk/channel_sdk.h"
+#include "platform/sdk/native_host.h"
 
 namespace {
 
@@ -106,8 +110,9 @@ int main(int argc, char** argv) {
 
     // The account layer behind the game's and the settings' interfaces; the
     // singletons live for the run.
+    static OrvelGame::ChannelSDKLookup channelSDK;  // the shell's ChannelSDKDriver
     OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
-                                        nullptr, nullptr);
+                                        nullptr, &channelSDK);
     OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
 
     OrvelKit::StartupRunner runner([&readWriteFolder](Engine::World& world) {
@@ -120,6 +125,13 @@ int main(int argc, char** argv) {
             procedures.AddProcedure<OrvelGame::ProcedureInitDataNode>();
         };
         options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
+        // This desktop's stand-ins for the Android layer and the channel SDK.
+        options.addMobileSDK = [](Engine::SceneObject& shell) {
+            OrvelGame::AddMobileSDKDriver(shell, std::make_unique<Sdk::DesktopNativeHost>());
+        };
+        options.addChannelSDK = [](Engine::SceneObject& shell) {
+            OrvelGame::AddChannelSDKDriver(shell, std::make_unique<Sdk::DesktopChannelSdk>());
+        };
         OrvelKit::BuildStartupScene(world, std::move(options));
         // The cloud component's behaviour is the account layer's.
         if (auto* cloud = Framework::ComponentRegistry::Get<OrvelKit::CloudComponent>())

@@ -187,10 +187,16 @@ Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions
     auto& tips = shell.AddComponent<TipComponent>();
     tips.SetRoot(&tipRoot);
     tips.SetPrefabTip(&tipTemplate);
-    shell.AddComponent<MobileSDKComponent>();
+    if (options.addMobileSDK)
+        options.addMobileSDK(shell);
+    else
+        shell.AddComponent<MobileSDKComponent>();
     shell.AddComponent<CloudComponent>();
     shell.AddComponent<TimerComponent>();
-    shell.AddComponent<ChannelSDKComponent>();
+    if (options.addChannelSDK)
+        options.addChannelSDK(shell);
+    else
+        shell.AddComponent<ChannelSDKComponent>();
     shell.AddComponent<GameInstance>();
 
     procedures.AddProcedure<ProcedureLaunch>(std::move(options.playerInit));

@@ -46,6 +46,10 @@ struct StartupSceneOptions {
     std::function<void(Framework::ProcedureComponent&)> addGameProcedures;
     ProcedureHandover initDataNode = nullptr;  // after preload, and after a scene change of type 3
     ProcedureHandover main = nullptr;          // after a scene change of type 4
+    // The drivers of the bridge components (cloud/): each adds its component to
+    // the shell. Without one the kit's component without behaviour is added.
+    std::function<void(Engine::SceneObject& shell)> addMobileSDK;
+    std::function<void(Engine::SceneObject& shell)> addChannelSDK;
 };
 
 // The settings of the scene's UI and entity groups, by group name: a JSON

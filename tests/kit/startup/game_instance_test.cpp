@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/bi_camera.h"
+#include "kit/sdk_components.h"
+#include "kit/startup_scene.h"
 #include "platform/engine/camera.h"
 #include "platform/framework/base_component.h"
 #include "platform/framework/event_component.h"
@@ -108,3 +110,37 @@ TEST(GameInstance, WithoutAStartedShellPropertiesReadTheRegisteredComponents) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TestBridge final : OrvelKit::MobileSDKComponent {
+    void ADSDKInit() override { ++inits; }
+    int inits = 0;
+};
+struct TestChannel final : OrvelKit::ChannelSDKComponent {};
+
+}  // namespace
+
+TEST(GameInstance, TheBridgeDriversAddedByTheOptionsAreFoundByType) {
+    OrvelKit::StartupSceneOptions options;
+    options.addMobileSDK = [](Engine::SceneObject& shell) { shell.AddComponent<TestBridge>(); };
+    options.addChannelSDK = [](Engine::SceneObject& shell) { shell.AddComponent<TestChannel>(); };
+    StartupTest::Rig rig(std::move(options));
+    rig.world.RunFrame();
+    auto* bridge = dynamic_cast<TestBridge*>(GameInstance::MobileSDK());
+    ASSERT_NE(bridge, nullptr);
+    GameInstance::MobileSDK()->ADSDKInit();
+    EXPECT_EQ(bridge->inits, 1);
+    EXPECT_NE(dynamic_cast<TestChannel*>(GameInstance::ChannelSDK()), nullptr);
+}
+
+TEST(GameInstance, WithoutADriverTheBridgeComponentsWarnOnceAndDoNothing) {
+    StartupTest::Rig rig;
+    rig.world.RunFrame();
+    Engine::Log::Clear();
+    GameInstance::MobileSDK()->ADSDKInit();
+    GameInstance::MobileSDK()->CheckAndRequestPermissions();
+    GameInstance::ChannelSDK()->onLogin();
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Warning), 2u);  // one per component
+    EXPECT_TRUE(Engine::Log::Contains("MobileSDKComponent has no driver: 'ADSDKInit'"));
+}
