@@ -66,6 +66,22 @@ public:
     void StartService(float serviceTime) override { services.push_back(serviceTime); }
     void EndService() override { ++ends; }
     void ShowCoinEffect(int amount) override { coins.push_back(amount); }
+
+    int buildingId = 0, birthMode = 0, power = 0, targetPower = 100, roleId = 1;
+    std::vector<int> powerGains;
+    int wins = 0, loses = 0, roleChanges = 0;
+    int TargetBuildingId() const override { return buildingId; }
+    int BirthMode() const override { return birthMode; }
+    int Power() const override { return power; }
+    int TargetPower() const override { return targetPower; }
+    int RoleId() const override { return roleId; }
+    void AddPower(int p) override {
+        power += p;
+        powerGains.push_back(p);
+    }
+    void PlayWin() override { ++wins; }
+    void PlayLose() override { ++loses; }
+    void ChangeToRole() override { ++roleChanges; }
 };
 
 class FakePlayer final : public OrvelGame::IPlayer {
@@ -102,7 +118,15 @@ private:
 class FakeGuide final : public OrvelGame::IGuide {
 public:
     int step = 11;
+    bool blockTest = false, unlockTest1 = false;
+    std::vector<std::string> chapters;
     int GuideStep() const override { return step; }
+    bool BlockTest() const override { return blockTest; }
+    bool IsGuideUnlockTest1() const override { return unlockTest1; }
+    void TestGuide() override { chapters.emplace_back("Test"); }
+    void OreGuide() override { chapters.emplace_back("Ore"); }
+    void RecruitGuide() override { chapters.emplace_back("Recruit"); }
+    void ManagementGuide() override { chapters.emplace_back("Management"); }
 };
 
 class FakeController final : public OrvelGame::IRoomController {
@@ -147,6 +171,8 @@ public:
         ready(&effect);
     }
     void ReturnEffect(Engine::SceneObject* effect) override { effectsReturned.push_back(effect); }
+    std::vector<int> coachRequests;
+    void UpCoach(std::int8_t coachId) override { coachRequests.push_back(coachId); }
 };
 
 class FakePlayerInfo final : public OrvelGame::IPlayerInfo {
