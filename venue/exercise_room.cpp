@@ -62,9 +62,16 @@ void ExerciseRoom::OnDisable() {
     if (Coach) Coach->Owner().Destroy();
 }
 
+// The server's levels, as the building and coach records mirror them.
 int ExerciseRoom::GetLevel(int track) const {
-    const Framework::SettingComponent* s = Setting();
-    return s ? SettingExtension::GetExerciseRoomLevel(*s, BuildId(), track) : 0;
+    const GameController& game = GameController::Instance();
+    switch (track) {
+        case 1: return game.GetBuildingLevel(BuildId());
+        case 2: return game.GetExerciseBuildingHoleLevel(BuildId());
+        case 3: return game.GetExerciseBuildingTimeLevel(BuildId());
+        case 4: return game.GetExerciseBuildingCoachLevel(BuildId());
+        default: return 0;
+    }
 }
 
 const OrvelKit::DRExercise* ExerciseRoom::Step(int track, int level) const {
@@ -594,7 +601,7 @@ Engine::Routine ExerciseRoom::ConstructAnimCo() {
             guide->OreGuide();
         } else if (position == 1 && !info->GetConditionGuide(2)) {
             const Framework::SettingComponent* s = Setting();
-            if (s != nullptr && SettingExtension::GetRecruitLevel(*s) == 1) guide->RecruitGuide();
+            if (s != nullptr && GameController::Instance().GetBuildingLevel(3) == 1) guide->RecruitGuide();
             else guide->ManagementGuide();
         }
     }

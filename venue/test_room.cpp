@@ -7,6 +7,7 @@
 #include "config/room_tables.h"
 #include "config/state/setting_extension.h"
 #include "game/account_interfaces.h"
+#include "game/game_controller.h"
 #include "game/game_events.h"
 #include "kit/asset_utility.h"
 #include "kit/ui_extension.h"
@@ -70,9 +71,15 @@ void TestRoom::Update() {
     UpdateBubble(Engine::Time::DeltaTime());
 }
 
+// The server's levels, as the building and coach records mirror them.
 int TestRoom::GetLevel(int track) const {
-    const Framework::SettingComponent* s = Setting();
-    return s ? SettingExtension::GetTestRoomLevel(*s, BuildId(), track) : 0;
+    const GameController& game = GameController::Instance();
+    switch (track) {
+        case 1: return game.GetBuildingLevel(BuildId());
+        case 2: return game.GetExerciseBuildingHoleLevel(BuildId());
+        case 3: return game.GetExerciseBuildingTimeLevel(BuildId());
+        default: return 0;
+    }
 }
 
 int TestRoom::PlaceCount() const {

@@ -217,7 +217,11 @@ protected:
     static constexpr std::string_view kBuildRows =
         "\t1\t1\t1\t0\t0\t1\t0\t1\tB1\tN1\tD1\t6\t0\t0\t0\t1\t0\t0\t\tFacility/Counter_0\t\t0\n"
         "\t2\t2\t1\t0\t0\t1\t0\t1\tB2\tN2\tD2\t6\t0\t0\t0\t1\t0\t0\t\tFacility/Fitting_0\t\t0\n"
-        "\t4\t4\t1\t5\t1\t2\t200\t1\tB4\tN4\tD4\t5\t10\t0\t0\t1\t0\t0\tRooms/Exercise1\tFacility/Exercise1_0\t\t0\n";
+        "\t4\t4\t1\t5\t1\t2\t200\t1\tB4\tN4\tD4\t5\t10\t0\t0\t1\t0\t0\tRooms/Exercise1\tFacility/Exercise1_0\t\t0\n"
+        // A double-seat exercise room (Subtype 7, Position 2) and the two exam rooms.
+        "\t5\t4\t7\t0\t0\t1\t0\t1\tB5\tN5\tD5\t5\t20\t0\t0\t1\t2\t0\tRooms/Exercise2\tFacility/Exercise2_0\t\t0\n"
+        "\t9\t6\t1\t0\t0\t1\t0\t1\tB9\tN9\tD9\t5\t0\t0\t0\t1\t0\t0\tRooms/Test1\t\t\t0\n"
+        "\t10\t6\t2\t0\t0\t1\t0\t1\tB10\tN10\tD10\t5\t0\t0\t0\t1\t0\t0\tRooms/Test2\t\t\t0\n";
     // Line rows (Id Num Lv Efficiency Type Cost Fame FameAdd): line 1 has
     // levels 1 to 3, lines 2 and 3 levels 1 to 2.
     static constexpr std::string_view kLineRows =
@@ -293,10 +297,12 @@ protected:
             nodes.SetData(path, OrvelGame::VarItemInfo::Wrap(item));
         }
     }
-    void SetBuilding(int id, std::int64_t lastOutput) {
+    void SetBuilding(int id, std::int64_t lastOutput, int level = 1, int holeLevel = 0, int timeLevel = 0) {
         Network::Messages::Building b;
         b.m_id = static_cast<std::int8_t>(id);
-        b.m_level = 1;
+        b.m_level = static_cast<std::int8_t>(level);
+        b.m_holeLevel = static_cast<std::int8_t>(holeLevel);
+        b.m_timeLevel = static_cast<std::int8_t>(timeLevel);
         b.m_lastOutputTime = lastOutput;
         nodes.SetData(*OrvelGame::DataNodePath::Building::Path(id), OrvelGame::VarBuildInfo::Wrap(b));
     }
