@@ -319,7 +319,10 @@ bool TestRoom::EndService(Monster& visitor) {
     const int n = std::isfinite(income) ? static_cast<int>(std::clamp(std::trunc(income), -2147483648.0, 2147483647.0)) : 0;
     IPlayer* player = RoomServices::Player();
     if (player) player->AddCoin(n, false);
-    if (visitor.Power() >= visitor.TargetPower()) {
+    if (visitor.TargetPower() <= 0)
+        Engine::Log::Error("Exam room {0}: role {1} has TargetPower {2}; the visitor does not pass.", BuildId(), visitor.RoleId(),
+                           visitor.TargetPower());
+    if (visitor.TargetPower() > 0 && visitor.Power() >= visitor.TargetPower()) {
         if (i >= 0 && i < static_cast<int>(ServicePositions.size()) && ServicePositions[i])
             PlayEffectOnce(kPassEffect, ServicePositions[i]->Owner());
         if (player) player->AddItem(1, kJadeId, false);

@@ -197,8 +197,12 @@ public:
     void SetConditionGuide(int, bool) override {}
     int GetDemonLevel(int) const override { return 0; }
     void SetDemonLevel(int, int) override {}
-    int GetMonsterPower(int) const override { return 0; }
-    void SetMonsterPower(int, int) override {}
+    std::map<int, int> monsterPowers;  // role id -> highest power
+    int GetMonsterPower(int role) const override {
+        const auto it = monsterPowers.find(role);
+        return it == monsterPowers.end() ? 0 : it->second;
+    }
+    void SetMonsterPower(int role, int power) override { monsterPowers[role] = power; }
     bool IsCollectionRewardClaimed(int, int) const override { return false; }
     void SetCollectionRewardClaimed(int, int, bool) override {}
     int GetBuffLevel(int) const override { return 0; }
