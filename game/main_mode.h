@@ -9,6 +9,7 @@
 #include <array>
 
 #include "game/events/all_events.h"
+#include "game/mode_base.h"
 #include "game/scene_services.h"
 #include "kit/subscriptions.h"
 #include "platform/engine/behaviour.h"
@@ -17,20 +18,6 @@
 
 namespace OrvelGame {
 
-class ModeBase {
-public:
-    virtual ~ModeBase() = default;
-    bool Ready() const { return m_Ready; }
-
-    virtual void OnEnter() = 0;
-    virtual void OnUpdate(float elapseSeconds) = 0;  // seconds, scaled
-    virtual void OnLeave() = 0;
-    virtual void OnDestroy() = 0;
-
-protected:
-    bool m_Ready = false;
-};
-
 class MainMode final : public ModeBase {
 public:
     static constexpr int QueueCount = 3;
@@ -38,6 +25,7 @@ public:
     static constexpr float DemonCameraMoveTime = 1.0f;  // seconds, scaled
     static constexpr float DemonCameraZoom = 25.0f;
 
+    bool IsMainMode() const override { return true; }
     void OnEnter() override;
     void OnUpdate(float elapseSeconds) override;
     void OnLeave() override;

@@ -4,6 +4,7 @@
 // the object pools, settings and tasks; the venue's entity classes are small
 // recording stand-ins installed through SceneServices.
 #pragma once
+#include <optional>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -56,14 +57,21 @@ struct SceneRecord {
 };
 inline SceneRecord g_Scene;
 
-class FakeMap final : public OrvelKit::EntityBase, public OrvelGame::IBuildingMap, public OrvelGame::IMapAnchors {
+class SceneMap final : public OrvelKit::EntityBase, public OrvelGame::IBuildingMap, public OrvelGame::IMapAnchors {
 public:
-    FakeMap() = default;
-    FakeMap(const FakeMap&) = default;
+    SceneMap() = default;
+    SceneMap(const SceneMap&) = default;
     std::vector<const OrvelGame::IOutputRoom*> ExerciseRooms() const override { return {}; }
     std::vector<const OrvelGame::IOutputRoom*> LeisureRooms() const override { return {}; }
     std::vector<const OrvelGame::IOutputRoom*> TestRooms() const override { return {}; }
     const OrvelGame::IOutputRoom* BoothRoom() const override { return nullptr; }
+    const OrvelGame::IOutputRoom* ShowRoom() const override { return nullptr; }
+    int FindExerciseRoomIndex(int) const override { return -1; }
+    const OrvelGame::IOutputRoom* GetUnlockedExerciseRoomAt(int, int) const override { return nullptr; }
+    bool HasLowestCostBuilding(int) const override { return false; }
+    bool HasLotusFigure() const override { return false; }
+    bool IsCaveUnlocked() const override { return false; }
+    std::optional<Engine::Vector3> ShowDemonPosition(int) const override { return std::nullopt; }
     Engine::Vector3 ComingPosition() const override { return {2, 0, 0}; }
     Engine::Vector3 GuideMonsterBornPos() const override { return {1, 0, 0}; }
     std::vector<Engine::Vector3> BornPoints() const override { return {{10, 0, 0}, {11, 0, 0}}; }
@@ -170,7 +178,7 @@ protected:
         tips.SetPrefabTip(&tipTemplate);
         pools.CreateSingleSpawnObjectPool<OrvelGame::InstantiatedObject>("AllInstantiatedObjects", 60.0f, 60, 60.0f);
 
-        kinds.Map = Framework::EntityLogicType::Of<FakeMap>();
+        kinds.Map = Framework::EntityLogicType::Of<SceneMap>();
         kinds.Monster = Framework::EntityLogicType::Of<FakeMonster>();
         kinds.Bubble = kinds.Demon = kinds.Enemy = kinds.GuideHand = Framework::EntityLogicType::Of<FakeFigure>();
         OrvelGame::SceneServices::Install(&kinds, &player, &battle);
