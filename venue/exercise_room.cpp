@@ -142,6 +142,10 @@ double ExerciseRoom::CalculateTotalIncomePerSecond() const {
     return GetMonsterIncoming() * GetAvailableServiceCount() / time;
 }
 
+std::optional<int> ExerciseRoom::GetCoachPowerAdd() const {
+    return Coach ? std::optional<int>(Coach->GetPowerAdd()) : std::nullopt;
+}
+
 Engine::SceneObject* ExerciseRoom::GetFacilityObject(int position) const {
     const int k = m_BuildData && m_BuildData->Subtype() == kDoubleSeatSubtype ? position / 2 : position;
     return k >= 0 && k < static_cast<int>(ServiceObjects.size()) ? ServiceObjects[k].Get() : nullptr;

@@ -73,6 +73,7 @@ public:
     double GetMonsterIncoming() const override;
     int GetIncomingPerMinute() const override;
     double CalculateTotalIncomePerSecond() const override;
+    std::optional<int> GetCoachPowerAdd() const override;
     Engine::SceneObject* GetFacilityObject(int position) const override;
     bool ShouldHandleReachEvent(const Monster& visitor) const override;
     bool EndService(Monster& visitor) override;

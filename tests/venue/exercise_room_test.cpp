@@ -10,6 +10,10 @@
 #include "config/state/setting_extension.h"
 #include "game/game_events.h"
 #include "kit/asset_utility.h"
+#include "kit/subscriptions.h"
+#include "kit/ui_extension.h"
+#include "kit/ui_form_type.h"
+#include "kit/utilities.h"
 #include "room_fixture.h"
 #include "venue/venue_random.h"
 
@@ -254,6 +258,76 @@ TEST_F(ExerciseRoomTest, ReachNeedsTheSeatAndTheTrainingStep) {
     v.GetTransform().SetPosition(room.ServicePositions[1]->Position());
     v.buildingId = 5;
     EXPECT_FALSE(room.ShouldHandleReachEvent(v));
+}
+
+TEST_F(ExerciseRoomTest, DeferredSeatsWaitForTheRoomForm) {
+    ExerciseRoom& room = MakeRoom(4, 1);
+    SetLevels(4, 1, 2, 1);  // the server's fourth seat, mirrored before the form closes
+    room.UpdateServiceObjects(true, false);
+    Engine::SceneObject* seat = room.ServiceObjects[3].Get();
+    ASSERT_NE(seat, nullptr);
+    EXPECT_EQ(seat->Name(), "Seat_A");
+    EXPECT_FALSE(seat->ActiveSelf());
+    EXPECT_EQ(room.UnlockedServiceCount, 3);
+    EXPECT_TRUE(room.HasDelayConstructEffect());
+    const std::size_t effects = controller.effectsTaken.size();
+    room.StartDelayConstructEffect();
+    world.RunFrames(static_cast<int>(0.1 / kStep) + 2);
+    EXPECT_TRUE(seat->ActiveSelf());
+    EXPECT_EQ(room.UnlockedServiceCount, 4);
+    EXPECT_FALSE(room.HasDelayConstructEffect());
+    EXPECT_EQ(controller.effectsTaken.size(), effects + 1);
+}
+
+struct UnlockListener : OrvelKit::Subscriber {
+    const OrvelKit::DRBuild* data = nullptr;
+    void On(const Framework::AnyRef&, const OrvelGame::BuildingUnlockArgs& e) { data = e.Data; }
+    void Listen() { Subscribe<&UnlockListener::On>(this); }
+};
+
+TEST_F(ExerciseRoomTest, ConstructionAnimationEndsTheUnlock) {
+    ExerciseRoom& room = MakeRoom(5, 1);  // Position 2: the ore chapter
+    UnlockListener listener;
+    listener.Listen();
+    OrvelKit::UIExtension::OpenUIForm(ui, OrvelKit::UIFormType::U_Block);
+    OrvelKit::Utilities::SetBuildingConstructing(true);
+    world.RunFrames(2);
+    room.ShowUnlockEffect(false);
+    world.RunFrames(static_cast<int>(2.3 / kStep) + 3);
+    EXPECT_EQ(guide.chapters, std::vector<std::string>{"Ore"});
+    EXPECT_TRUE(playerInfo.conditionGuides[3]);
+    EXPECT_FALSE(OrvelKit::Utilities::BuildingConstructing());
+    EXPECT_EQ(listener.data, room.Data());
+    EXPECT_TRUE(OrvelKit::UIExtension::HasUIForm(ui, OrvelKit::UIFormType::U_Block));
+    world.RunFrames(static_cast<int>(0.5 / kStep) + 3);
+    EXPECT_FALSE(OrvelKit::UIExtension::HasUIForm(ui, OrvelKit::UIFormType::U_Block));
+}
+
+TEST_F(ExerciseRoomTest, CoachWalksToEitherSideInTurn) {
+    SetCoachLevel(1);
+    ExerciseRoom& room = MakeRoom(4, 1);
+    ASSERT_TRUE(room.Coach);
+    Engine::Transform& t = room.Coach->GetTransform();
+    const float x = t.Position().x;
+    // Walks of 2.5 and back, each a second long, with "Special" (1 s without
+    // a skeleton) between two walks: left first, then right.
+    std::vector<float> turns;  // x where the walk turns back
+    float last = x, direction = 0.0f;
+    for (int frame = 0; frame < 6 * 32; ++frame) {
+        world.RunFrame();
+        const float now = t.Position().x;
+        const float d = now < last ? -1.0f : now > last ? 1.0f : direction;
+        if (direction != 0.0f && d != direction) turns.push_back(last);
+        if (d != direction && now != last) direction = d;
+        if (now != last && std::abs(now - x) < 2.4f && std::abs(now - x) > 0.1f) {
+            EXPECT_EQ(t.LocalScale().x, now < last ? 1.0f : -1.0f);  // faces the way it walks
+        }
+        last = now;
+    }
+    // Left and back, "Special", then right and back: the turns are 2.5 each side.
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_NEAR(turns[0], x - 2.5f, 1e-4);
+    EXPECT_NEAR(turns[1], x + 2.5f, 1e-4);
 }
 
 }  // namespace

@@ -193,8 +193,9 @@ public:
     void PushRes() override {}
     void GetServerTime(std::function<void(Clock::time_point)>) override {}
     void SetRewardTask(int) override {}
-    bool GetConditionGuide(int) const override { return false; }
-    void SetConditionGuide(int, bool) override {}
+    std::map<int, bool> conditionGuides;
+    bool GetConditionGuide(int id) const override { return conditionGuides.contains(id) && conditionGuides.at(id); }
+    void SetConditionGuide(int id, bool passed) override { conditionGuides[id] = passed; }
     int GetDemonLevel(int) const override { return 0; }
     void SetDemonLevel(int, int) override {}
     std::map<int, int> monsterPowers;  // role id -> highest power
