@@ -312,6 +312,35 @@ void Building::DelayUnlockPartTwo() {
     RaiseEvent(Framework::AnyRef(this), e);
 }
 
+void Building::PlayEffectOnce(std::string_view effectName, Engine::SceneObject& parent) {
+    IRoomController* controller = RoomServices::Controller();
+    if (controller == nullptr) {
+        Engine::Log::Warning("Building {0}: no controller; the effect {1} is not shown.", BuildId(), effectName);
+        return;
+    }
+    Engine::Ref<Building> self(this);
+    controller->TakeEffect(OrvelKit::AssetUtility::GetEffectEntityAsset(effectName), parent, [self](Engine::SceneObject* effect) {
+        if (effect == nullptr) return;
+        Building* room = self.Get();
+        Engine::ParticleSystem* particles = effect->GetComponentInChildren<Engine::ParticleSystem>(true);
+        if (room == nullptr || !room->IsActiveAndEnabled() || particles == nullptr) {
+            if (RoomServices::Controller()) RoomServices::Controller()->ReturnEffect(effect);
+            return;
+        }
+        particles->Play();
+        room->StartRoutine(ReturnWhenStopped(Engine::Ref<Engine::SceneObject>(effect)));
+    });
+}
+
+Engine::Routine Building::ReturnWhenStopped(Engine::Ref<Engine::SceneObject> effect) {
+    co_await Engine::NextFrame{};
+    co_await Engine::WaitUntil([&effect] {
+        const Engine::ParticleSystem* p = effect ? effect->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr;
+        return p == nullptr || p->IsStopped();
+    });
+    if (effect && RoomServices::Controller()) RoomServices::Controller()->ReturnEffect(effect.Get());
+}
+
 // ---- output bubble ----
 
 void Building::InitBubble(Engine::SceneObject* bubble) {

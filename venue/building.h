@@ -21,12 +21,17 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <string_view>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/building_map.h"
+#include "kit/game_instance.h"
 #include "kit/subscriptions.h"
+#include "platform/engine/log.h"
+#include "platform/framework/data_table_component.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/transform.h"
@@ -161,6 +166,13 @@ protected:
 
     const OrvelKit::DRBuild* m_BuildData = nullptr;
 
+    // A pooled effect (entity name) played once under parent and given back
+    // when its particles stop.
+    void PlayEffectOnce(std::string_view effectName, Engine::SceneObject& parent);
+    // Rows of a loaded table, none (logged) when it is not loaded.
+    template <typename T>
+    static const std::vector<std::unique_ptr<const T>>* Rows();
+
 private:
     void AdvanceTicker(int index, float elapseSeconds);
     void DropGoneVisitors();
@@ -168,6 +180,7 @@ private:
     static Engine::Routine BlockFormWatch(int serialId, int buildId);
     void PlayFirework(Engine::SceneObject* effect);
     Engine::Routine FireworkCo(Engine::Ref<Engine::SceneObject> effect);
+    static Engine::Routine ReturnWhenStopped(Engine::Ref<Engine::SceneObject> effect);
     void ReturnFirework();
 
     Engine::Ref<Engine::SceneObject> m_EffectFirework;
@@ -179,5 +192,16 @@ private:
     // When this room set the collection lock (seconds, unscaled since start-up).
     std::optional<double> m_CollectionLockedAt;
 };
+
+template <typename T>
+const std::vector<std::unique_ptr<const T>>* Building::Rows() {
+    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
+    const Framework::DataTable<T>* table = tables ? tables->GetDataTable<T>() : nullptr;
+    if (table == nullptr) {
+        Engine::Log::Error("A room's table is not loaded.");
+        return nullptr;
+    }
+    return &table->Rows();
+}
 
 }  // namespace OrvelGame

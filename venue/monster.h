@@ -46,6 +46,20 @@ public:
     virtual void EndService() = 0;
     // The coin effect of a payment.
     virtual void ShowCoinEffect(int amount) = 0;
+    // The building this visitor is bound for (its id, 0 none) and how it came.
+    virtual int TargetBuildingId() const = 0;
+    virtual int BirthMode() const = 0;
+    // Power, its role's target power and role id (the "Role" row).
+    virtual int Power() const = 0;
+    virtual int TargetPower() const = 0;
+    virtual int RoleId() const = 0;
+    // A training success: power grows and the gain shows.
+    virtual void AddPower(int power) = 0;
+    // After a training or an exam: the win or lose animation, then it goes on.
+    virtual void PlayWin() = 0;
+    virtual void PlayLose() = 0;
+    // A passed exam: the visitor takes its role's skin.
+    virtual void ChangeToRole() = 0;
 
     using AIEntity::MoveTo;
 

@@ -43,6 +43,15 @@ public:
     virtual ~IGuide() = default;
     // The current step (Guide.m_StepId; 0 None ... 11 End).
     virtual int GuideStep() const = 0;
+    // No queued visitor is sent to an exam place while set.
+    virtual bool BlockTest() const = 0;
+    // The tutorial shows the first exam room's unlock animation.
+    virtual bool IsGuideUnlockTest1() const = 0;
+    // The tutorial's chapters that a room's construction starts.
+    virtual void TestGuide() = 0;
+    virtual void OreGuide() = 0;
+    virtual void RecruitGuide() = 0;
+    virtual void ManagementGuide() = 0;
 };
 
 // The game controller's operations the rooms call.
@@ -68,6 +77,8 @@ public:
     virtual void TakeEffect(std::string_view assetPath, Engine::SceneObject& parent,
                             std::function<void(Engine::SceneObject* effect)> ready) = 0;
     virtual void ReturnEffect(Engine::SceneObject* effect) = 0;
+    // The coach upgrade request (U2GS_UpCoach).
+    virtual void UpCoach(std::int8_t coachId) = 0;
 };
 
 class RoomServices {

@@ -63,7 +63,7 @@ std::vector<VenueLayout::TemplateRequirements> BuildRequirements() {
     }
     // Exam rooms take their places from the map's anchors.
     for (int i = 1; i <= 2; ++i) {
-        std::vector<Req> r = {{"PositionObjects", 3}, {"Host"}, {"Ground"}};
+        std::vector<Req> r = {{"PositionObjects", 3}, {"Host"}, {"Ground"}, {"Stones", 3}, {"TargetTexts", 3}, {"Progress", 3}};
         AddBubble(r);
         all.push_back({Room(fmt::format("Rooms/Test{0}", i)), std::move(r)});
     }

@@ -25,6 +25,8 @@ public:
     void DORestart();
     // Kills the running tween without completing it.
     void DORewind() { tween_.Kill(false); }
+    // Jumps the running tween to its end.
+    void DOComplete() { tween_.Kill(true); }
     int PlayCount() const { return plays_; }
     bool IsPlaying() const { return tween_.IsActive(); }
 

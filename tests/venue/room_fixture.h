@@ -66,6 +66,22 @@ public:
     void StartService(float serviceTime) override { services.push_back(serviceTime); }
     void EndService() override { ++ends; }
     void ShowCoinEffect(int amount) override { coins.push_back(amount); }
+
+    int buildingId = 0, birthMode = 0, power = 0, targetPower = 100, roleId = 1;
+    std::vector<int> powerGains;
+    int wins = 0, loses = 0, roleChanges = 0;
+    int TargetBuildingId() const override { return buildingId; }
+    int BirthMode() const override { return birthMode; }
+    int Power() const override { return power; }
+    int TargetPower() const override { return targetPower; }
+    int RoleId() const override { return roleId; }
+    void AddPower(int p) override {
+        power += p;
+        powerGains.push_back(p);
+    }
+    void PlayWin() override { ++wins; }
+    void PlayLose() override { ++loses; }
+    void ChangeToRole() override { ++roleChanges; }
 };
 
 class FakePlayer final : public OrvelGame::IPlayer {
@@ -102,7 +118,15 @@ private:
 class FakeGuide final : public OrvelGame::IGuide {
 public:
     int step = 11;
+    bool blockTest = false, unlockTest1 = false;
+    std::vector<std::string> chapters;
     int GuideStep() const override { return step; }
+    bool BlockTest() const override { return blockTest; }
+    bool IsGuideUnlockTest1() const override { return unlockTest1; }
+    void TestGuide() override { chapters.emplace_back("Test"); }
+    void OreGuide() override { chapters.emplace_back("Ore"); }
+    void RecruitGuide() override { chapters.emplace_back("Recruit"); }
+    void ManagementGuide() override { chapters.emplace_back("Management"); }
 };
 
 class FakeController final : public OrvelGame::IRoomController {
@@ -147,6 +171,8 @@ public:
         ready(&effect);
     }
     void ReturnEffect(Engine::SceneObject* effect) override { effectsReturned.push_back(effect); }
+    std::vector<int> coachRequests;
+    void UpCoach(std::int8_t coachId) override { coachRequests.push_back(coachId); }
 };
 
 class FakePlayerInfo final : public OrvelGame::IPlayerInfo {
@@ -167,12 +193,17 @@ public:
     void PushRes() override {}
     void GetServerTime(std::function<void(Clock::time_point)>) override {}
     void SetRewardTask(int) override {}
-    bool GetConditionGuide(int) const override { return false; }
-    void SetConditionGuide(int, bool) override {}
+    std::map<int, bool> conditionGuides;
+    bool GetConditionGuide(int id) const override { return conditionGuides.contains(id) && conditionGuides.at(id); }
+    void SetConditionGuide(int id, bool passed) override { conditionGuides[id] = passed; }
     int GetDemonLevel(int) const override { return 0; }
     void SetDemonLevel(int, int) override {}
-    int GetMonsterPower(int) const override { return 0; }
-    void SetMonsterPower(int, int) override {}
+    std::map<int, int> monsterPowers;  // role id -> highest power
+    int GetMonsterPower(int role) const override {
+        const auto it = monsterPowers.find(role);
+        return it == monsterPowers.end() ? 0 : it->second;
+    }
+    void SetMonsterPower(int role, int power) override { monsterPowers[role] = power; }
     bool IsCollectionRewardClaimed(int, int) const override { return false; }
     void SetCollectionRewardClaimed(int, int, bool) override {}
     int GetBuffLevel(int) const override { return 0; }
@@ -191,7 +222,11 @@ protected:
     static constexpr std::string_view kBuildRows =
         "\t1\t1\t1\t0\t0\t1\t0\t1\tB1\tN1\tD1\t6\t0\t0\t0\t1\t0\t0\t\tFacility/Counter_0\t\t0\n"
         "\t2\t2\t1\t0\t0\t1\t0\t1\tB2\tN2\tD2\t6\t0\t0\t0\t1\t0\t0\t\tFacility/Fitting_0\t\t0\n"
-        "\t4\t4\t1\t5\t1\t2\t200\t1\tB4\tN4\tD4\t5\t10\t0\t0\t1\t0\t0\tRooms/Exercise1\tFacility/Exercise1_0\t\t0\n";
+        "\t4\t4\t1\t5\t1\t2\t200\t1\tB4\tN4\tD4\t5\t10\t0\t0\t1\t0\t0\tRooms/Exercise1\tFacility/Exercise1_0\t\t0\n"
+        // A double-seat exercise room (Subtype 7, Position 2) and the two exam rooms.
+        "\t5\t4\t7\t0\t0\t1\t0\t1\tB5\tN5\tD5\t5\t20\t0\t0\t1\t2\t0\tRooms/Exercise2\tFacility/Exercise2_0\t\t0\n"
+        "\t9\t6\t1\t0\t0\t1\t0\t1\tB9\tN9\tD9\t5\t0\t0\t0\t1\t0\t0\tRooms/Test1\t\t\t0\n"
+        "\t10\t6\t2\t0\t0\t1\t0\t1\tB10\tN10\tD10\t5\t0\t0\t0\t1\t0\t0\tRooms/Test2\t\t\t0\n";
     // Line rows (Id Num Lv Efficiency Type Cost Fame FameAdd): line 1 has
     // levels 1 to 3, lines 2 and 3 levels 1 to 2.
     static constexpr std::string_view kLineRows =
@@ -267,10 +302,12 @@ protected:
             nodes.SetData(path, OrvelGame::VarItemInfo::Wrap(item));
         }
     }
-    void SetBuilding(int id, std::int64_t lastOutput) {
+    void SetBuilding(int id, std::int64_t lastOutput, int level = 1, int holeLevel = 0, int timeLevel = 0) {
         Network::Messages::Building b;
         b.m_id = static_cast<std::int8_t>(id);
-        b.m_level = 1;
+        b.m_level = static_cast<std::int8_t>(level);
+        b.m_holeLevel = static_cast<std::int8_t>(holeLevel);
+        b.m_timeLevel = static_cast<std::int8_t>(timeLevel);
         b.m_lastOutputTime = lastOutput;
         nodes.SetData(*OrvelGame::DataNodePath::Building::Path(id), OrvelGame::VarBuildInfo::Wrap(b));
     }
