@@ -28,6 +28,19 @@ class BaseMessage;
 class Building;
 }
 
+// ---- scene presentation ----
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/events/all_events.h"
+#include "game/scene_services.h"
+#include "kit/game_entity_extension.h"
+#include "kit/subscriptions.h"
+#include "platform/framework/entity_events.h"
+#include "platform/framework/term_library.h"
+#include "platform/framework/ui_form_logic.h"
+
 namespace OrvelGame {
 
 class GameController final : public Singleton<GameController> {
@@ -48,6 +61,156 @@ public:
         buildingMapLife_.Reset();
         buildingMap_ = nullptr;
     }
+
+    // ==== scene presentation (game_controller_scene.cpp, game_controller_tips.cpp) ====
+    // The venue's entity classes, the screens, the player and the battle mode
+    // come through SceneServices; the current mode and the first-visitor flag
+    // through game/scene_seams.h.
+    using ShowEntityCallback = OrvelKit::GameEntityExtension::ShowEntityCallback;
+    static constexpr int EntityPriority = 80;
+    static constexpr int GuideHandEntityRow = 20;
+    static constexpr int NotEnoughSound = 15;      // sound-table row played after a refusal
+    static constexpr int TaskCompleteSound = 12;
+    static constexpr float TaskCompleteTipOffset = 770.0f;  // tip root units
+    static constexpr float LoginCloseDelay = 0.1f;  // seconds, scaled, after the map is shown
+    static constexpr int MaxFreeCoinClaimsForAd = 4;
+
+    // Entities in the groups "Default", "Effect", "Environment", "Item" and
+    // "Role"; the entity id, or nothing (logged) when the show could not start.
+    std::optional<int> ShowDefaultEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
+    std::optional<int> ShowEffectEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
+    std::optional<int> ShowEnvironmentEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data,
+                                             ShowEntityCallback cb = {});
+    std::optional<int> ShowItemEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
+    std::optional<int> ShowRoleEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
+    template <typename T>
+    std::optional<int> ShowDefaultEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowDefaultEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowEffectEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowEffectEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowEnvironmentEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowEnvironmentEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowItemEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowItemEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowRoleEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowRoleEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    // Hidden when the entity component still has the id.
+    void HideEntity(Framework::EntityLogic& entity);
+    void HideEntity(int serialId);
+
+    void ShowMap(int mapId);
+    void HideMap();
+    // Birth modes 1 to 3 read the map's anchors; the others use customPosition.
+    void ShowMonster(int birthMode, bool ad, Engine::Vector3 customPosition, int roomIndex);
+    // The 0-based role index of a roll in [0, 1) over comma-separated rates:
+    // the first i at which the roll minus the rates up to i drops below 1e-9;
+    // 0 when the list runs out first.
+    static int DrawRoleIndex(std::string_view rates, float roll);
+    void ShowBubble(Engine::SceneObject& follow, Constant::BubbleType bubbleType, BuildType buildType);
+    // 1 student, 2 spirit, 3 demon form, by the demon level and DefaultEvolutionLevel.
+    static int DemonFormType(int demonLevel);
+    void ShowDemon(int roleId, Engine::Vector3 position);
+    void ShowEnemy(std::string_view assetName, const std::string& icon, int ability);
+    Framework::EntityLogic* ShownEnemy() const { return m_ShownEnemy.Get(); }
+    void ShowSceneGuideHand(Engine::Vector3 target);
+    void HideSceneGuideHand();
+    int GuideHandEntityId() const { return m_GuideHandEntityId; }
+    void ShowUIGuideHand(Engine::SceneObject& parent);
+    void HideUIGuideHand();
+
+    // The main mode's main screen, or nullptr outside the main mode.
+    IGameForm* GameForm() const;
+    std::optional<int> OpenUIForm(int uiFormId, Framework::AnyRef userData = {});
+    void CloseUIForm(Framework::UIFormLogic& form);
+    void ChangeScene(int sceneId);
+    void ChangeScene(int procedureType, int sceneId);
+
+    // The pool "AllInstantiatedObjects", by template path.
+    void RegisterInstantiatedObject(std::string name, Engine::SceneObject& object, bool spawned);
+    void RegisterInstantiatedObject(std::string name, Engine::SceneObject& object, Engine::SceneObject* parent,
+                                    Engine::Vector3 localPosition, bool spawned);
+    bool CanSpawnInstantiatedObject(std::string_view name) const;
+    Engine::SceneObject* SpawnInstantiatedObject(std::string_view name);
+    Engine::SceneObject* SpawnInstantiatedObject(std::string_view name, Engine::SceneObject* parent);
+    Engine::SceneObject* SpawnInstantiatedObject(std::string_view name, Engine::SceneObject* parent, Engine::Vector3 localPosition);
+    void UnspawnInstantiatedObject(Engine::SceneObject* object);
+
+    // Resource flights, only in the main mode, through its effect layer.
+    void PlayUIEffectFame(Engine::Vector3 start);
+    void PlayUIEffectCoin(Engine::Vector3 start);
+    void PlayUIEffectCoin(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectJade(Engine::Vector3 start);
+    void PlayUIEffectJade(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectOre(Engine::Vector3 start);
+    void PlayUIEffectOre(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectMoney(Engine::Vector3 start);
+    void PlayUIEffectMoney(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectMontty(Engine::Vector3 start);
+    void PlayUIEffectMontty(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectGem(Engine::Vector3 start);
+    void PlayUIEffectGem(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectActivity(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectGetResource(int costType, Engine::Vector3 start);
+    void PlayUIEffectGetResource(int costType, Engine::Vector3 start, Engine::Vector3 end);
+
+    // Floating tips (refusals with sound 15, notices without).
+    void ShowNotEnoughFameTip();
+    void ShowNotEnoughCoinTip();
+    void ShowNotEnoughGemTip();
+    void ShowNotEnoughManaTip();
+    void ShowNotEnoughOreTip();
+    void ShowNotGetReward();
+    void ShowNotMaterialsTip();
+    void ShowNotOpenLevelTip();
+    void ShowCoachUnlockTip();
+    void ShowUnlockPreviousRoomTip(int roomId);
+    void ShowUnlockPreviousTip();
+    void ShowInforceTip();
+    void ShowInsufficietPowerTip();
+    void ShowHandbookUnlockTip();
+    void ShowUpMaxTip();
+    void ShowNoAttributeTip();
+    void ShowNotMoreThanLockedTip();
+    void ShowExistChangeTip();
+    void ShowTestRoom2UnlockTip();
+    void ShowTreasureUnlockTip();
+    void ShowMonsterUnlockTip();
+    void ShowTaskCompleteTip(int taskId);  // once per task
+    void ShowUnLockIslandTip();
+    void ShowRewardEvent1CloseTip();
+    void ShowRewardEvent2CloseTip();
+    void ShowDailyTaskRewardTip();
+    void ShowPrivacyTip();
+    void ShowFunctionNotOpenTip();
+    void ShowNotSelectAreaTip();
+    void ShowNotInviteTip();
+    // One resource line; amounts and types of 0 or less show nothing.
+    void ShowResourceChangedTip2(std::int64_t amount, int type);
+    void ShowResourceChangedTip(int, int, int, int, int) {}
+
+    // The developer panel's command, on U2GS_GM.
+    void GM(const std::string& command);
+
+    // The entity and battle handlers; subscribed on entering the main procedure
+    // (and dropped on leaving it).
+    void SubscribeSceneHandlers();
+    void UnsubscribeSceneHandlers();
+    void OnShowEntitySuccess(const Framework::AnyRef& sender, const Framework::ShowEntitySuccessEventArgs& e);
+    void OnShowEntityFailure(const Framework::AnyRef& sender, const Framework::ShowEntityFailureEventArgs& e);
+    void OnShowEntityDependencyAsset(const Framework::AnyRef& sender, const Framework::ShowEntityDependencyAssetEventArgs& e);
+    void OnBattleEnter(const Framework::AnyRef& sender, const BattleEnterEventArgs& e);
+    void OnBattleExit(const Framework::AnyRef& sender, const BattleExitEventArgs& e);
+    void OnTweenComplete(int, Framework::AnyRef) {}
+    // ==== end of scene presentation ====
 
     // ---- defaults ----
     // "player.resource.{id}" = 0 for every row of the "Resources" table; when the
@@ -196,6 +359,15 @@ public:
 private:
     friend class Singleton<GameController>;
     GameController() = default;
+    // ---- scene presentation ----
+    void ShowTip(std::string term, std::vector<Framework::TermParameter> params = {}, float highOffset = 0.0f, int sound = 0);
+    void Fly(UIEffectType type, Engine::Vector3 start, std::optional<Engine::Vector3> end);
+    int m_GuideHandEntityId = 0;  // 0 when none
+    int m_MapEntityId = 0;        // the last map show asked for, 0 when none
+    Engine::Ref<Framework::EntityLogic> m_ShownEnemy;
+    std::set<int> m_MissingStudentRates;  // unlocked-role counts logged since entering
+    OrvelKit::Subscriptions m_SceneSubscriptions;
+
 
     const Network::Messages::Building* FindBuilding(int buildingId) const;
     int ItemLevel(int type, int id) const;

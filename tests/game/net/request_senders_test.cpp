@@ -207,3 +207,14 @@ TEST_F(Senders, KickOutAndAFailedReconnectionCloseTheChannelAndLogOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Senders, TheDeveloperCommandGoesOutAsItsText) {
+    GameController::Instance().GM("addTask 7");
+    ASSERT_TRUE(Received(1));
+    // int16 length 9, then the UTF-8 bytes of "addTask 7"
+    EXPECT_EQ(Requests(), (Lines{"39556: 09 00 61 64 64 54 61 73 6B 20 37"}));
+}
+
+}  // namespace
