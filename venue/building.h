@@ -110,7 +110,10 @@ public:
     virtual double GetMonsterIncoming() const { return 10.0; }
     int GetIncomingPerMinute() const override { return 0; }
     virtual int GetAvailableServiceCount() const { return UnlockedServiceCount; }
-    virtual double CalculateTotalIncomePerSecond() const { return 0.0; }
+    double CalculateTotalIncomePerSecond() const override { return 0.0; }
+    // Rooms with a coach (the exercise rooms) override these.
+    std::optional<int> GetCoachPowerAdd() const override { return std::nullopt; }
+    virtual bool HasCoach() const { return false; }
     virtual Engine::SceneObject* GetFacilityObject(int index) const { return (void)index, nullptr; }
     void UpdateQueueMonsters();
     virtual bool ShouldHandleReachEvent(const Monster& visitor) const { return (void)visitor, false; }

@@ -446,3 +446,82 @@ Engine::Routine BuildingMap::CheckPendingBuildCo() {
 }
 
 }  // namespace OrvelGame
+
+namespace OrvelGame {
+
+bool BuildingMap::HasLotusFigure() const {
+    const Engine::Transform* pos = m_Config.LotusRolePos.Get();
+    return pos != nullptr && pos->Owner().ChildCount() > 0;
+}
+
+std::optional<Engine::Vector3> BuildingMap::ShowDemonPosition(int roleId) const {
+    const Engine::Transform* at = MapConfig::At(m_Config.ShowDemonPositions, roleId);
+    if (at == nullptr) return std::nullopt;
+    return at->Position();
+}
+
+namespace {
+// The next row's price on a track: rows of that room and track, the top Lv
+// of them, and the row at current + 1 below the top; nothing at the top or
+// when the row is missing.
+template <typename Row, typename Match>
+std::optional<int> NextCost(const Framework::DataTable<Row>* table, Match match, int current) {
+    if (table == nullptr) return std::nullopt;
+    int top = 0;
+    const Row* next = nullptr;
+    for (const auto& r : table->Rows()) {
+        if (!match(*r)) continue;
+        top = std::max(top, r->Lv());
+        if (next == nullptr && r->Lv() == current + 1) next = r.get();
+    }
+    if (current >= top || next == nullptr) return std::nullopt;
+    return next->Cost();
+}
+}  // namespace
+
+Building* BuildingMap::FindLowestCostBuilding(int upType) const {
+    const Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
+    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
+    if (setting == nullptr || tables == nullptr || upType < 1 || upType > 4) return nullptr;
+    Building* best = nullptr;
+    int lowest = 0;
+    const auto consider = [&](Building* room, std::optional<int> cost) {
+        if (!cost) return;
+        if (best == nullptr || *cost < lowest) {
+            best = room;
+            lowest = *cost;
+        }
+    };
+    for (const auto& slot : ExerciseRoomSlots) {
+        Building* room = slot.Get();
+        if (room == nullptr || !room->IsUnlocked()) continue;
+        const int id = room->BuildId();
+        if (upType == 4) {
+            if (!room->HasCoach()) continue;
+            const auto* coaches = tables->GetDataTable<OrvelKit::DRCoach>();
+            const OrvelKit::DRCoach* coach = coaches ? coaches->GetDataRow([id](const OrvelKit::DRCoach& c) { return c.Type() == id; }) : nullptr;
+            if (coach == nullptr) continue;
+            const int coachId = coach->Id();
+            consider(room, NextCost(tables->GetDataTable<OrvelKit::DRCoachUpgrade>(),
+                                    [coachId](const OrvelKit::DRCoachUpgrade& r) { return r.CoachID() == coachId; },
+                                    SettingExtension::GetCoachLevel(*setting, id)));
+        } else {
+            consider(room, NextCost(tables->GetDataTable<OrvelKit::DRExercise>(),
+                                    [id, upType](const OrvelKit::DRExercise& r) { return r.Room() == id && r.Type() == upType; },
+                                    SettingExtension::GetExerciseRoomLevel(*setting, id, upType)));
+        }
+    }
+    if (upType != 4) {
+        for (const auto& slot : LeisureRoomSlots) {
+            Building* room = slot.Get();
+            if (room == nullptr || !room->IsUnlocked()) continue;
+            const int id = room->BuildId();
+            consider(room, NextCost(tables->GetDataTable<OrvelKit::DRLeisure>(),
+                                    [id, upType](const OrvelKit::DRLeisure& r) { return r.Room() == id && r.Type() == upType; },
+                                    SettingExtension::GetExerciseRoomLevel(*setting, id, upType)));
+        }
+    }
+    return best;
+}
+
+}  // namespace OrvelGame

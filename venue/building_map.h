@@ -47,8 +47,8 @@ public:
     std::vector<Engine::Ref<LockPanel>> LockPanelList;
 
     // ---- lookups ----
-    int FindExerciseRoomIndex(int buildId) const;
-    Building* GetUnlockedExerciseRoomAt(int current, int state) const;
+    int FindExerciseRoomIndex(int buildId) const override;
+    Building* GetUnlockedExerciseRoomAt(int current, int state) const override;
     int FindLeisureRoomIndex(int buildId) const;
     Building* GetUnlockLeisureRoomAt(int current, int state) const;
     int FindTestRoomIndex(int buildId) const;
@@ -59,6 +59,9 @@ public:
     LockPanel* FindLockPanel(int buildId) const;
     LockPanel* GetFirstLeisureLockPanel() const;
     bool CanUnlockCoach() const { return false; }
+    // The unlocked room whose next step on the track (1 level, 2 seats, 3
+    // time, 4 coach) costs least; ties keep the earlier room.
+    Building* FindLowestCostBuilding(int upType) const;
     // The exercise index of a row: its rank among the type-4 rows; -1 when not one.
     int ExerciseIndexOf(const OrvelKit::DRBuild& row) const;
     int ExamIndexOf(const OrvelKit::DRBuild& row) const;
@@ -74,6 +77,13 @@ public:
     std::vector<const IOutputRoom*> LeisureRooms() const override;
     std::vector<const IOutputRoom*> TestRooms() const override;
     const IOutputRoom* BoothRoom() const override { return Booth.Get(); }
+    // The show room is not a placed room class yet.
+    const IOutputRoom* ShowRoom() const override { return nullptr; }
+    bool HasLowestCostBuilding(int track) const override { return FindLowestCostBuilding(track) != nullptr; }
+    bool HasLotusFigure() const override;
+    // The ore mine is not a room class yet: it counts as locked.
+    bool IsCaveUnlocked() const override { return false; }
+    std::optional<Engine::Vector3> ShowDemonPosition(int roleId) const override;
 
 protected:
     void OnInit(const Framework::AnyRef& userData) override;

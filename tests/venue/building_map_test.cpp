@@ -25,6 +25,8 @@ class RoomDouble final : public Building {
 public:
     RoomDouble() = default;
     RoomDouble(const RoomDouble& other) : Building(other) {}
+    bool coach = false;
+    bool HasCoach() const override { return coach; }
     int effects = 0;
     bool pendingEffect = false;
     void ShowUnlockEffect(bool pending) override {
