@@ -7,7 +7,11 @@
 
 #include "config/state/setting_extension.h"
 #include "game/game_events.h"
+#include "kit/game_instance.h"
+#include "kit/ui_extension.h"
+#include "kit/ui_form_type.h"
 #include "kit/utilities.h"
+#include "protocol/messages.h"
 #include "venue/building_map.h"
 #include "venue/level_rule.h"
 #include "venue/room_registry.h"
@@ -29,10 +33,12 @@ public:
     bool HasCoach() const override { return coach; }
     int effects = 0;
     bool pendingEffect = false;
+    // The rooms' construction ends by reporting the unlock and closing the blocking form.
     void ShowUnlockEffect(bool pending) override {
         ++effects;
         pendingEffect = pending;
         DelayUnlockPartTwo();
+        if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI()) OrvelKit::UIExtension::CloseUIFormByType(*ui, OrvelKit::UIFormType::U_Block);
     }
 };
 
@@ -143,6 +149,162 @@ TEST_F(BuildingMapTest, TheLevelRuleNeedsTheLevelPassed) {
                           {0, 0, 0, false},  {0, 0, 1, true},  {0, 1, 0, true},  {999, 9, 9, false}};
     for (const Case& c : cases)
         EXPECT_EQ(OrvelGame::IsLevelConditionMet(c.condition, c.chapter, c.level).met, c.met) << c.condition << " " << c.chapter << "/" << c.level;
+}
+
+// Records the map's unlock events.
+class UnlockProbe final : public OrvelKit::SubscriberBehaviour {
+public:
+    std::vector<int> tries, unlocks;
+    std::vector<double> tryTimes;  // s, scaled
+    void OnEnable() override {
+        Subscribe<&UnlockProbe::OnTry>(this);
+        Subscribe<&UnlockProbe::OnUnlock>(this);
+    }
+    void OnTry(const Framework::AnyRef&, const OrvelGame::TryUnlockBuildingArgs& e) {
+        tries.push_back(e.Data->Id());
+        tryTimes.push_back(Engine::Time::Now());
+    }
+    void OnUnlock(const Framework::AnyRef&, const OrvelGame::BuildingUnlockArgs& e) { unlocks.push_back(e.Data->Id()); }
+};
+
+TEST_F(BuildingMapTest, APanelClickUnlocksTheRoomOnTheServersBuildingUpdate) {
+    SetProgress(1, 1);
+    player.balances = {{1, 1000}, {4, 10}};
+    auto& probe = world.CreateObject("Probe").AddComponent<UnlockProbe>();
+    BuildingMap& m = ShowMap();
+    LockPanel* panel = m.FindLockPanel(4);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->CostText.value, "200");
+    EXPECT_TRUE(panel->CostText.enough);
+
+    // A drag is no click; a press and release in place is.
+    Framework::PointerEventData drag;
+    drag.pressPosition = {0.0f, 0.0f};
+    drag.position = {10.0f, 0.0f};
+    panel->OnPointerClick(drag);
+    EXPECT_TRUE(controller.operations.empty());
+    Framework::PointerEventData click;
+    click.position = click.pressPosition = {5.0f, 5.0f};
+    panel->OnPointerClick(click);
+    ASSERT_EQ(controller.operations, (std::vector<FakeController::Operate>{{4, 0}}));
+
+    // An update of another building asks for the main task and leaves the panel.
+    const int asks = player.mainTaskAsks;
+    OrvelGame::RaiseEvent(Framework::AnyRef(), OrvelGame::Event::BuildingUpdateArgs::Create({9}));
+    world.RunFrame();
+    EXPECT_GT(player.mainTaskAsks, asks);
+    EXPECT_FALSE(panel->UnlockStarted());
+
+    // The server's one-building reply through the mirror.
+    Network::Messages::GS2U_Buildings reply;
+    Network::Messages::Building b;
+    b.m_id = 4;
+    b.m_level = 1;
+    reply.m_buildings = {b};
+    OrvelGame::GameController::Instance().AllMsgProc(reply);
+    world.RunFrames(2);
+    EXPECT_TRUE(panel->UnlockStarted());
+    EXPECT_TRUE(OrvelKit::UIExtension::HasUIForm(ui, OrvelKit::UIFormType::U_Block));
+    EXPECT_TRUE(OrvelKit::Utilities::BuildingConstructing());
+    EXPECT_FALSE(panel->SignUnlockShown());
+    panel->UnlockClick();  // a second click after the confirmation sends nothing
+    EXPECT_EQ(controller.operations.size(), 1u);
+
+    // Lightning 0.55 s, fade 0.5 s, then the room is built and reports the unlock.
+    RunUntil([&] { return !probe.unlocks.empty(); }, 200);
+    EXPECT_EQ(probe.tries, (std::vector<int>{4}));
+    ASSERT_EQ(probe.unlocks, (std::vector<int>{4}));
+    world.RunFrames(8);
+    Building* room = m.ExerciseRoomSlots[0].Get();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->BuildId(), 4);
+    EXPECT_EQ(static_cast<RoomDouble*>(room)->effects, 1);
+    EXPECT_FALSE(static_cast<RoomDouble*>(room)->pendingEffect);
+    EXPECT_EQ(room->Owner().Parent(), &m.Config().BuildingPositions[0]->Owner());
+    ASSERT_EQ(room->QueuePositions.size(), 1u);
+    EXPECT_EQ(room->QueuePositions[0].Get(), m.Config().ExerciseQueuePoints[0].Get());
+    EXPECT_EQ(m.FindLockPanel(4), nullptr);
+    EXPECT_TRUE(m.FindLockPanel(5)->SignUnlockShown());
+    EXPECT_FALSE(OrvelKit::UIExtension::HasUIForm(ui, OrvelKit::UIFormType::U_Block));
+    EXPECT_EQ(m.GetUnlockedExerciseRoomCount(), 1);
+    OrvelKit::Utilities::SetBuildingConstructing(false);
+}
+
+TEST_F(BuildingMapTest, RefusedClicksTipAndSendNothing) {
+    struct Case {
+        std::int64_t coins, fame;
+        int chapter, level;
+        int materialTips, levelTips;
+        bool fameIcon;
+    };
+    // Building 5: fame 5, 600 coins, Conditions 0.
+    const Case cases[] = {{1000, 4, 1, 1, 1, 0, true}, {599, 5, 1, 1, 1, 0, false}, {1000, 5, 0, 0, 0, 1, false}};
+    Unlock({4});
+    BuildingMap& m = ShowMap();
+    LockPanel* panel = m.FindLockPanel(5);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->SignUnlockShown());
+    for (const Case& c : cases) {
+        controller.materialTips = controller.levelTips = 0;
+        player.balances = {{1, c.coins}, {4, c.fame}};
+        SetProgress(c.chapter, c.level);
+        panel->SetData(*panel->Data());
+        panel->UnlockClick();
+        EXPECT_TRUE(controller.operations.empty()) << c.coins;
+        EXPECT_EQ(controller.materialTips, c.materialTips) << c.coins;
+        EXPECT_EQ(controller.levelTips, c.levelTips) << c.coins;
+        EXPECT_EQ(panel->UnlockLevel.shown, c.chapter == 0);
+        if (c.chapter != 0) {
+            EXPECT_EQ(panel->FameImage->ActiveSelf(), c.fameIcon);
+            EXPECT_EQ(panel->CostText.value, c.fameIcon ? "5" : "600");
+            EXPECT_FALSE(panel->CostText.enough);
+        }
+    }
+}
+
+TEST_F(BuildingMapTest, ThePendingTourVisitsEachPanelAndKeepsAnIdWhosePanelIsMissing) {
+    // 13 needs 12, so it has no panel; 12 and 5 do (5's sign is on, 12 is leisure).
+    Unlock({4, 5});
+    Unlock({6});
+    OrvelGame::SettingExtension::SetPendingUnlockedBuildIdArray(settings, std::vector<int>{12, 7, 13});
+    const double shown = Engine::Time::Now();
+    BuildingMap& m = ShowMap();
+    ASSERT_NE(m.FindLockPanel(7), nullptr);
+    ASSERT_NE(m.FindLockPanel(12), nullptr);
+    EXPECT_EQ(m.FindLockPanel(13), nullptr);
+    // Panels in list order: the exercise panels come first (7), then leisure (12).
+    RunUntil([&] { return controller.operations.size() == 1; }, 400);
+    const double first = Engine::Time::Now() - shown;
+    // 5 s wait, then 1.2 s camera move (no rig: no zoom wait).
+    EXPECT_NEAR(first, 5.0 + 1.2, 2 * kStep);
+    EXPECT_EQ(controller.operations[0], (FakeController::Operate{7, 0}));
+    RunUntil([&] { return controller.operations.size() == 2; }, 400);
+    EXPECT_NEAR(Engine::Time::Now() - shown, 5.0 + 1.2 + 3.5 + 1.2, 3 * kStep);
+    EXPECT_EQ(controller.operations[1], (FakeController::Operate{12, 0}));
+    RunUntil([&] { return !m.PendingTourRunning(); }, 400);
+    // The pending request skips the checks (the player has nothing) and 13 stays pending.
+    EXPECT_EQ(OrvelGame::SettingExtension::GetPendingUnlockedBuildIdArray(settings), (std::optional<std::vector<int>>{{13}}));
+}
+
+TEST_F(BuildingMapTest, BadTableRowsAreReportedAndLeftOut) {
+    tables.DestroyDataTable<OrvelKit::DRBuild>();
+    // Nine exercise rows (the ninth is one too many), a leisure row at Position 18,
+    // and an exercise row whose Position names no anchor.
+    std::string rows;
+    for (int i = 0; i < 9; ++i)
+        rows += fmt::format("\t{0}\t4\t{1}\t0\t0\t1\t0\t1\ti\tn\td\t5\t0\t0\t0\t1\t{2}\t0\tRooms/Exercise1\tf\tc\t0\n", 4 + i, i + 1, i);
+    rows += "\t40\t5\t1\t0\t0\t1\t0\t1\ti\tn\td\t5\t0\t0\t0\t1\t18\t0\tRooms/Leisure1\tf\tc\t0\n";
+    rows += "\t30\t8\t1\t0\t0\t1\t0\t1\ti\tn\td\t5\t0\t0\t0\t1\t40\t0\tRooms/Booth\tf\tc\t0\n";
+    LoadTable<OrvelKit::DRBuild>(rows);
+    Unlock({4, 5, 6, 7, 8, 9, 10, 11, 12, 30, 40});
+    BuildingMap& m = ShowMap();
+    EXPECT_EQ(m.BuildingData.size(), 8u);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "\"Build\" row 40 has leisure Position 18"));
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "\"Build\" row 30 has Position 40"));
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "\"Build\" row 12 is exercise room 9"));
+    EXPECT_EQ(m.GetUnlockedExerciseRoomCount(), 8);
+    EXPECT_EQ(m.BoothRoom(), nullptr);
+    EXPECT_EQ(m.GetUnlockedLeisureRoomCount(), 0);
 }
 
 }  // namespace
