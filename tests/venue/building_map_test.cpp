@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "config/state/setting_extension.h"
+#include "config/state/state_sources.h"
 #include "game/game_events.h"
 #include "kit/game_instance.h"
 #include "kit/ui_extension.h"
@@ -42,6 +43,27 @@ public:
     }
 };
 
+// The settings' game-state queries, read from the data nodes by the controller's getters.
+class NodeGameState final : public OrvelGame::IGameStateQueries {
+    static OrvelGame::GameController& C() { return OrvelGame::GameController::Instance(); }
+
+public:
+    int GetBuildingLevel(int id) const override { return C().GetBuildingLevel(id); }
+    int GetExerciseBuildingHoleLevel(int id) const override { return C().GetExerciseBuildingHoleLevel(id); }
+    int GetExerciseBuildingTimeLevel(int id) const override { return C().GetExerciseBuildingTimeLevel(id); }
+    int GetLeisureBuildingHoleLevel(int id) const override { return C().GetLeisureBuildingHoleLevel(id); }
+    int GetLeisureBuildingTimeLevel(int id) const override { return C().GetLeisureBuildingTimeLevel(id); }
+    std::int64_t GetBuildingLastOutputTime(int id) const override { return C().GetBuildingLastOutputTime(id); }
+    int GetExerciseBuildingCoachLevel(int id) const override { return C().GetExerciseBuildingCoachLevel(id); }
+    int GetLeisureBuildingItemLevel(int id, int item) const override { return C().GetLeisureBuildingItemLevel(id, item); }
+    int GetReceptionLevel(int index) const override { return C().GetReceptionLevel(index); }
+    int GetFittingLevel(int index) const override { return C().GetFittingLevel(index); }
+    int GetShopBuildingItemLevel(int item) const override { return C().GetShopBuildingItemLevel(item); }
+    bool IsLandUnlocked(int island) const override { return C().IsLandUnlocked(island); }
+    void AddGuideStep(int) override {}
+    bool IsPassConditionTask(int) const override { return false; }
+};
+
 class BuildingMapTest : public RoomFixture {
 protected:
     BuildingMapTest() {
@@ -52,9 +74,12 @@ protected:
         if (layout) OrvelGame::VenueLayout::RegisterTemplates(resource, std::make_shared<const Engine::SceneLayout>(*layout));
         for (int type : {4, 5, 6, 8})
             OrvelGame::RoomRegistry::Register(type, [](Engine::SceneObject& o) -> Building& { return o.AddComponent<RoomDouble>(); });
+        OrvelGame::StateSources::Install(&gameState, nullptr);
     }
+    NodeGameState gameState;
     ~BuildingMapTest() override {
         for (int type : {4, 5, 6, 8}) OrvelGame::RoomRegistry::Unregister(type);
+        OrvelGame::StateSources::Uninstall();
     }
 
     BuildingMap& ShowMap() {
@@ -305,6 +330,67 @@ TEST_F(BuildingMapTest, BadTableRowsAreReportedAndLeftOut) {
     EXPECT_EQ(m.GetUnlockedExerciseRoomCount(), 8);
     EXPECT_EQ(m.BoothRoom(), nullptr);
     EXPECT_EQ(m.GetUnlockedLeisureRoomCount(), 0);
+}
+
+TEST_F(BuildingMapTest, TheCheapestUpgradeKeepsTheEarlierRoomOnATie) {
+    Unlock({4, 5, 6, 12});  // level 1 each
+    struct Case {
+        int cost4, cost5, cost6;
+        int expected;
+    };
+    const Case cases[] = {{500, 300, 400, 5}, {300, 300, 400, 4}, {900, 900, 100, 6}};
+    for (const Case& c : cases) {
+        tables.DestroyDataTable<OrvelKit::DRExercise>();
+        // Only track 1 has rows.
+        LoadTable<OrvelKit::DRExercise>(fmt::format("\t1\t4\t1\t1\t5\t1\t0\t0\t5\t0\t1\n"
+                                                    "\t2\t4\t1\t2\t6\t1\t{0}\t0\t6\t0\t1\n"
+                                                    "\t3\t5\t1\t1\t5\t1\t0\t0\t5\t0\t1\n"
+                                                    "\t4\t5\t1\t2\t6\t1\t{1}\t0\t6\t0\t1\n"
+                                                    "\t5\t6\t1\t1\t5\t1\t0\t0\t5\t0\t1\n"
+                                                    "\t6\t6\t1\t2\t6\t1\t{2}\t0\t6\t0\t1\n",
+                                                    c.cost4, c.cost5, c.cost6));
+        BuildingMap& m = ShowMap();
+        ASSERT_EQ(m.GetUnlockedLeisureRoomCount(), 1);
+        Building* best = m.FindLowestCostBuilding(1);
+        EXPECT_EQ(best ? best->BuildId() : 0, c.expected) << c.cost4 << "/" << c.cost5;
+        EXPECT_EQ(m.FindLowestCostBuilding(2), nullptr);
+        // Track 4 takes only rooms with a coach, never a leisure room.
+        EXPECT_EQ(m.FindLowestCostBuilding(4), nullptr);
+        EXPECT_FALSE(m.HasLowestCostBuilding(4));
+        entities.HideEntity(m.Id());
+        world.RunFrames(2);
+    }
+}
+
+TEST_F(BuildingMapTest, HidingTakesEveryRoomAndPanelAndAShowRebuildsThem) {
+    Unlock({4, 5});
+    BuildingMap& m = ShowMap();
+    const int id = m.Id();
+    Engine::SceneObject* room = &m.ExerciseRoomSlots[0]->Owner();
+    EXPECT_EQ(m.LockPanelList.size(), 3u);  // 6, 7 and leisure 12
+    entities.HideEntity(id);
+    world.RunFrames(2);
+    EXPECT_TRUE(m.BuildList.empty());
+    EXPECT_TRUE(m.LockPanelList.empty());
+    EXPECT_EQ(m.FindBuild(4), nullptr);
+    (void)room;
+    BuildingMap& again = ShowMap();
+    EXPECT_EQ(again.GetUnlockedExerciseRoomCount(), 2);
+    EXPECT_EQ(again.LockPanelList.size(), 3u);
+}
+
+TEST_F(BuildingMapTest, ThePanelRechecksItsLevelEveryOneAndAHalfFifthSeconds) {
+    Unlock({4});
+    BuildingMap& m = ShowMap();
+    LockPanel* panel = m.FindLockPanel(5);
+    ASSERT_NE(panel, nullptr);
+    panel->SetData(*panel->Data());
+    EXPECT_TRUE(panel->UnlockLevel.shown);  // progress 0/0
+    SetProgress(1, 1);
+    world.RunFrames(static_cast<int>(1.2 / kStep) - 2);  // under 1.2 s
+    EXPECT_TRUE(panel->UnlockLevel.shown);
+    world.RunFrames(4);
+    EXPECT_FALSE(panel->UnlockLevel.shown);
 }
 
 }  // namespace
