@@ -13,12 +13,18 @@
 #include "kit/game_instance.h"
 #include "kit/resource_extension.h"
 #include "platform/engine/log.h"
+#include "platform/engine/reference_pool.h"
 #include "platform/framework/asset.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/setting_component.h"
 #include "venue/changing_area.h"
 #include "venue/counter.h"
+#include "kit/game_entity_extension.h"
+#include "platform/engine/grid_path_finder.h"
+#include "platform/framework/entity_component.h"
+#include "venue/child_entity_data.h"
 #include "venue/room_registry.h"
+#include "venue/scene_config_entity.h"
 
 namespace OrvelGame {
 
@@ -164,8 +170,30 @@ void BuildingMap::OnShow(const Framework::AnyRef& userData) {
     Subscribe<&BuildingMap::OnTryUnlockBuilding>(this);
     Subscribe<&BuildingMap::OnCheckPendingBuild>(this);
     ReadBuildingData();
+    ScanWalkingGraph();
     StartRoutine(UpdateBuildingsCo2());
     StartRoutine(DelayCheckPending());
+    StartRoutine(ShowSceneConfigsCor());
+}
+
+void BuildingMap::ScanWalkingGraph() {
+    if (Engine::PathFinder* finder = Owner().GetComponentInChildren<Engine::PathFinder>(true)) finder->Scan();
+    else Engine::Log::Warning("Venue map: no walking graph to scan.");
+}
+
+Engine::Routine BuildingMap::ShowSceneConfigsCor() {
+    co_await Engine::NextFrame{};
+    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
+    const auto* rows = tables ? tables->GetDataTable<OrvelKit::DRSceneConfig>() : nullptr;
+    Framework::EntityComponent* entities = OrvelKit::GameInstance::Entity();
+    if (rows == nullptr || entities == nullptr) co_return;
+    std::vector<const OrvelKit::DRSceneConfig*> all;
+    for (const auto& r : rows->Rows()) all.push_back(r.get());
+    for (const OrvelKit::DRSceneConfig* row : all) {
+        ChildEntityData* data = ChildEntityData::Create(row->EntityID(), {}, Id(), row->Path(), {0.0f, 0.0f, 0.0f}, false);
+        if (!OrvelKit::GameEntityExtension::ShowEnvironmentEntity<SceneConfigEntity>(*entities, data)) Engine::ReferencePool::Release(data);
+        co_await Engine::NextFrame{};
+    }
 }
 
 void BuildingMap::OnHide(bool isShutdown, const Framework::AnyRef& userData) {

@@ -98,6 +98,9 @@ private:
 
     // Reads the table, checking every row's indexes; a bad row is logged and left out.
     void ReadBuildingData();
+    void ScanWalkingGraph();
+    // One decoration of the "SceneConfig" table per frame.
+    Engine::Routine ShowSceneConfigsCor();
     Engine::Routine UpdateBuildingsCo2();
     Engine::Routine DelayCheckPending();
     Engine::Routine CheckPendingBuildCo();

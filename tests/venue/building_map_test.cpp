@@ -16,6 +16,8 @@
 #include "venue/building_map.h"
 #include "venue/level_rule.h"
 #include "venue/room_registry.h"
+#include "venue/scene_config_entity.h"
+#include "venue/child_entity_data.h"
 #include "room_fixture.h"
 
 namespace VenueTest {
@@ -391,6 +393,27 @@ TEST_F(BuildingMapTest, ThePanelRechecksItsLevelEveryOneAndAHalfFifthSeconds) {
     EXPECT_TRUE(panel->UnlockLevel.shown);
     world.RunFrames(4);
     EXPECT_FALSE(panel->UnlockLevel.shown);
+}
+
+TEST_F(BuildingMapTest, SceneDecorationsAppearUnderTheirParts) {
+    LoadFile<OrvelKit::DREntity>("data/DataTables/Entity.txt");
+    // Entity rows 21 and 22 are "Scene/WhiteCloud" and "Scene/GreenCloud".
+    LoadTable<OrvelKit::DRSceneConfig>("\t1\t21\tPlots\n\t2\t22\tJuniorIsland\n");
+    for (const char* name : {"WhiteCloud", "GreenCloud"})
+        resource.RegisterTemplate(fmt::format("Assets/GameMain/Entities/Scene/{0}.prefab", name), [](Engine::SceneObject&) {});
+    BuildingMap& m = ShowMap();
+    world.RunFrames(4);
+    std::vector<OrvelGame::SceneConfigEntity*> shown;
+    for (const char* part : {"Plots", "JuniorIsland"}) {
+        Engine::SceneObject* under = m.Owner().Find(part);
+        ASSERT_NE(under, nullptr);
+        auto* e = under->GetComponentInChildren<OrvelGame::SceneConfigEntity>(true);
+        ASSERT_NE(e, nullptr) << part;
+        EXPECT_EQ(e->Owner().Name(), fmt::format("SceneConfigEntity [{0}]", e->Id()));
+        EXPECT_EQ(e->ChildData()->ParentPath, part);
+        shown.push_back(e);
+    }
+    EXPECT_NE(shown[0]->Id(), shown[1]->Id());
 }
 
 }  // namespace
