@@ -57,10 +57,10 @@ struct SceneRecord {
 };
 inline SceneRecord g_Scene;
 
-class FakeMap final : public OrvelKit::EntityBase, public OrvelGame::IBuildingMap, public OrvelGame::IMapAnchors {
+class SceneMap final : public OrvelKit::EntityBase, public OrvelGame::IBuildingMap, public OrvelGame::IMapAnchors {
 public:
-    FakeMap() = default;
-    FakeMap(const FakeMap&) = default;
+    SceneMap() = default;
+    SceneMap(const SceneMap&) = default;
     std::vector<const OrvelGame::IOutputRoom*> ExerciseRooms() const override { return {}; }
     std::vector<const OrvelGame::IOutputRoom*> LeisureRooms() const override { return {}; }
     std::vector<const OrvelGame::IOutputRoom*> TestRooms() const override { return {}; }
@@ -178,7 +178,7 @@ protected:
         tips.SetPrefabTip(&tipTemplate);
         pools.CreateSingleSpawnObjectPool<OrvelGame::InstantiatedObject>("AllInstantiatedObjects", 60.0f, 60, 60.0f);
 
-        kinds.Map = Framework::EntityLogicType::Of<FakeMap>();
+        kinds.Map = Framework::EntityLogicType::Of<SceneMap>();
         kinds.Monster = Framework::EntityLogicType::Of<FakeMonster>();
         kinds.Bubble = kinds.Demon = kinds.Enemy = kinds.GuideHand = Framework::EntityLogicType::Of<FakeFigure>();
         OrvelGame::SceneServices::Install(&kinds, &player, &battle);
