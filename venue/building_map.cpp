@@ -7,6 +7,7 @@
 #include "config/game_enums.h"
 #include "config/state/dr_buff2.h"
 #include "config/state/setting_extension.h"
+#include "game/game_controller.h"
 #include "game/game_events.h"
 #include "kit/asset_utility.h"
 #include "kit/camera_controller.h"
@@ -161,8 +162,15 @@ void BuildingMap::OnInit(const Framework::AnyRef& userData) {
     if (ChangingArea* fitting = m_Config.FittingRoom.Get()) fitting->QueuePositions = m_Config.ChagingWaitPoints;
 }
 
+std::vector<Engine::Vector3> BuildingMap::PositionsOf(const MapConfig::Anchors& list) {
+    std::vector<Engine::Vector3> out;
+    for (const auto& a : list) out.push_back(PositionOf(a));
+    return out;
+}
+
 void BuildingMap::OnShow(const Framework::AnyRef& userData) {
     EntityBase::OnShow(userData);
+    GameController::Instance().SetBuildingMap(this);
     CheckPendingCor = {};
     ++m_ShowSerial;
     DRBuff2::UpdateGlobalConst(BuffType::AllTypes);
@@ -198,6 +206,7 @@ Engine::Routine BuildingMap::ShowSceneConfigsCor() {
 
 void BuildingMap::OnHide(bool isShutdown, const Framework::AnyRef& userData) {
     EntityBase::OnHide(isShutdown, userData);
+    if (GameController::Instance().BuildingMap() == this) GameController::Instance().ClearBuildingMap();
     StopAllRoutines();
     CheckPendingCor = {};
     UnsubscribeAll();

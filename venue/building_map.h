@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/building_map.h"
+#include "game/scene_services.h"
 #include "kit/entity_base.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
@@ -24,7 +25,7 @@ class BuildingUnlockArgs;
 class TryUnlockBuildingArgs;
 class CheckPendingUnlockBuildArgs;
 
-class BuildingMap final : public OrvelKit::EntityBase, public IBuildingMap {
+class BuildingMap final : public OrvelKit::EntityBase, public IBuildingMap, public IMapAnchors {
 public:
     static constexpr const char* kLockedExercise = "Rooms/Locked_Exercise";
     static constexpr const char* kLockedLeisure = "Rooms/Locked_Leisure";
@@ -85,6 +86,14 @@ public:
     bool IsCaveUnlocked() const override { return false; }
     std::optional<Engine::Vector3> ShowDemonPosition(int roleId) const override;
 
+    // ---- IMapAnchors (the origin where an anchor is missing) ----
+    Engine::Vector3 ComingPosition() const override { return PositionOf(m_Config.ComingPosition); }
+    Engine::Vector3 GuideMonsterBornPos() const override { return PositionOf(m_Config.GuideMonsterBornPos); }
+    std::vector<Engine::Vector3> BornPoints() const override { return PositionsOf(m_Config.BornPoints); }
+    Engine::Vector3 Test1Entry() const override { return PositionOf(m_Config.Test1Entry); }
+    Engine::Vector3 EnemyPosition() const override { return PositionOf(m_Config.EnemyPosition); }
+    std::vector<Engine::Vector3> ShowDemonPositions() const override { return PositionsOf(m_Config.ShowDemonPositions); }
+
 protected:
     void OnInit(const Framework::AnyRef& userData) override;
     void OnShow(const Framework::AnyRef& userData) override;
@@ -113,6 +122,9 @@ private:
     Engine::Transform* Anchor(const OrvelKit::DRBuild& row) const;
     static bool IsBuildingUnlocked(int id);
     const OrvelKit::DRBuild* Row(int id) const;
+
+    static Engine::Vector3 PositionOf(const MapConfig::Anchor& a) { return a ? a->Position() : Engine::Vector3(0.0f); }
+    static std::vector<Engine::Vector3> PositionsOf(const MapConfig::Anchors& list);
 
     MapConfig m_Config;
     Engine::RoutineHandle CheckPendingCor;

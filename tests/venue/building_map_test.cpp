@@ -122,6 +122,8 @@ TEST_F(BuildingMapTest, AFreshAccountHasTheJuniorIslandAndSignsOnlyTheFirstExerc
     // Panel n stands under BuildingPositions[n - 4].
     EXPECT_EQ(m.FindLockPanel(6)->Owner().Parent(), &m.Config().BuildingPositions[2]->Owner());
     EXPECT_TRUE(m.BuildList.empty());
+    EXPECT_EQ(OrvelGame::GameController::Instance().BuildingMap(), &m);
+    EXPECT_EQ(m.Test1Entry(), Engine::Vector3(10.0f, 0.0f, -18.0f));
     EXPECT_EQ(m.GetUnlockedExerciseRoomCount(), 0);
     EXPECT_FALSE(m.IsPhase2ExerciseUnlocked());
 }
@@ -375,6 +377,7 @@ TEST_F(BuildingMapTest, HidingTakesEveryRoomAndPanelAndAShowRebuildsThem) {
     EXPECT_TRUE(m.BuildList.empty());
     EXPECT_TRUE(m.LockPanelList.empty());
     EXPECT_EQ(m.FindBuild(4), nullptr);
+    EXPECT_EQ(OrvelGame::GameController::Instance().BuildingMap(), nullptr);
     (void)room;
     BuildingMap& again = ShowMap();
     EXPECT_EQ(again.GetUnlockedExerciseRoomCount(), 2);
