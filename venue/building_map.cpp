@@ -13,6 +13,10 @@
 #include "kit/camera_controller.h"
 #include "kit/game_instance.h"
 #include "kit/resource_extension.h"
+#include "kit/ui_extension.h"
+#include "kit/ui_form_type.h"
+#include "kit/utilities.h"
+#include "platform/framework/ui_component.h"
 #include "platform/engine/log.h"
 #include "platform/engine/reference_pool.h"
 #include "platform/framework/asset.h"
@@ -253,7 +257,8 @@ void BuildingMap::ReadBuildingData() {
 
 // ---- placement ----
 
-void BuildingMap::LoadUnder(const std::string& prefab, Engine::Transform& parent, std::function<void(Engine::SceneObject&)> ready) {
+void BuildingMap::LoadUnder(const std::string& prefab, Engine::Transform& parent, std::function<void(Engine::SceneObject&)> ready,
+                            std::function<void()> failed) {
     Framework::ResourceComponent* resource = OrvelKit::GameInstance::Resource();
     if (resource == nullptr) {
         Engine::Log::Error("Venue map: no resource component; {0} is not placed.", prefab);
@@ -264,11 +269,16 @@ void BuildingMap::LoadUnder(const std::string& prefab, Engine::Transform& parent
     Engine::Ref<Engine::Transform> anchor(&parent);
     OrvelKit::ResourceExtension::LoadPrefab(
         *resource, OrvelKit::AssetUtility::GetEntityAsset(prefab),
-        [self, serial, anchor, ready = std::move(ready)](const std::string&, std::shared_ptr<const Framework::TemplateAsset> asset,
-                                                         const std::string&) {
+        [self, serial, anchor, ready = std::move(ready), failed = std::move(failed), prefab](
+            const std::string&, std::shared_ptr<const Framework::TemplateAsset> asset, const std::string& error) {
             BuildingMap* map = self.Get();
-            if (map == nullptr || map->m_ShowSerial != serial || !anchor || !asset) return;
-            if (Engine::SceneObject* object = asset->Instantiate(&anchor->Owner())) ready(*object);
+            if (map == nullptr || map->m_ShowSerial != serial || !anchor) return;
+            Engine::SceneObject* object = asset ? asset->Instantiate(&anchor->Owner()) : nullptr;
+            if (object != nullptr) ready(*object);
+            else if (failed) {
+                Engine::Log::Error("Venue map: template {0} did not load ({1}).", prefab, error);
+                failed();
+            }
         });
 }
 
@@ -418,14 +428,24 @@ void BuildingMap::OnTryUnlockBuilding(const Framework::AnyRef&, const TryUnlockB
     if (row == nullptr) return;
     const bool known = std::find(BuildingData.begin(), BuildingData.end(), row) != BuildingData.end();
     Engine::Transform* anchor = known ? Anchor(*row) : nullptr;
+    // A room that cannot be built must not leave the player's input blocked.
+    const auto release = [] {
+        if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI()) OrvelKit::UIExtension::CloseUIFormByType(*ui, OrvelKit::UIFormType::U_Block);
+        OrvelKit::Utilities::SetBuildingConstructing(false);
+    };
     if (anchor == nullptr) {
         Engine::Log::Error("Venue map: building {0} cannot be built (no valid row or anchor).", row->Id());
+        release();
         return;
     }
     const bool pending = e.Pending;
-    LoadUnder(row->Prefab(), *anchor, [this, row, pending](Engine::SceneObject& object) {
-        if (Building* room = PlaceRoom(*row, object)) room->ShowUnlockEffect(pending);
-    });
+    LoadUnder(
+        row->Prefab(), *anchor,
+        [this, row, pending, release](Engine::SceneObject& object) {
+            if (Building* room = PlaceRoom(*row, object)) room->ShowUnlockEffect(pending);
+            else release();
+        },
+        release);
 }
 
 void BuildingMap::OnBuildingUnlock(const Framework::AnyRef&, const BuildingUnlockArgs& e) {

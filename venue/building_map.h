@@ -114,8 +114,10 @@ private:
     Engine::Routine DelayCheckPending();
     Engine::Routine CheckPendingBuildCo();
     void CheckExerciseIsland(bool junior);
-    // Loads a template; ready runs with its fresh (inactive) instance under parent, unless the show ended.
-    void LoadUnder(const std::string& prefab, Engine::Transform& parent, std::function<void(Engine::SceneObject&)> ready);
+    // Loads a template; ready runs with its fresh (inactive) instance under
+    // parent, failed (logged) when it does not load; neither once the show ended.
+    void LoadUnder(const std::string& prefab, Engine::Transform& parent, std::function<void(Engine::SceneObject&)> ready,
+                   std::function<void()> failed = {});
     // Gives a new room its anchors and slot; false for a type without a slot.
     Building* PlaceRoom(const OrvelKit::DRBuild& row, Engine::SceneObject& object);
     void PlacePanel(const OrvelKit::DRBuild& row, Engine::SceneObject& object, std::optional<bool> sign);

@@ -259,6 +259,23 @@ TEST_F(BuildingMapTest, APanelClickUnlocksTheRoomOnTheServersBuildingUpdate) {
     OrvelKit::Utilities::SetBuildingConstructing(false);
 }
 
+TEST_F(BuildingMapTest, ARoomThatCannotBeBuiltReleasesTheBlockedInput) {
+    BuildingMap& m = ShowMap();
+    OrvelGame::RoomRegistry::Unregister(4);  // no room class for the exercise rooms
+    ASSERT_TRUE(OrvelKit::UIExtension::OpenUIForm(ui, OrvelKit::UIFormType::U_Block));
+    OrvelKit::Utilities::SetBuildingConstructing(true);
+    world.RunFrame();
+    auto* e = OrvelGame::TryUnlockBuildingArgs::Acquire();
+    e->Data = m.FindLockPanel(4)->Data();
+    e->Pending = false;
+    OrvelGame::RaiseEvent(Framework::AnyRef(), e);
+    world.RunFrames(4);
+    EXPECT_FALSE(OrvelKit::UIExtension::HasUIForm(ui, OrvelKit::UIFormType::U_Block));
+    EXPECT_FALSE(OrvelKit::Utilities::BuildingConstructing());
+    EXPECT_EQ(m.ExerciseRoomSlots[0].Get(), nullptr);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Warning, "no room class serves building 4"));
+}
+
 TEST_F(BuildingMapTest, RefusedClicksTipAndSendNothing) {
     struct Case {
         std::int64_t coins, fame;
@@ -396,6 +413,23 @@ TEST_F(BuildingMapTest, ThePanelRechecksItsLevelEveryOneAndAHalfFifthSeconds) {
     EXPECT_TRUE(panel->UnlockLevel.shown);
     world.RunFrames(4);
     EXPECT_FALSE(panel->UnlockLevel.shown);
+}
+
+TEST_F(BuildingMapTest, TheTutorialsExamRoomReplacesTheFirstExamSlot) {
+    BuildingMap& m = ShowMap();
+    m.GuideShowTestPlace();
+    world.RunFrames(3);
+    Building* first = m.TestRoomSlots[0].Get();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->BuildId(), 20);  // the first "Type" 6 row with "Subtype" 1
+    EXPECT_EQ(first->Owner().Parent(), &m.Config().BuildingPositions[8]->Owner());
+    EXPECT_EQ(first->QueuePositions.size(), 3u);
+    EXPECT_EQ(first->ServicePositions[2].Get(), m.Config().Test1Points[2].Get());
+    m.GuideShowTestPlace();
+    world.RunFrames(3);
+    EXPECT_NE(m.TestRoomSlots[0].Get(), first);
+    EXPECT_EQ(m.BuildList.size(), 1u);
+    EXPECT_EQ(m.FindTestRoomIndex(20), 0);
 }
 
 TEST_F(BuildingMapTest, SceneDecorationsAppearUnderTheirParts) {
