@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "cloud/cloud_component.h"
 #include "cloud/player_info.h"
 #include "cloud/user_manager.h"
 #include "config/state/state_sources.h"
@@ -120,6 +121,9 @@ int main(int argc, char** argv) {
         };
         options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
         OrvelKit::BuildStartupScene(world, std::move(options));
+        // The cloud component's behaviour is the account layer's.
+        if (auto* cloud = Framework::ComponentRegistry::Get<OrvelKit::CloudComponent>())
+            OrvelGame::CloudService::AttachTo(*cloud);
         Engine::Log::Info("Start-up scene '{0}' built with {1} objects", world.ActiveScene().Name(),
                           world.ActiveScene().Roots().size());
     });

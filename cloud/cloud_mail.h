@@ -36,4 +36,22 @@ public:
     void SetResources(std::string v) { Set("Resources", std::move(v)); }
 };
 
+// One resource of a mail (server class "MailAttachment").
+class CloudMailAttachment final : public CloudRecord<CloudMailAttachment> {
+public:
+    static constexpr const char* CClassName = "MailAttachment";
+    CloudMailAttachment() : CloudRecord(CClassName) {}
+
+    std::string MailId() const { return Text("MailId"); }
+    void SetMailId(std::string v) { Set("MailId", std::move(v)); }
+    std::int32_t Type() const { return Read<std::int32_t>("Type", 0); }
+    void SetType(std::int32_t v) { Set("Type", v); }
+    std::int32_t ValueType() const { return Read<std::int32_t>("ValueType", 0); }
+    void SetValueType(std::int32_t v) { Set("ValueType", v); }
+    std::int32_t IntValue() const { return Read<std::int32_t>("IntValue", 0); }
+    void SetIntValue(std::int32_t v) { Set("IntValue", v); }
+    float FloatValue() const { return Read<float>("FloatValue", 0.0f); }
+    void SetFloatValue(float v) { Set("FloatValue", v); }
+};
+
 }  // namespace OrvelGame

@@ -1,6 +1,7 @@
 // Building the player's four records from the data nodes of the initial state.
 #include "cloud/cloud_player.h"
 
+#include <stdexcept>
 #include <utility>
 
 #include "cloud/cloud_services.h"
@@ -160,6 +161,42 @@ void CloudPlayer::SyncAttribute() {
     if (AttributeObj) Set(Key::AttributeInfo, AttributeObj->ToJson().dump());
 }
 
+void CloudPlayer::UpdateAttribute() {
+    if (!AttributeObj) {
+        const nlohmann::json j = nlohmann::json::parse(AttributeInfoText(), nullptr, false);
+        if (j.is_discarded()) {
+            Engine::Log::Error("CloudPlayer: \"attiInfo\" is not readable JSON.");
+            return;
+        }
+        AttributeObj = AttributeInfo::FromJson(j, "attiInfo");
+        if (!AttributeObj) return;
+    }
+    AttributeInfo attribute(AttributeObj->Level, 0);
+    if (auto equip = PlayerEquip()) {
+        if (const Sdk::BackendList* equips = equip->ReadList(CloudPlayerEquip::Key::Equips)) {
+            for (const Sdk::BackendValue& v : *equips) {
+                const auto* text = std::get_if<std::string>(&v);
+                if (text == nullptr || text->empty()) continue;
+                std::optional<EquipInfo> piece = EquipInfo::FromJsonText(*text);
+                if (!piece) continue;
+                for (int i = 0; i < AttributeInfo::CommonCount; ++i)
+                    attribute.CommonAtti[i] += piece->Attribute.CommonAtti[i];
+                for (int i = 0; i < AttributeInfo::SpecialCount; ++i)
+                    attribute.SpecialAtti[i].Value += piece->Attribute.SpecialAtti[i].Value;
+            }
+        }
+    }
+    AttributeObj = attribute;
+    SyncAttribute();
+}
+
+std::int64_t CloudPlayer::GetCreatedAtTimeStamp(bool) const {
+    const std::optional<Sdk::BackendTime> created = CreatedAt();
+    if (!created) return 0;
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(created->time_since_epoch()).count();
+    return (ms >= 0 ? ms + 500 : ms - 500) / 1000;
+}
+
 // ---- CloudPlayerEquip ----
 
 std::shared_ptr<CloudPlayerEquip> CloudPlayerEquip::CreateAndInit(const std::string& userId) {
@@ -243,6 +280,12 @@ bool CloudResource::IsBalanceKey(std::string_view key) {
     for (const auto& b : kBalancesAfterGem)
         if (b.key == key) return true;
     return false;
+}
+
+void CloudResource::FetchCoin(Sdk::IBackendClient::FetchDone done) {
+    Sdk::BackendObjectPtr self = weak_from_this().lock();
+    if (!self) throw std::logic_error("CloudResource::FetchCoin needs a shared record");
+    Sdk::IBackendClient::Current().Fetch(self, {"coin"}, std::move(done));
 }
 
 void CloudResource::Init(const std::string& userId) {

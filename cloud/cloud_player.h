@@ -60,6 +60,13 @@ public:
     // AttributeObj.Level; then "exp", "lv" and "attiInfo" are rewritten.
     void AddExp(int exp);
     void SyncAttribute();
+    // Rebuilds AttributeObj from its own level and the worn pieces' attributes
+    // (parsed from "attiInfo" first when there is none); a text that does not
+    // parse is logged and leaves the record as it was.
+    void UpdateAttribute();
+    // Whole seconds since 1970 (UTC) of the service's creation time, rounded;
+    // 0 for a record the service never saved. The flag is not used.
+    std::int64_t GetCreatedAtTimeStamp(bool flag = false) const;
 
     std::int32_t LvUpExp = 1;  // experience needed for the next level (not stored)
     std::optional<AttributeInfo> AttributeObj;

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sdk/backend_client.h"
 #include "platform/sdk/backend_object.h"
 
 namespace OrvelGame {
@@ -19,6 +20,8 @@ public:
     using BackendObject::BackendObject;
 
     static std::shared_ptr<Self> Create() { return std::make_shared<Self>(); }
+    // A query on the record's server class.
+    static Sdk::BackendQuery GetQuery() { return Sdk::BackendQuery(Self::CClassName); }
     std::shared_ptr<Self> CloneRecord() const { return std::static_pointer_cast<Self>(Clone()); }
 
 protected:

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cloud/cloud_record.h"
+#include "platform/sdk/backend_client.h"
 
 namespace OrvelGame {
 
@@ -27,6 +28,9 @@ public:
     // A balance key ("coin", "jade", ... "defendstone"); 0 when absent.
     std::int64_t Balance(std::string_view key) const { return Read<std::int64_t>(key, 0); }
     void SetBalance(std::string_view key, std::int64_t v) { Set(key, v); }
+    // Refreshes the record from the service with "coin" included; done gets
+    // the backend error, if any.
+    void FetchCoin(Sdk::IBackendClient::FetchDone done);
     // Whether key is one of the balance keys.
     static bool IsBalanceKey(std::string_view key);
 

@@ -21,7 +21,8 @@
 #include "platform/engine/time.h"
 #include "platform/framework/sound_component.h"
 #include "platform/framework/ui_component.h"
-#include "venue/level_rule.h"
+#include "venue/unlock_level_rule.h"
+#include "platform/framework/data_table_component.h"
 #include "venue/room_services.h"
 
 namespace OrvelGame {
@@ -61,10 +62,14 @@ void LockPanel::SetData(const OrvelKit::DRBuild& row) {
 
 bool LockPanel::UpdateLockLevel() {
     if (m_Data == nullptr) return true;
-    const LevelCondition condition = IsLevelConditionMet(m_Data->Conditions());
-    if (condition.row) UnlockLevel.value = std::to_string(condition.row->Meter());
-    UnlockLevel.shown = !condition.met;
-    return !condition.met;
+    const int conditions = m_Data->Conditions();
+    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
+    const auto* levels = tables ? tables->GetDataTable<OrvelKit::DRLevel>() : nullptr;
+    if (conditions != 0 && levels != nullptr)
+        if (const OrvelKit::DRLevel* row = levels->GetDataRow(conditions)) UnlockLevel.value = std::to_string(row->Meter());
+    const bool locked = IsLockedByLevel(levels, conditions, CurrentBattleProgress());
+    UnlockLevel.shown = locked;
+    return locked;
 }
 
 void LockPanel::UpdateImage() {

@@ -17,6 +17,64 @@ const SkeletonAnimationData* SkeletonData::FindAnimation(std::string_view n) con
 
 bool SkeletonData::HasSkin(std::string_view n) const { return std::find(skins.begin(), skins.end(), n) != skins.end(); }
 
+const SkeletonSkin* SkeletonData::FindSkin(std::string_view n) const {
+    for (const auto& s : skinContents)
+        if (s.Name() == n) return &s;
+    return nullptr;
+}
+
+int SkeletonData::FindSlotIndex(std::string_view n) const {
+    auto it = std::find(slots.begin(), slots.end(), n);
+    return it == slots.end() ? -1 : static_cast<int>(it - slots.begin());
+}
+
+std::shared_ptr<const SkeletonAttachment> SkeletonSkin::GetAttachment(int slotIndex, std::string_view n) const {
+    auto it = attachments_.find({slotIndex, std::string(n)});
+    return it == attachments_.end() ? nullptr : it->second;
+}
+
+void SkeletonSkin::SetAttachment(int slotIndex, std::string n, std::shared_ptr<const SkeletonAttachment> attachment) {
+    if (slotIndex < 0 || !attachment) return;
+    attachments_[{slotIndex, std::move(n)}] = std::move(attachment);
+}
+
+void SkeletonSkin::CopySkin(const SkeletonSkin& other) {
+    if (&other == this) return;
+    for (const auto& [key, a] : other.attachments_) attachments_[key] = a;
+}
+
+namespace {
+// Regions made for premultiplied copies, by (region, material).
+std::map<std::pair<std::string, std::string>, int>& RegionCache() {
+    static std::map<std::pair<std::string, std::string>, int> cache;
+    return cache;
+}
+}  // namespace
+
+std::shared_ptr<const SkeletonAttachment> CloneRemapped(const SkeletonAttachment& attachment,
+                                                        const SkeletonRegionSource& region, std::string_view material,
+                                                        const SkeletonRemapOptions& options) {
+    auto clone = std::make_shared<SkeletonAttachment>(attachment);
+    clone->region = region.name;
+    clone->material = std::string(material);
+    clone->premultipliedAlpha = options.premultiplyAlpha;
+    if (!options.useOriginalRegionSize) {
+        clone->width = region.width;
+        clone->height = region.height;
+    }
+    clone->pivotX = region.pivotX;
+    clone->pivotY = region.pivotY;
+    clone->uvsShiftedByPivot = attachment.mesh && options.pivotShiftsVertices;
+    clone->keptRegionScale = options.useOriginalRegionScale;
+    if (attachment.mesh && options.cloneMeshAsLinked)
+        clone->linkedParent = attachment.linkedParent.empty() ? attachment.name : attachment.linkedParent;
+    if (options.premultiplyAlpha) RegionCache()[{region.name, std::string(material)}] += 1;
+    return clone;
+}
+
+void ClearRegionCache() { RegionCache().clear(); }
+std::size_t RegionCacheSize() { return RegionCache().size(); }
+
 namespace {
 bool FiniteTime(const nlohmann::json& j, float& out) {
     if (!j.is_number()) return false;
@@ -47,6 +105,59 @@ std::optional<SkeletonData> ParseSkeletonData(std::string name, std::string_view
         }
     }
     if (!data.HasSkin("default")) data.skins.insert(data.skins.begin(), "default");
+    for (const auto& n : data.skins) data.skinContents.emplace_back(n);
+    if (root.contains("slots")) {
+        if (!root["slots"].is_array()) {
+            error = "\"slots\" is not a list";
+            return std::nullopt;
+        }
+        for (const auto& s : root["slots"]) {
+            if (!s.is_string() || data.FindSlotIndex(s.get<std::string>()) >= 0) {
+                error = "a slot is not a name or is named twice";
+                return std::nullopt;
+            }
+            data.slots.push_back(s.get<std::string>());
+        }
+    }
+    if (root.contains("attachments")) {
+        const auto& all = root["attachments"];
+        if (!all.is_object()) {
+            error = "\"attachments\" is not an object";
+            return std::nullopt;
+        }
+        for (const auto& [skinName, bySlot] : all.items()) {
+            auto skin = std::find_if(data.skinContents.begin(), data.skinContents.end(),
+                                     [&](const SkeletonSkin& s) { return s.Name() == skinName; });
+            if (skin == data.skinContents.end() || !bySlot.is_object()) {
+                error = "attachments of an unknown skin '" + skinName + "'";
+                return std::nullopt;
+            }
+            for (const auto& [slotName, byName] : bySlot.items()) {
+                int slot = data.FindSlotIndex(slotName);
+                if (slot < 0 || !byName.is_object()) {
+                    error = "attachments of an unknown slot '" + slotName + "'";
+                    return std::nullopt;
+                }
+                for (const auto& [attName, ja] : byName.items()) {
+                    SkeletonAttachment a;
+                    a.name = attName;
+                    a.region = attName;
+                    if (!ja.is_object()) {
+                        error = "attachment '" + attName + "' is not an object";
+                        return std::nullopt;
+                    }
+                    if (ja.contains("region") && ja["region"].is_string()) a.region = ja["region"].get<std::string>();
+                    if (ja.contains("mesh") && ja["mesh"].is_boolean()) a.mesh = ja["mesh"].get<bool>();
+                    if ((ja.contains("width") && !FiniteTime(ja["width"], a.width)) ||
+                        (ja.contains("height") && !FiniteTime(ja["height"], a.height))) {
+                        error = "attachment '" + attName + "' has a bad size";
+                        return std::nullopt;
+                    }
+                    skin->SetAttachment(slot, attName, std::make_shared<const SkeletonAttachment>(std::move(a)));
+                }
+            }
+        }
+    }
     if (!root.contains("animations") || !root["animations"].is_object()) {
         error = "no \"animations\" object";
         return std::nullopt;
@@ -262,7 +373,22 @@ bool Skeleton::SetSkin(std::string_view name) {
         return false;
     }
     skin_ = std::string(name);
+    runtimeSkin_.reset();
     return true;
+}
+
+void Skeleton::SetSkin(std::shared_ptr<SkeletonSkin> skin) {
+    skin_ = skin ? skin->Name() : std::string("default");
+    runtimeSkin_ = std::move(skin);
+}
+
+const SkeletonSkin* Skeleton::Skin() const { return runtimeSkin_ ? runtimeSkin_.get() : data_->FindSkin(skin_); }
+
+std::shared_ptr<const SkeletonAttachment> Skeleton::GetAttachment(int slotIndex, std::string_view name) const {
+    if (const SkeletonSkin* s = Skin())
+        if (auto a = s->GetAttachment(slotIndex, name)) return a;
+    const SkeletonSkin* d = data_->FindSkin("default");
+    return d ? d->GetAttachment(slotIndex, name) : nullptr;
 }
 
 SkeletonRenderer::SkeletonRenderer(const SkeletonRenderer& other) : Behaviour(other) {
@@ -278,6 +404,12 @@ void SkeletonRenderer::Initialize(std::shared_ptr<const SkeletonData> data) {
     }
     skeleton_ = std::make_unique<Skeleton>(data_);
     state_ = std::make_unique<AnimationState>(data_);
+}
+
+void SkeletonRenderer::UpdateBy(float deltaTime) {
+    if (!state_) return;
+    ++poseUpdates_;
+    state_->Update(deltaTime);
 }
 
 void SkeletonRenderer::Update() {

@@ -6,6 +6,13 @@
 //    "animations": {"idle": 1.0,
 //                   "attack": {"duration": 0.8, "events": [{"name": "hit", "time": 0.4}]}}}
 //
+// Optional, for figures that wear pieces: "slots" names the skeleton's slots
+// (a slot's index is its place in the list) and "attachments" fills skins by
+// slot and attachment name, a mesh with "mesh": true:
+//
+//   {"slots": ["head", "body"],
+//    "attachments": {"equip": {"head": {"helmet": {"region": "helmet_0", "width": 32, "height": 24}}}}}
+//
 // An animation state plays one entry per track on scaled time: setting an
 // animation replaces the track's entry (the old one ends), an entry completes
 // each time it reaches its end (a looping one at the end of every loop) and a
@@ -38,13 +45,84 @@ struct SkeletonAnimationData {
     std::vector<SkeletonEventData> events;  // in time order
 };
 
+// A picture a slot can show: a region of a texture, or a mesh over one. A
+// clone made for another picture links to the mesh it came from.
+struct SkeletonAttachment {
+    std::string name;
+    bool mesh = false;
+    std::string region;    // the texture region's name
+    float width = 0.0f;    // pixels, the region's size
+    float height = 0.0f;
+    float pivotX = 0.5f;   // the region's pivot, 0..1 of its size
+    float pivotY = 0.5f;
+    std::string material;  // empty: the skeleton's own
+    bool premultipliedAlpha = false;
+    std::string linkedParent;  // a linked mesh: the name of the mesh it follows
+    bool uvsShiftedByPivot = false;
+    bool keptRegionScale = false;
+};
+
+// Attachments by (slot index, name).
+class SkeletonSkin {
+public:
+    explicit SkeletonSkin(std::string name) : name_(std::move(name)) {}
+    const std::string& Name() const { return name_; }
+    // nullptr when the skin has none there.
+    std::shared_ptr<const SkeletonAttachment> GetAttachment(int slotIndex, std::string_view name) const;
+    // Stores (or replaces) the attachment; a null one or a negative slot changes nothing.
+    void SetAttachment(int slotIndex, std::string name, std::shared_ptr<const SkeletonAttachment> attachment);
+    // Copies every attachment of other into this skin (replacing equal keys).
+    void CopySkin(const SkeletonSkin& other);
+    std::size_t AttachmentCount() const { return attachments_.size(); }
+
+private:
+    std::string name_;
+    std::map<std::pair<int, std::string>, std::shared_ptr<const SkeletonAttachment>> attachments_;
+};
+
 struct SkeletonData {
     std::string name;
     std::vector<std::string> skins;
     std::vector<SkeletonAnimationData> animations;
+    std::vector<std::string> slots;          // the index is the slot's index
+    std::vector<SkeletonSkin> skinContents;  // one per name of skins, same order
     const SkeletonAnimationData* FindAnimation(std::string_view name) const;
     bool HasSkin(std::string_view name) const;
+    // nullptr when the data has no such skin.
+    const SkeletonSkin* FindSkin(std::string_view name) const;
+    // The slot's index, or -1.
+    int FindSlotIndex(std::string_view name) const;
 };
+
+// A picture an attachment is re-mapped onto (a sprite's region).
+struct SkeletonRegionSource {
+    std::string name;
+    float width = 0.0f;  // pixels
+    float height = 0.0f;
+    float pivotX = 0.5f;  // 0..1 of the size
+    float pivotY = 0.5f;
+};
+
+enum class SkeletonTextureFormat { RGBA32 };
+
+struct SkeletonRemapOptions {
+    bool premultiplyAlpha = false;
+    bool cloneMeshAsLinked = true;
+    bool useOriginalRegionSize = false;
+    bool pivotShiftsVertices = true;
+    bool useOriginalRegionScale = false;
+    SkeletonTextureFormat pmaCloneFormat = SkeletonTextureFormat::RGBA32;
+    bool mipmaps = false;
+};
+
+// A copy of the attachment shown through the region with the material. The
+// regions made for premultiplied copies are cached by (region, material) until
+// ClearRegionCache; nothing is drawn headless, the cache only counts.
+std::shared_ptr<const SkeletonAttachment> CloneRemapped(const SkeletonAttachment& attachment,
+                                                        const SkeletonRegionSource& region, std::string_view material,
+                                                        const SkeletonRemapOptions& options);
+void ClearRegionCache();
+std::size_t RegionCacheSize();
 
 // The data, named name, or nothing with error set.
 std::optional<SkeletonData> ParseSkeletonData(std::string name, std::string_view json, std::string& error);
@@ -139,13 +217,29 @@ public:
     const std::string& SkinName() const { return skin_; }
     // False (logged) for a skin the data lacks; the skin stays.
     bool SetSkin(std::string_view name);
+    // Wears a skin made at run time (nullptr: back to the data's "default").
+    void SetSkin(std::shared_ptr<SkeletonSkin> skin);
+    // The worn skin: one set at run time, else the data's skin of that name.
+    const SkeletonSkin* Skin() const;
+    // The worn skin when it was made at run time, else nullptr.
+    const std::shared_ptr<SkeletonSkin>& RuntimeSkin() const { return runtimeSkin_; }
+    // The worn skin's attachment there, else the "default" skin's, else nullptr.
+    std::shared_ptr<const SkeletonAttachment> GetAttachment(int slotIndex, std::string_view name) const;
     void SetSlotsToSetupPose() { ++setupPoses_; }
     int SetupPoseCount() const { return setupPoses_; }
+    void SetBonesToSetupPose() { ++boneSetupPoses_; }
+    void SetToSetupPose() {
+        SetBonesToSetupPose();
+        SetSlotsToSetupPose();
+    }
+    int BoneSetupPoseCount() const { return boneSetupPoses_; }
 
 private:
     std::shared_ptr<const SkeletonData> data_;
     std::string skin_ = "default";
+    std::shared_ptr<SkeletonSkin> runtimeSkin_;
     int setupPoses_ = 0;
+    int boneSetupPoses_ = 0;
 };
 
 // What both components share: the skeleton, its animation state and the update.
@@ -156,6 +250,12 @@ public:
     bool IsValid() const { return skeleton_ != nullptr; }
     Skeleton* GetSkeleton() const { return skeleton_.get(); }
     AnimationState* GetAnimationState() const { return state_.get(); }
+    // The data the skeleton was built from (nullptr before Initialize).
+    const std::shared_ptr<const SkeletonData>& SkeletonDataAsset() const { return data_; }
+    // Applies the state to the skeleton after a step of deltaTime (seconds,
+    // scaled); 0 only re-poses. Counted.
+    void UpdateBy(float deltaTime);
+    int PoseUpdateCount() const { return poseUpdates_; }
 
 protected:
     SkeletonRenderer() = default;
@@ -166,6 +266,7 @@ private:
     std::shared_ptr<const SkeletonData> data_;
     std::unique_ptr<Skeleton> skeleton_;
     std::unique_ptr<AnimationState> state_;
+    int poseUpdates_ = 0;
 };
 
 class SkeletonAnimation final : public SkeletonRenderer {

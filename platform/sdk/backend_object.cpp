@@ -1,5 +1,11 @@
 #include "platform/sdk/backend_object.h"
 
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "platform/engine/json_integer.h"
+
 namespace Sdk {
 
 namespace {
@@ -12,7 +18,17 @@ BackendValue CloneValue(const BackendValue& v) {
         for (const BackendValue& e : *list) copy.push_back(CloneValue(e));
         return copy;
     }
+    if (const auto* map = std::get_if<BackendMap>(&v)) {
+        BackendMap copy;
+        for (const auto& [k, e] : *map) copy.emplace(k, CloneValue(e));
+        return copy;
+    }
     return v;
+}
+
+std::map<std::string, BackendFactory>& Registry() {
+    static std::map<std::string, BackendFactory> registry;
+    return registry;
 }
 
 std::int64_t Millis(BackendTime t) {
@@ -34,6 +50,11 @@ nlohmann::json EncodeValue(const BackendValue& v) {
             for (const BackendValue& e : l) items.push_back(EncodeValue(e));
             return {{"type", "list"}, {"value", std::move(items)}};
         }
+        nlohmann::json operator()(const BackendMap& m) const {
+            nlohmann::json items = nlohmann::json::object();
+            for (const auto& [k, e] : m) items[k] = EncodeValue(e);
+            return {{"type", "map"}, {"value", std::move(items)}};
+        }
         nlohmann::json operator()(const BackendObjectPtr& o) const {
             return o ? nlohmann::json{{"type", "object"}, {"value", o->Encode()}} : nlohmann::json{{"type", "null"}};
         }
@@ -41,7 +62,112 @@ nlohmann::json EncodeValue(const BackendValue& v) {
     return std::visit(Visitor{}, static_cast<const BackendValue::variant&>(v));
 }
 
+// Throws std::runtime_error (or a json error) on a malformed value.
+template <typename T>
+T Integer(const nlohmann::json& v) {
+    if (auto i = Engine::JsonInteger::From<T>(v)) return *i;
+    throw std::runtime_error("an integer value is out of range or not an integer");
+}
+
+// ms since 1970 (UTC), refused outside what the clock's ticks can hold.
+BackendTime Millis(const nlohmann::json& v) {
+    const std::int64_t ms = Integer<std::int64_t>(v);
+    constexpr auto limit =
+        std::chrono::duration_cast<std::chrono::milliseconds>(BackendTime::duration::max()).count();
+    if (ms > limit || ms < -limit) throw std::runtime_error("a date-time is out of range");
+    return BackendTime(std::chrono::duration_cast<BackendTime::duration>(std::chrono::milliseconds(ms)));
+}
+
+double Double(const nlohmann::json& v) {
+    if (!v.is_number()) throw std::runtime_error("a floating-point value is not a number");
+    return v.get<double>();
+}
+
+float Float(const nlohmann::json& v) {
+    const double d = Double(v);
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) throw std::runtime_error("a float is out of range");
+    return static_cast<float>(d);
+}
+
+// Nested lists, maps and objects deeper than this are refused (the reader recurses).
+constexpr int kMaxDepth = 32;
+
+BackendObjectPtr DecodeObject(const nlohmann::json& form, int depth);
+
+BackendValue DecodeValue(const nlohmann::json& form, int depth) {
+    if (depth > kMaxDepth) throw std::runtime_error("values are nested too deeply");
+    const std::string& type = form.at("type").get_ref<const std::string&>();
+    if (type == "null") return {};
+    const nlohmann::json& v = form.at("value");
+    if (type == "bool") return v.get<bool>();
+    if (type == "int") return Integer<std::int32_t>(v);
+    if (type == "long") return Integer<std::int64_t>(v);
+    if (type == "float") return Float(v);
+    if (type == "double") return Double(v);
+    if (type == "string") return v.get<std::string>();
+    if (type == "date") return Millis(v);
+    if (type == "list") {
+        BackendList list;
+        for (const auto& e : v.get_ref<const nlohmann::json::array_t&>()) list.push_back(DecodeValue(e, depth + 1));
+        return list;
+    }
+    if (type == "map") {
+        BackendMap map;
+        for (const auto& [k, e] : v.get_ref<const nlohmann::json::object_t&>()) map.emplace(k, DecodeValue(e, depth + 1));
+        return map;
+    }
+    if (type == "object") return DecodeObject(v, depth + 1);
+    throw std::runtime_error("unknown value type '" + type + "'");
+}
+
+BackendObjectPtr DecodeObject(const nlohmann::json& form, int depth) {
+    BackendObjectPtr o = BackendObject::Make(form.at("className").get<std::string>());
+    o->SetObjectId(form.value("objectId", std::string()));
+    std::optional<BackendTime> created, updated;
+    if (form.contains("createdAt")) created = Millis(form.at("createdAt"));
+    if (form.contains("updatedAt")) updated = Millis(form.at("updatedAt"));
+    o->SetTimes(created, updated);
+    for (const auto& [k, v] : form.at("values").get_ref<const nlohmann::json::object_t&>())
+        o->Set(k, DecodeValue(v, depth + 1));
+    return o;
+}
+
 }  // namespace
+
+void BackendObject::RegisterClass(const std::string& className, BackendFactory factory) {
+    Registry()[className] = std::move(factory);
+}
+
+void BackendObject::ClearRegisteredClasses() { Registry().clear(); }
+
+BackendObjectPtr BackendObject::Make(const std::string& className) {
+    auto it = Registry().find(className);
+    BackendObjectPtr o = it != Registry().end() && it->second ? it->second() : nullptr;
+    return o ? o : std::make_shared<BackendObject>(className);
+}
+
+BackendObjectPtr BackendObject::Decode(const nlohmann::json& form, std::string* error) {
+    try {
+        return DecodeObject(form, 0);
+    } catch (const std::exception& e) {
+        if (error) *error = std::string("malformed backend object: ") + e.what();
+        return nullptr;
+    }
+}
+
+BackendObjectPtr BackendObject::Parse(std::string_view text, std::string* error, std::string_view expectedClass) {
+    nlohmann::json form = nlohmann::json::parse(text, nullptr, false);
+    if (form.is_discarded() || !form.is_object()) {
+        if (error) *error = "the backend object text does not parse";
+        return nullptr;
+    }
+    BackendObjectPtr o = Decode(form, error);
+    if (o && !expectedClass.empty() && o->ClassName() != expectedClass) {
+        if (error) *error = "the backend object is of class '" + o->ClassName() + "', not '" + std::string(expectedClass) + "'";
+        return nullptr;
+    }
+    return o;
+}
 
 const BackendValue* BackendObject::Get(std::string_view key) const {
     auto it = values_.find(key);

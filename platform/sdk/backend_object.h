@@ -4,6 +4,7 @@
 // and updated times and an access list. Typed records derive from it.
 #pragma once
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,15 +22,17 @@ class BackendObject;
 struct BackendValue;
 using BackendTime = std::chrono::system_clock::time_point;
 using BackendList = std::vector<BackendValue>;
+using BackendMap = std::map<std::string, BackendValue, std::less<>>;
 using BackendObjectPtr = std::shared_ptr<BackendObject>;
+using BackendFactory = std::function<BackendObjectPtr()>;
 
 struct BackendValue : std::variant<std::monostate, bool, std::int32_t, std::int64_t, float, double, std::string,
-                                   BackendTime, BackendList, BackendObjectPtr> {
+                                   BackendTime, BackendList, BackendMap, BackendObjectPtr> {
     using variant::variant;
     bool IsNull() const { return index() == 0; }
 };
 
-class BackendObject {
+class BackendObject : public std::enable_shared_from_this<BackendObject> {
 public:
     explicit BackendObject(std::string className) : className_(std::move(className)) {}
     virtual ~BackendObject() = default;
@@ -74,6 +77,19 @@ public:
 
     // The text form: class, id, times and every value with its type.
     nlohmann::json Encode() const;
+    std::string EncodeText() const { return Encode().dump(); }
+    // Reads a text form back; objects of a registered class come back as their
+    // record class. None (with the reason in error) for text that does not
+    // parse, a malformed value, or a class other than expectedClass when given.
+    static BackendObjectPtr Parse(std::string_view text, std::string* error = nullptr,
+                                  std::string_view expectedClass = {});
+    static BackendObjectPtr Decode(const nlohmann::json& form, std::string* error = nullptr);
+
+    // Record classes by server class name, for decoding (process-wide; the
+    // cloud component registers them once).
+    static void RegisterClass(const std::string& className, BackendFactory factory);
+    static void ClearRegisteredClasses();
+    static BackendObjectPtr Make(const std::string& className);
 
 protected:
     // An empty object of the same record class (typed records override it).

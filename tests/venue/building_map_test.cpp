@@ -14,7 +14,7 @@
 #include "kit/utilities.h"
 #include "protocol/messages.h"
 #include "venue/building_map.h"
-#include "venue/level_rule.h"
+#include "venue/unlock_level_rule.h"
 #include "venue/room_registry.h"
 #include "venue/scene_config_entity.h"
 #include "venue/child_entity_data.h"
@@ -168,16 +168,28 @@ TEST_F(BuildingMapTest, CountsAndWalksOverTheExerciseSlots) {
     EXPECT_EQ(m.FindExerciseRoomIndex(6), -1);
 }
 
-TEST_F(BuildingMapTest, TheLevelRuleNeedsTheLevelPassed) {
-    // "Level" row 13 is chapter 2 level 3.
+TEST_F(BuildingMapTest, APanelShowsItsLevelUntilTheLevelIsPassed) {
+    // A panel for building 5 whose Conditions is "Level" row 13: chapter 2 level 3, Meter 13.
+    tables.DestroyDataTable<OrvelKit::DRBuild>();
+    LoadTable<OrvelKit::DRBuild>("\t5\t4\t2\t0\t0\t1\t600\t1\ti\tn\td\t5\t0\t0\t13\t1\t1\t0\tRooms/Exercise2\tf\tc\t0\n");
+    player.balances = {{1, 1000}};
+    BuildingMap& m = ShowMap();
+    LockPanel* panel = m.FindLockPanel(5);
+    ASSERT_NE(panel, nullptr);
     struct Case {
-        int condition, chapter, level;
-        bool met;
+        int chapter, level;
+        bool locked;
     };
-    const Case cases[] = {{13, 2, 3, false}, {13, 2, 4, true}, {13, 3, 1, true}, {13, 1, 9, false},
-                          {0, 0, 0, false},  {0, 0, 1, true},  {0, 1, 0, true},  {999, 9, 9, false}};
-    for (const Case& c : cases)
-        EXPECT_EQ(OrvelGame::IsLevelConditionMet(c.condition, c.chapter, c.level).met, c.met) << c.condition << " " << c.chapter << "/" << c.level;
+    const Case cases[] = {{2, 3, true}, {2, 4, false}, {3, 1, false}, {1, 9, true}};
+    for (const Case& c : cases) {
+        SetProgress(c.chapter, c.level);
+        panel->SetData(*panel->Data());
+        EXPECT_EQ(panel->UnlockLevel.shown, c.locked) << c.chapter << "/" << c.level;
+        EXPECT_EQ(panel->UnlockLevel.value, "13");
+        // The price shows only once the level is open.
+        EXPECT_EQ(panel->CostText.value, c.locked ? "" : "600") << c.chapter << "/" << c.level;
+        panel->CostText = {};
+    }
 }
 
 // Records the map's unlock events.

@@ -37,7 +37,11 @@ TEST(TrackData, ParsesBothFormsAndRefusesBadOnes) {
     EXPECT_TRUE(d->HasSkin("gold"));
     for (const char* bad : {"[]", R"({"animations": {"a": "x"}})", R"({"animations": {"a": -1}})",
                             R"({"animations": {"a": {"duration": 1, "events": [{"name": "e", "time": 3}]}}})",
-                            R"({"skins": "gold", "animations": {}})"})
+                            R"({"skins": "gold", "animations": {}})",
+                            R"({"slots": ["a", "a"], "animations": {}})",
+                            R"({"slots": ["a"], "attachments": {"nope": {"a": {"x": {}}}}, "animations": {}})",
+                            R"({"slots": ["a"], "attachments": {"default": {"b": {"x": {}}}}, "animations": {}})",
+                            R"({"slots": ["a"], "attachments": {"default": {"a": {"x": {"width": -2}}}}, "animations": {}})"})
         EXPECT_FALSE(Engine::ParseSkeletonData("X", bad, error)) << bad;
 }
 

@@ -1,0 +1,46 @@
+#include <nlohmann/json.hpp>
+
+#include "ui/frame/effect_form.h"
+#include "ui/frame/form_template.h"
+#include "ui/frame/resource_bar_form.h"
+#include "ui/frame/upgrade_button.h"
+
+namespace OrvelUI {
+namespace {
+
+using Json = nlohmann::json;
+
+Framework::SpriteRef ReadSprite(const Json& values, const char* key) {
+    const Json& sprite = values.at(key);
+    return Framework::SpriteRef{sprite.value("collection", std::string()), sprite.at("sprite").get<std::string>(), {0.0f, 0.0f}};
+}
+
+template <typename Form>
+void AddPlain(Engine::SceneObject& object, const Json&) {
+    object.AddComponent<Form>();
+}
+
+}  // namespace
+
+void RegisterFrameComponents() {
+    FormTemplateLoader::RegisterComponent("ResourceBarForm", &AddPlain<ResourceBarForm>);
+    FormTemplateLoader::RegisterComponent("FameInfoForm", &AddPlain<FameInfoForm>);
+    FormTemplateLoader::RegisterComponent("BlockForm", &AddPlain<BlockForm>);
+    FormTemplateLoader::RegisterComponent("EffectForm", &AddPlain<EffectForm>);
+    FormTemplateLoader::RegisterComponent("ItemReward", &AddPlain<ItemReward>);
+    FormTemplateLoader::RegisterComponent("ItemResource", [](Engine::SceneObject& object, const Json& values) {
+        auto& item = object.AddComponent<ItemResource>();
+        item.m_CostType = static_cast<OrvelGame::CostType>(values.at("costType").get<int>());
+        item.m_UIEffectType = static_cast<OrvelGame::UIEffectType>(values.value("effectType", 0));
+    });
+    FormTemplateLoader::RegisterComponent("UpgradeButton", [](Engine::SceneObject& object, const Json& values) {
+        auto& button = object.AddComponent<UpgradeButton>();
+        button.m_ResourceType = static_cast<OrvelGame::Constant::ResourceType>(values.at("resourceType").get<int>());
+        button.m_EnableSprite = ReadSprite(values, "enableSprite");
+        button.m_DisableSprite = ReadSprite(values, "disableSprite");
+        if (values.contains("unlockSprite")) button.m_UnlockSprite = ReadSprite(values, "unlockSprite");
+        button.m_EvolutionSprite = ReadSprite(values, "evolutionSprite");
+    });
+}
+
+}  // namespace OrvelUI
