@@ -116,8 +116,9 @@ public:
     int GetIncomingPerMinute() const override { return 0; }
     virtual int GetAvailableServiceCount() const { return UnlockedServiceCount; }
     double CalculateTotalIncomePerSecond() const override { return 0.0; }
-    // Rooms without a coach add nothing.
+    // Rooms without a coach add nothing; the exercise rooms override both.
     std::optional<int> GetCoachPowerAdd() const override { return std::nullopt; }
+    virtual bool HasCoach() const { return false; }
     virtual Engine::SceneObject* GetFacilityObject(int index) const { return (void)index, nullptr; }
     void UpdateQueueMonsters();
     virtual bool ShouldHandleReachEvent(const Monster& visitor) const { return (void)visitor, false; }

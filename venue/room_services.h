@@ -66,8 +66,14 @@ public:
     virtual void ShowMonster(int birthMode, bool ad, Engine::Vector3 position, int roomIndex) = 0;
     virtual void ShowNotEnoughFameTip() = 0;
     virtual void ShowNotEnoughCoinTip() = 0;
+    // Refusal tips of the lock panels ("Tips_InsufficietMaterials",
+    // "Tips_InsufficietOpenLevel"), with the not-enough sound.
+    virtual void ShowNotMaterialsTip() = 0;
+    virtual void ShowNotOpenLevelTip() = 0;
     // A plain notice tip with a localisation term.
     virtual void ShowTip(const char* term) = 0;
+    // U2GS_UpBuilding (operation 0 unlocks).
+    virtual void OperateBuilding(int buildingId, int operateType) = 0;
     // Flies the resource of costType from a screen position to its HUD item.
     virtual void PlayUIEffectGetResource(int costType, Engine::Vector3 start) = 0;
     // A pooled effect object of a template under parent (taken from the pool

@@ -156,6 +156,15 @@ public:
     void ShowNotEnoughFameTip() override { ++fameTips; }
     void ShowNotEnoughCoinTip() override { ++coinTips; }
     void ShowTip(const char* term) override { tips.emplace_back(term); }
+    int materialTips = 0, levelTips = 0;
+    void ShowNotMaterialsTip() override { ++materialTips; }
+    void ShowNotOpenLevelTip() override { ++levelTips; }
+    struct Operate {
+        int id, op;
+        friend bool operator==(const Operate&, const Operate&) = default;
+    };
+    std::vector<Operate> operations;
+    void OperateBuilding(int id, int op) override { operations.push_back({id, op}); }
     void PlayUIEffectGetResource(int costType, Engine::Vector3) override { flights.push_back(costType); }
     // Effects: a new object under the parent with a particle system of 0.5 s.
     std::vector<std::string> effectsTaken;
