@@ -1,0 +1,13 @@
+// The game-server messages as the login road needs them, until the full
+// server-state mirror takes over the channel: the login reply writes the
+// nickname and the server clock and raises LoginSuccessEventEventArgs, a
+// kick-out closes the connection and raises ChannelLoggedOutEventArgs (state
+// 0), and every message raises ReciveServerPacketArgs with its id.
+#pragma once
+#include "protocol/base_message.h"
+
+namespace OrvelGame {
+
+void LoginRoadMsgProc(Network::Messages::BaseMessage& message);
+
+}  // namespace OrvelGame
