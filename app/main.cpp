@@ -2,6 +2,8 @@
 // over it. Start-up runs from launch to the game's first procedure; the run
 // ends after --frames frames (or on a signal) and reports the procedures it
 // went through. A start-up failure ends the run at once with exit code 1.
+// The game logs in to the login server of --server HOST:PORT, or to the
+// loopback game server it starts in-process (app/login_road.h).
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +12,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "game/procedure_init_data_node.h"
+#include "app/login_road.h"
+#include "game/game_procedures.h"
 #include "kit/game_instance.h"
 #include "kit/setting_helper.h"
 #include "kit/startup_scene.h"
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
     app.add_flag("--unthrottled", unthrottled, "Run frames back to back instead of at 30 per second");
     app.add_option("--updatable", readWriteFolder,
                    "Updatable resource mode: check the version and download resources into this folder");
+    std::string server;
+    app.add_option("--server", server, "Notice board and server list at HOST:PORT (default: the loopback server, in-process)");
     CLI11_PARSE(app, argc, argv);
 
     if (!headless) Engine::Log::Info("No renderer yet: running headless");
@@ -62,10 +67,11 @@ int main(int argc, char** argv) {
     options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
     options.readWriteFolder = readWriteFolder;
     options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
-    options.addGameProcedures = [](Framework::ProcedureComponent& procedures) {
-        procedures.AddProcedure<OrvelGame::ProcedureInitDataNode>();
-    };
+    std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server);
+    if (!loginRoad) return EXIT_FAILURE;
+    options.addGameProcedures = &OrvelGame::AddGameProcedures;
     options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
+    options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
     OrvelKit::BuildStartupScene(world, std::move(options));
     Engine::Log::Info("Start-up scene '{0}' built with {1} objects", world.ActiveScene().Name(),
                       world.ActiveScene().Roots().size());
@@ -81,6 +87,7 @@ int main(int argc, char** argv) {
     while (stopSignal == 0 && !world.StopRequested() && !Engine::Application::QuitRequested() &&
            (frames == 0 || Engine::Time::FrameCount() < static_cast<std::uint64_t>(frames))) {
         world.RunFrame();
+        loginRoad->OnFrame();
         if (!procedures || !procedures->Owner()) {
             failure = "the procedure component is missing";
             break;
@@ -96,6 +103,7 @@ int main(int argc, char** argv) {
     const Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
     fmt::print("Procedures: {}\n", fmt::join(sequence, " -> "));
     fmt::print("Tables loaded: {}\n", tables ? tables->Count() : 0);
+    fmt::print("{}\n", loginRoad->Report());
 
     if (stopSignal != 0)
         Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal),

@@ -47,6 +47,13 @@ void LoginRoadMsgProc(M::BaseMessage& message) {
     case M::MSG_GS2U_HeartBeat:
         StoreServerTime(static_cast<const M::GS2U_HeartBeat&>(message).m_serverTime, false);
         break;
+    case M::MSG_GS2U_ChangeNickname:
+        // Status 0: the name asked for is taken.
+        if (static_cast<const M::GS2U_ChangeNickname&>(message).m_status == 0)
+            if (Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode())
+                nodes->SetData<DataNodePath::NickName::Var>(DataNodePath::NickName::Pattern_,
+                                                            M::U2GS_ChangeNickname::sharedInstance().m_newNickname);
+        break;
     case M::MSG_GS2U_KickOut:
         Engine::Log::Error("The game server sent a kick-out (reason {0}).",
                            static_cast<int>(static_cast<const M::GS2U_KickOut&>(message).m_reason));

@@ -2,7 +2,7 @@
 // server-state mirror takes over the channel: the login reply writes the
 // nickname and the server clock and raises LoginSuccessEventEventArgs, a
 // kick-out closes the connection and raises ChannelLoggedOutEventArgs (state
-// 0), and every message raises ReciveServerPacketArgs with its id.
+// 0), a rename taken (status 0) writes the nickname asked for, and every message raises ReciveServerPacketArgs with its id.
 #pragma once
 #include "protocol/base_message.h"
 

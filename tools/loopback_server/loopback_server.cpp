@@ -254,8 +254,8 @@ std::vector<Bytes> LoopbackServer::Impl::Answer(const M::BaseMessage& request) {
         developerCommands.push_back(gm.m_command);
     } else if (id == M::MSG_U2GS_Login) {
         const auto& login = static_cast<const M::U2GS_Login&>(request);
-        Engine::Log::Info("Loopback server: login of '{0}' with token {1}, protocol {2}.", login.m_uid,
-                          M::MaskSecret(login.m_token), login.m_protocolVersion);
+        Engine::Log::Info("Loopback server: login of '{0}' with a token of {1} bytes, protocol {2}.", login.m_uid,
+                          login.m_token.size(), login.m_protocolVersion);
     }
     Reply reply;
     std::optional<std::int64_t> time;
