@@ -3,7 +3,8 @@
 #include <fmt/format.h>
 
 #include "config/data_rows.h"
-#include "kit/kit_services.h"
+#include "kit/table_rows.h"
+#include "platform/framework/localization_component.h"
 #include "platform/engine/log.h"
 
 namespace OrvelKit {
@@ -22,7 +23,7 @@ std::string AssetUtility::GetDataTableAsset(std::string_view name, bool fromByte
 
 std::string AssetUtility::GetDictionaryAsset(std::string_view name, bool fromBytes) {
     Framework::Language language = Framework::Language::English;
-    if (Framework::LocalizationComponent* localization = KitServices::Localization())
+    if (Framework::LocalizationComponent* localization = GameInstance::Localization())
         language = localization->GetLanguage();
     else
         Engine::Log::Error("Localization component is invalid; dictionary '{0}' is taken from English.", name);
@@ -115,7 +116,7 @@ std::string AssetUtility::GetUIEffectMaterialAssetPath(std::string_view name) {
 }
 
 std::string AssetUtility::GetCostSpriteName(int costType) {
-    const Framework::DataTable<DRResources>* table = KitServices::Table<DRResources>();
+    const Framework::DataTable<DRResources>* table = TableOf<DRResources>();
     const DRResources* row = table ? table->GetDataRow([costType](const DRResources& r) { return r.Id() == costType; }) : nullptr;
     if (!row) {
         Engine::Log::Warning("Can not find cost type '{0}' in the resources table.", costType);

@@ -5,6 +5,7 @@
 #include "kit/json_text_helper.h"
 #include "kit/update_resource_form.h"
 #include "kit/xml_localization_helper.h"
+#include "kit/game_instance.h"
 #include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
 #include "platform/framework/localization_component.h"
@@ -50,7 +51,7 @@ void BuiltinDataComponent::InitDefaultDictionary() {
         Engine::Log::Info("Default dictionary can not be found or empty.");
         return;
     }
-    auto* localization = Framework::ComponentRegistry::Get<Framework::LocalizationComponent>();
+    auto* localization = GameInstance::Localization();
     if (!localization || !XmlLocalizationHelper::ParseData(*localization, *m_DefaultDictionaryTextAsset, this))
         Engine::Log::Warning("Parse default dictionary failure.");
 }

@@ -2,6 +2,7 @@
 
 #include "kit/sound_extension.h"
 #include "kit/ui_extension.h"
+#include "kit/game_instance.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
@@ -13,12 +14,12 @@ namespace OrvelKit {
 
 namespace {
 
-Framework::UIComponent* UI() { return Framework::ComponentRegistry::Get<Framework::UIComponent>(); }
+Framework::UIComponent* UI() { return GameInstance::UI(); }
 
 }  // namespace
 
 // The copy is an instance of a template: it binds its own parts in OnInit.
-CanvasForm::CanvasForm(const CanvasForm& other) : UIFormLogic(other), m_OriginalDepth(other.m_OriginalDepth) {}
+CanvasForm::CanvasForm(const CanvasForm& other) : UIFormLogic(other), Subscriber(other), m_OriginalDepth(other.m_OriginalDepth) {}
 
 int CanvasForm::Depth() const {
     const Engine::Canvas* canvas = m_CachedCanvas.Get();
@@ -65,7 +66,10 @@ Engine::Routine CanvasForm::OpenRoutine() {
     m_OpenCompleted = true;
 }
 
-void CanvasForm::OnClose(bool isShutdown, const Framework::AnyRef& userData) { UIFormLogic::OnClose(isShutdown, userData); }
+void CanvasForm::OnClose(bool isShutdown, const Framework::AnyRef& userData) {
+    UnsubscribeAll();
+    UIFormLogic::OnClose(isShutdown, userData);
+}
 void CanvasForm::OnPause() { UIFormLogic::OnPause(); }
 void CanvasForm::OnResume() { UIFormLogic::OnResume(); }
 void CanvasForm::OnCover() { UIFormLogic::OnCover(); }
@@ -126,7 +130,7 @@ Engine::Routine CanvasForm::CloseRoutine() {
 }
 
 void CanvasForm::PlayUISound(int soundId) {
-    if (auto* sound = Framework::ComponentRegistry::Get<Framework::SoundComponent>()) {
+    if (auto* sound = GameInstance::Sound()) {
         SoundExtension::PlaySound(*sound, soundId);
     } else {
         Engine::Log::Warning("UI form '{0}' can not play sound '{1}': there is no sound component.", Owner().Name(), soundId);

@@ -2,7 +2,8 @@
 // group depth x 1000 + depth in group x 100 + the order its template gave the
 // canvas (nested canvases keep their offsets), may fade in when it opens and
 // out when it closes, tells when its opening has finished, and hears the back
-// key.
+// key. A form's own subscriptions (Subscribe, SubscribeFor) end when it
+// closes or dies.
 //
 //   class RoomForm : public OrvelKit::CanvasForm {
 //   protected:
@@ -22,11 +23,12 @@
 #include "platform/engine/canvas.h"
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
+#include "kit/subscriptions.h"
 #include "platform/framework/ui_form_logic.h"
 
 namespace OrvelKit {
 
-class CanvasForm : public Framework::UIFormLogic {
+class CanvasForm : public Framework::UIFormLogic, public Subscriber {
 public:
     static constexpr int DepthFactor = 100;
     static constexpr float FadeTime = 0.3f;  // seconds, scaled

@@ -22,6 +22,7 @@ void EntityBase::OnShow(const Framework::AnyRef& userData) {
 }
 
 void EntityBase::OnHide(bool isShutdown, const Framework::AnyRef& userData) {
+    UnsubscribeAll();
     Framework::EntityLogic::OnHide(isShutdown, userData);
     if (m_EntityData) Engine::ReferencePool::Release(m_EntityData);
     m_EntityData = nullptr;

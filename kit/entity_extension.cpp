@@ -1,7 +1,7 @@
 #include "kit/entity_extension.h"
 
 #include "kit/asset_utility.h"
-#include "kit/kit_services.h"
+#include "kit/table_rows.h"
 #include "platform/engine/log.h"
 
 namespace OrvelKit {
@@ -23,7 +23,7 @@ bool EntityExtension::ShowEntity(Framework::EntityComponent& entity, const Frame
         Engine::Log::Warning("Data is invalid.");
         return false;
     }
-    const DREntity* row = KitServices::Row<DREntity>(data->DataId);
+    const DREntity* row = RowOf<DREntity>(data->DataId);
     if (!row) {
         Engine::Log::Warning("Can not load entity id '{0}' from data table.", data->DataId);
         return false;

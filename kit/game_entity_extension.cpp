@@ -3,7 +3,7 @@
 #include "config/data_rows.h"
 #include "kit/asset_utility.h"
 #include "kit/entity_extension.h"
-#include "kit/kit_services.h"
+#include "kit/table_rows.h"
 #include "platform/engine/log.h"
 
 namespace OrvelKit {
@@ -27,7 +27,7 @@ std::optional<int> GameEntityExtension::ShowEntityBase(Framework::EntityComponen
     }
     std::string assetName = data->AssetName;
     if (assetName.empty()) {
-        const DREntity* row = KitServices::Row<DREntity>(data->DataId);
+        const DREntity* row = RowOf<DREntity>(data->DataId);
         if (!row) {
             Engine::Log::Warning("Can not load entity id '{0}' from data table.", data->DataId);
             return std::nullopt;

@@ -46,6 +46,14 @@ struct Slot {
     static inline Engine::Ref<T> ref;
 };
 
+// The gathered component while it lives, else the registered one (a world
+// whose shell has not started, or one built again since).
+template <typename T>
+T* Read() {
+    if (T* gathered = Slot<T>::ref.Get()) return gathered;
+    return Framework::ComponentRegistry::Get<T>();
+}
+
 template <typename T>
 void Gather(std::string_view property) {
     T* component = Framework::ComponentRegistry::Get<T>();
@@ -56,7 +64,7 @@ void Gather(std::string_view property) {
 }  // namespace
 
 #define ORVEL_PROPERTY(Name, Type) \
-    Type* GameInstance::Name() { return Slot<Type>::ref.Get(); }
+    Type* GameInstance::Name() { return Read<Type>(); }
 ORVEL_PROPERTY(Base, Framework::BaseComponent)
 ORVEL_PROPERTY(Config, Framework::ConfigComponent)
 ORVEL_PROPERTY(DataNode, Framework::DataNodeComponent)
@@ -78,7 +86,6 @@ ORVEL_PROPERTY(Sound, Framework::SoundComponent)
 ORVEL_PROPERTY(UI, Framework::UIComponent)
 ORVEL_PROPERTY(WebRequest, Framework::WebRequestComponent)
 ORVEL_PROPERTY(BuiltinData, BuiltinDataComponent)
-ORVEL_PROPERTY(MoveCamera, BICamera)
 ORVEL_PROPERTY(Task, TaskComponent)
 ORVEL_PROPERTY(MobileSDK, MobileSDKComponent)
 ORVEL_PROPERTY(Cloud, CloudComponent)
@@ -87,6 +94,9 @@ ORVEL_PROPERTY(ChannelSDK, ChannelSDKComponent)
 ORVEL_PROPERTY(ModelShow, ModelShowComponent)
 ORVEL_PROPERTY(Tip, TipComponent)
 #undef ORVEL_PROPERTY
+
+// Not a component: only what the shell found.
+BICamera* GameInstance::MoveCamera() { return Slot<BICamera>::ref.Get(); }
 
 std::span<const std::string_view> GameInstance::PropertyNames() { return kNames; }
 

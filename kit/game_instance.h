@@ -7,8 +7,12 @@
 //   TimerMgr ChannelSDK
 // Each is the registered component of its type, except MoveCamera, the first
 // BICamera among the loaded scenes' objects. A missing component is logged as
-// an error naming it (MoveCamera may be absent). A property reads nullptr
-// while unset and once its component has been destroyed.
+// an error naming it (MoveCamera may be absent). The registry stays the
+// mechanism behind the properties: before the shell starts (a test's world
+// without a shell) and once a gathered component has been destroyed, a
+// property reads the registered component of its type, or nullptr; MoveCamera
+// reads only what the shell found. Game and kit code reach the services here,
+// never through the registry.
 //
 //   GameInstance::Event()->Fire(this, e);
 //   GameInstance::Procedure()->CurrentProcedure();

@@ -4,6 +4,7 @@
 
 #include "kit/constant.h"
 #include "kit/dynamic_renderer_helper.h"
+#include "kit/game_instance.h"
 #include "platform/engine/log.h"
 #include "platform/framework/resource_component.h"
 #include "platform/framework/ui_component.h"
@@ -144,7 +145,7 @@ void ModelShowComponent::CreateModel(const ModelShowData& data) {
     std::uint64_t ticket = ++nextTicket_;
     m_ModelAssetDic[name] = Entry{{}, ticket};
     const std::string path = EntityAssetPath(name);
-    auto* resource = Framework::ComponentRegistry::Get<Framework::ResourceComponent>();
+    auto* resource = GameInstance::Resource();
     if (!resource) {
         Engine::Log::Error("ModelShowComponent has no resource component to load '{0}'.", path);
         return;
@@ -186,7 +187,7 @@ void ModelShowComponent::OnModelLoaded(const std::string& name, std::uint64_t ti
 
 void ModelShowComponent::CreateUI(std::string_view name) {
     if (name.empty() || !m_UIRoot || UIChild(name)) return;
-    auto* resource = Framework::ComponentRegistry::Get<Framework::ResourceComponent>();
+    auto* resource = GameInstance::Resource();
     const std::string path = UIFormAssetPath(name);
     if (!resource) {
         Engine::Log::Error("ModelShowComponent has no resource component to load '{0}'.", path);
@@ -244,7 +245,7 @@ void ModelShowComponent::RemoveUI(std::string_view assetName) {
 }
 
 void ModelShowComponent::DefaultHideAll(bool hide) const {
-    auto* ui = Framework::ComponentRegistry::Get<Framework::UIComponent>();
+    auto* ui = GameInstance::UI();
     if (!ui) return;
     for (Framework::UIFormLogic* form : ui->GetAllLoadedUIForms())
         if (form) form->Owner().GetOrAddComponent<Engine::AlphaGroup>().SetAlpha(hide ? 0.0f : 1.0f);

@@ -2,7 +2,7 @@
 // preview camera sees, on the "ShowModel" layer, either into a render texture
 // that a form shows in a raw image, or beside the UI while every form is hidden.
 //
-//   auto* preview = Framework::ComponentRegistry::Get<OrvelKit::ModelShowComponent>();
+//   auto* preview = OrvelKit::GameInstance::ModelShow();
 //   auto texture = preview->ShowModelWithTexture(
 //       OrvelKit::ModelShowData::Create("Monster01", {0, -1, 0}, Engine::IdentityRotation, {1, 1, 1}, nullptr),
 //       OrvelKit::ClearType::all);

@@ -27,9 +27,15 @@ void ProcedureBase::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float r
     Framework::ProcedureBase::OnUpdate(owner, elapseSeconds, realElapseSeconds);
 }
 
-void ProcedureBase::OnLeave(ProcedureOwner& owner, bool isShutdown) { Framework::ProcedureBase::OnLeave(owner, isShutdown); }
+void ProcedureBase::OnLeave(ProcedureOwner& owner, bool isShutdown) {
+    UnsubscribeAll();
+    Framework::ProcedureBase::OnLeave(owner, isShutdown);
+}
 
-void ProcedureBase::OnDestroy(ProcedureOwner& owner) { Framework::ProcedureBase::OnDestroy(owner); }
+void ProcedureBase::OnDestroy(ProcedureOwner& owner) {
+    UnsubscribeAll();
+    Framework::ProcedureBase::OnDestroy(owner);
+}
 
 void ProcedureBase::SetCurrentSceneId(int sceneId) {
     if (procedureOwner) procedureOwner->SetData<Framework::VarInt32>(kCurrentSceneId, sceneId);

@@ -1,7 +1,8 @@
 // The base of every procedure, kit and game: the procedure machine kept on
 // entering, the scene id and procedure type handed to the scene-change
 // procedures, the record of entered procedures, and the start-up failure
-// state that the headless run reports.
+// state that the headless run reports. A procedure's own subscriptions
+// (Subscribe, SubscribeFor) end when it leaves or is destroyed.
 #pragma once
 #include <cstddef>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/subscriptions.h"
 #include "platform/framework/procedure_component.h"
 
 namespace OrvelKit {
@@ -36,7 +38,7 @@ class ProcedureBase;
 // (the game's); made with ProcedureBase::HandoverTo<P>.
 using ProcedureHandover = void (*)(ProcedureBase& from, ProcedureOwner& owner);
 
-class ProcedureBase : public Framework::ProcedureBase {
+class ProcedureBase : public Framework::ProcedureBase, public Subscriber {
 public:
     static constexpr std::string_view kCurrentSceneId = "CurrentSceneId";
     static constexpr std::string_view kCurrentProcedureType = "CurrentProcedureType";

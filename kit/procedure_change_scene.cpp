@@ -4,6 +4,7 @@
 #include "config/data_rows.h"
 #include "kit/startup_procedures.h"
 #include "kit/startup_support.h"
+#include "kit/game_instance.h"
 #include "platform/engine/log.h"
 #include "platform/framework/base_component.h"
 #include "platform/framework/data_table_component.h"
@@ -13,33 +14,26 @@
 
 namespace OrvelKit {
 
-using Framework::ComponentRegistry;
-using Framework::EventHandler;
 
 void ProcedureChangeScene::OnEnter(ProcedureOwner& owner) {
     ProcedureBase::OnEnter(owner);
     m_IsChangeSceneComplete = false;
-    subscriptions_.Clear();
-    auto* events = ComponentRegistry::Get<Framework::EventComponent>();
-    auto* scenes = ComponentRegistry::Get<Framework::SceneComponent>();
+    auto* events = GameInstance::Event();
+    auto* scenes = GameInstance::Scene();
     if (!events || !scenes) {
         FailStartup("A scene change needs the event and scene components.");
         return;
     }
-    subscriptions_.Add<Framework::LoadSceneSuccessEventArgs>(
-        *events, EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneSuccess>(this));
-    subscriptions_.Add<Framework::LoadSceneFailureEventArgs>(
-        *events, EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneFailure>(this));
-    subscriptions_.Add<Framework::LoadSceneUpdateEventArgs>(
-        *events, EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneUpdate>(this));
-    subscriptions_.Add<Framework::LoadSceneDependencyAssetEventArgs>(
-        *events, EventHandler::Bind<&ProcedureChangeScene::OnLoadSceneDependencyAsset>(this));
+    SubscribeFor<&ProcedureChangeScene::OnLoadSceneSuccess>(this);
+    SubscribeFor<&ProcedureChangeScene::OnLoadSceneFailure>(this);
+    SubscribeFor<&ProcedureChangeScene::OnLoadSceneUpdate>(this);
+    SubscribeFor<&ProcedureChangeScene::OnLoadSceneDependencyAsset>(this);
 
-    if (auto* sound = ComponentRegistry::Get<Framework::SoundComponent>()) {
+    if (auto* sound = GameInstance::Sound()) {
         sound->StopAllLoadingSounds();
         sound->StopAllLoadedSounds();
     }
-    if (auto* entity = ComponentRegistry::Get<Framework::EntityComponent>()) {
+    if (auto* entity = GameInstance::Entity()) {
         entity->HideAllLoadingEntities();
         entity->HideAllLoadedEntities();
     }
@@ -50,10 +44,10 @@ void ProcedureChangeScene::OnEnter(ProcedureOwner& owner) {
         return;
     }
     for (const std::string& loaded : scenes->GetLoadedSceneAssetNames()) scenes->UnloadScene(loaded);
-    if (auto* base = ComponentRegistry::Get<Framework::BaseComponent>()) base->ResetNormalGameSpeed();
+    if (auto* base = GameInstance::Base()) base->ResetNormalGameSpeed();
 
     Engine::Log::Info("Use Binary data table to load scene.");
-    auto* tables = ComponentRegistry::Get<Framework::DataTableComponent>();
+    auto* tables = GameInstance::DataTable();
     const auto* sceneTable = tables ? tables->GetDataTable<DRScene>() : nullptr;
     if (!sceneTable) {
         FailStartup("Can not load scene table.");
@@ -82,34 +76,25 @@ void ProcedureChangeScene::OnUpdate(ProcedureOwner& owner, float elapseSeconds, 
     if (m_IsChangeSceneComplete) MoveOn(owner);
 }
 
-void ProcedureChangeScene::OnLeave(ProcedureOwner& owner, bool isShutdown) {
-    subscriptions_.Clear();
-    ProcedureBase::OnLeave(owner, isShutdown);
-}
-
 void ProcedureChangeScene::OnLoadSceneSuccess(const Framework::AnyRef&, const Framework::LoadSceneSuccessEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     Engine::Log::Info("Load scene '{0}' OK.", e.AssetName);
     if (backgroundMusicId > 0)
-        if (auto* sound = ComponentRegistry::Get<Framework::SoundComponent>())
+        if (auto* sound = GameInstance::Sound())
             StartupSupport::PlayMusic(*sound, backgroundMusicId);
     m_IsChangeSceneComplete = true;
 }
 
 void ProcedureChangeScene::OnLoadSceneFailure(const Framework::AnyRef&, const Framework::LoadSceneFailureEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     FailStartup(fmt::format("Load scene '{0}' failure, error message '{1}'.", e.AssetName, e.ErrorMessage));
 }
 
 void ProcedureChangeScene::OnLoadSceneUpdate(const Framework::AnyRef&, const Framework::LoadSceneUpdateEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     Engine::Log::Info("Load scene '{0}' update, progress '{1}'.", e.AssetName,
                       fmt::format("{0:.2f}%", static_cast<double>(e.Progress) * 100.0));
 }
 
 void ProcedureChangeScene::OnLoadSceneDependencyAsset(const Framework::AnyRef&,
                                                       const Framework::LoadSceneDependencyAssetEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     Engine::Log::Info("Load scene '{0}' dependency asset '{1}', count '{2}/{3}'.", e.AssetName,
                       e.DependencyAssetName, e.LoadedCount, e.TotalCount);
 }

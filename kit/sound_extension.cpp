@@ -4,9 +4,10 @@
 
 #include "config/data_rows.h"
 #include "kit/asset_utility.h"
-#include "kit/kit_services.h"
+#include "kit/table_rows.h"
 #include "kit/preference.h"
 #include "platform/engine/log.h"
+#include "platform/framework/setting_component.h"
 
 namespace OrvelKit {
 
@@ -20,7 +21,7 @@ constexpr float kMusicFadeIn = 1.0f;  // seconds, unscaled
 // Writes a group setting and flushes the store at once.
 template <typename Write>
 void Persist(Write write) {
-    Framework::SettingComponent* setting = KitServices::Setting();
+    Framework::SettingComponent* setting = GameInstance::Setting();
     if (!setting) {
         Engine::Log::Error("Setting component is invalid; the sound setting is not kept.");
         return;
@@ -41,7 +42,7 @@ void SoundExtension::ForgetStoppedMusic(Framework::SoundComponent& sound) {
 
 std::optional<int> SoundExtension::PlayMusic(Framework::SoundComponent& sound, int musicId, Framework::AnyRef userData) {
     StopMusic(sound);
-    const DRMusic* row = KitServices::Row<DRMusic>(musicId);
+    const DRMusic* row = RowOf<DRMusic>(musicId);
     if (!row) {
         Engine::Log::Warning("Can not load music '{0}' from data table.", musicId);
         return std::nullopt;
@@ -109,7 +110,7 @@ void SoundExtension::StopAllSounds(Framework::SoundComponent& sound) {
 
 std::optional<int> SoundExtension::PlaySound(Framework::SoundComponent& sound, int soundId,
                                              Framework::EntityLogic* bindingEntity, Framework::AnyRef userData) {
-    const DRSound* row = KitServices::Row<DRSound>(soundId);
+    const DRSound* row = RowOf<DRSound>(soundId);
     if (!row) {
         Engine::Log::Warning("Can not load sound '{0}' from data table.", soundId);
         return std::nullopt;
@@ -126,7 +127,7 @@ std::optional<int> SoundExtension::PlaySound(Framework::SoundComponent& sound, i
 }
 
 std::optional<int> SoundExtension::PlayUISound(Framework::SoundComponent& sound, int uiSoundId, Framework::AnyRef userData) {
-    const DRUISound* row = KitServices::Row<DRUISound>(uiSoundId);
+    const DRUISound* row = RowOf<DRUISound>(uiSoundId);
     if (!row) {
         Engine::Log::Warning("Can not load UI sound '{0}' from data table.", uiSoundId);
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include "config/table_registry.h"
 #include "kit/builtin_data_component.h"
 #include "kit/startup_support.h"
+#include "kit/game_instance.h"
 #include "platform/engine/log.h"
 #include "platform/framework/config_component.h"
 #include "platform/framework/data_table_component.h"
@@ -18,8 +19,6 @@
 
 namespace OrvelKit {
 
-using Framework::ComponentRegistry;
-using Framework::EventHandler;
 
 std::string ResourceVariantOf(Framework::Language language) {
     switch (language) {
@@ -59,11 +58,11 @@ std::string GetByteLengthString(std::int64_t byteLength) {
 
 void ProcedureLaunch::OnEnter(ProcedureOwner& owner) {
     ProcedureBase::OnEnter(owner);
-    auto* builtin = ComponentRegistry::Get<BuiltinDataComponent>();
-    auto* setting = ComponentRegistry::Get<Framework::SettingComponent>();
-    auto* localization = ComponentRegistry::Get<Framework::LocalizationComponent>();
-    auto* resource = ComponentRegistry::Get<Framework::ResourceComponent>();
-    auto* sound = ComponentRegistry::Get<Framework::SoundComponent>();
+    auto* builtin = GameInstance::BuiltinData();
+    auto* setting = GameInstance::Setting();
+    auto* localization = GameInstance::Localization();
+    auto* resource = GameInstance::Resource();
+    auto* sound = GameInstance::Sound();
     if (!builtin || !setting || !localization || !resource || !sound) {
         FailStartup("Launch needs the build data, setting, localization, resource and sound components.");
         return;
@@ -101,7 +100,7 @@ void ProcedureLaunch::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float
 
 void ProcedureSplash::OnEnter(ProcedureOwner& owner) {
     ProcedureBase::OnEnter(owner);
-    auto* resource = ComponentRegistry::Get<Framework::ResourceComponent>();
+    auto* resource = GameInstance::Resource();
     if (!resource) {
         FailStartup("Splash needs the resource component.");
         return;
@@ -120,7 +119,7 @@ void ProcedureSplash::OnEnter(ProcedureOwner& owner) {
 void ProcedureInitResources::OnEnter(ProcedureOwner& owner) {
     ProcedureBase::OnEnter(owner);
     m_InitResourcesComplete = false;
-    auto* resource = ComponentRegistry::Get<Framework::ResourceComponent>();
+    auto* resource = GameInstance::Resource();
     if (!resource) {
         FailStartup("Resource initialisation needs the resource component.");
         return;
@@ -140,26 +139,19 @@ void ProcedureInitResources::OnUpdate(ProcedureOwner& owner, float elapseSeconds
 
 void ProcedurePreload::OnEnter(ProcedureOwner& owner) {
     ProcedureBase::OnEnter(owner);
-    subscriptions_.Clear();
     m_LoadedFlag.clear();
-    auto* events = ComponentRegistry::Get<Framework::EventComponent>();
-    if (!events || !ComponentRegistry::Get<Framework::ConfigComponent>() ||
-        !ComponentRegistry::Get<Framework::DataTableComponent>()) {
+    auto* events = GameInstance::Event();
+    if (!events || !GameInstance::Config() ||
+        !GameInstance::DataTable()) {
         FailStartup("Preload needs the event, config and data-table components.");
         return;
     }
-    subscriptions_.Add<Framework::LoadConfigSuccessEventArgs>(
-        *events, EventHandler::Bind<&ProcedurePreload::OnLoadConfigSuccess>(this));
-    subscriptions_.Add<Framework::LoadConfigFailureEventArgs>(
-        *events, EventHandler::Bind<&ProcedurePreload::OnLoadConfigFailure>(this));
-    subscriptions_.Add<Framework::LoadDataTableSuccessEventArgs>(
-        *events, EventHandler::Bind<&ProcedurePreload::OnLoadDataTableSuccess>(this));
-    subscriptions_.Add<Framework::LoadDataTableFailureEventArgs>(
-        *events, EventHandler::Bind<&ProcedurePreload::OnLoadDataTableFailure>(this));
-    subscriptions_.Add<Framework::LoadDictionarySuccessEventArgs>(
-        *events, EventHandler::Bind<&ProcedurePreload::OnLoadDictionarySuccess>(this));
-    subscriptions_.Add<Framework::LoadDictionaryFailureEventArgs>(
-        *events, EventHandler::Bind<&ProcedurePreload::OnLoadDictionaryFailure>(this));
+    SubscribeFor<&ProcedurePreload::OnLoadConfigSuccess>(this);
+    SubscribeFor<&ProcedurePreload::OnLoadConfigFailure>(this);
+    SubscribeFor<&ProcedurePreload::OnLoadDataTableSuccess>(this);
+    SubscribeFor<&ProcedurePreload::OnLoadDataTableFailure>(this);
+    SubscribeFor<&ProcedurePreload::OnLoadDictionarySuccess>(this);
+    SubscribeFor<&ProcedurePreload::OnLoadDictionaryFailure>(this);
 
     LoadConfig("DefaultConfig");
     LoadDataTable("Directory");
@@ -180,15 +172,10 @@ void ProcedurePreload::OnUpdate(ProcedureOwner& owner, float elapseSeconds, floa
     initDataNode_(*this, owner);
 }
 
-void ProcedurePreload::OnLeave(ProcedureOwner& owner, bool isShutdown) {
-    subscriptions_.Clear();
-    ProcedureBase::OnLeave(owner, isShutdown);
-}
-
 void ProcedurePreload::LoadConfig(std::string_view name) {
     const std::string path = StartupSupport::ConfigAsset(name, false);
     m_LoadedFlag[path] = false;
-    ComponentRegistry::Get<Framework::ConfigComponent>()->ReadData(path, 0, this);
+    GameInstance::Config()->ReadData(path, 0, this);
 }
 
 void ProcedurePreload::LoadDataTable(std::string_view listedName) {
@@ -197,7 +184,7 @@ void ProcedurePreload::LoadDataTable(std::string_view listedName) {
         Engine::Log::Warning("Data table '{0}' is listed twice; it loads once.", listedName);
         return;
     }
-    auto& tables = *ComponentRegistry::Get<Framework::DataTableComponent>();
+    auto& tables = *GameInstance::DataTable();
     std::string error;
     const auto name = ResolveDataTableName(listedName, error);
     if (!name) {
@@ -215,24 +202,21 @@ void ProcedurePreload::LoadDataTable(std::string_view listedName) {
 }
 
 void ProcedurePreload::OnLoadConfigSuccess(const Framework::AnyRef&, const Framework::LoadConfigSuccessEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     m_LoadedFlag[e.AssetName] = true;
     Engine::Log::Info("Load config '{0}' OK.", e.AssetName);
 }
 
 void ProcedurePreload::OnLoadConfigFailure(const Framework::AnyRef&, const Framework::LoadConfigFailureEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     FailStartup(fmt::format("Can not load config '{0}' from '{1}' with error message '{2}'.", e.AssetName, e.AssetName,
                             e.ErrorMessage));
 }
 
 void ProcedurePreload::OnLoadDataTableSuccess(const Framework::AnyRef&,
                                               const Framework::LoadDataTableSuccessEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     m_LoadedFlag[e.AssetName] = true;
     Engine::Log::Info("Load data table '{0}' OK.", e.AssetName);
     if (e.AssetName.find("Directory") == std::string::npos) return;
-    const auto* directory = ComponentRegistry::Get<Framework::DataTableComponent>()->GetDataTable<DRDirectory>();
+    const auto* directory = GameInstance::DataTable()->GetDataTable<DRDirectory>();
     if (directory)
         for (const DRDirectory* row : directory->GetAllDataRows()) LoadDataTable(row->TableName());
     can_move_to_next = true;
@@ -240,21 +224,18 @@ void ProcedurePreload::OnLoadDataTableSuccess(const Framework::AnyRef&,
 
 void ProcedurePreload::OnLoadDataTableFailure(const Framework::AnyRef&,
                                               const Framework::LoadDataTableFailureEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     FailStartup(fmt::format("Can not load data table '{0}' from '{1}' with error message '{2}'.", e.AssetName,
                             e.AssetName, e.ErrorMessage));
 }
 
 void ProcedurePreload::OnLoadDictionarySuccess(const Framework::AnyRef&,
                                                const Framework::LoadDictionarySuccessEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     m_LoadedFlag[e.AssetName] = true;
     Engine::Log::Info("Load dictionary '{0}' OK.", e.AssetName);
 }
 
 void ProcedurePreload::OnLoadDictionaryFailure(const Framework::AnyRef&,
                                                const Framework::LoadDictionaryFailureEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     FailStartup(fmt::format("Can not load dictionary '{0}' from '{1}' with error message '{2}'.", e.AssetName,
                             e.AssetName, e.ErrorMessage));
 }

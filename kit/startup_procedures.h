@@ -87,7 +87,6 @@ public:
 protected:
     void OnEnter(ProcedureOwner& owner) override;
     void OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
-    void OnLeave(ProcedureOwner& owner, bool isShutdown) override;
 
 private:
     void LoadConfig(std::string_view name);
@@ -102,7 +101,6 @@ private:
     ProcedureHandover initDataNode_;
     std::map<std::string, bool> m_LoadedFlag;
     bool can_move_to_next = false;
-    Framework::EventSubscriptions subscriptions_;
 };
 
 class ProcedureChangeScene : public ProcedureBase {
@@ -116,7 +114,6 @@ public:
 protected:
     void OnEnter(ProcedureOwner& owner) override;
     void OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
-    void OnLeave(ProcedureOwner& owner, bool isShutdown) override;
     // Moves as the kit's types say (1 Splash, 2 Preload); false when it stays.
     bool MoveOn(ProcedureOwner& owner);
 
@@ -130,7 +127,6 @@ private:
     bool m_IsChangeSceneComplete = false;
     int backgroundMusicId = 0;
     int mSceneId = -1;
-    Framework::EventSubscriptions subscriptions_;
 };
 
 class ProcedureChangeGameScene final : public ProcedureChangeScene {
@@ -173,7 +169,6 @@ public:
 protected:
     void OnEnter(ProcedureOwner& owner) override;
     void OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) override;
-    void OnLeave(ProcedureOwner& owner, bool isShutdown) override;
 
 private:
     void OnWebRequestSuccess(const Framework::AnyRef& sender, const Framework::WebRequestSuccessEventArgs& e);
@@ -182,7 +177,6 @@ private:
     bool m_CheckVersionComplete = false;
     bool m_NeedUpdateVersion = false;
     std::optional<VersionInfo> m_VersionInfo;
-    Framework::EventSubscriptions subscriptions_;
 };
 
 class ProcedureUpdateVersion final : public ProcedureBase {
@@ -248,7 +242,6 @@ private:
     int m_UpdateSuccessCount = 0;
     std::vector<UpdateLengthData> m_UpdateLengthData;
     Engine::Ref<UpdateResourceForm> m_UpdateResourceForm;
-    Framework::EventSubscriptions subscriptions_;
 };
 
 }  // namespace OrvelKit

@@ -1,6 +1,6 @@
 // TaskComponent: owns the task groups and updates them once per frame (the
 // behaviour update, scaled and unscaled frame time). The shell finds it with
-// Framework::ComponentRegistry::Get<TaskComponent>() (GameInstance.Task).
+// GameInstance::Task().
 //
 //   auto& t = task.AddParallelTask<DelayTask>();          // the default parallel group
 //   t.SetDelay(0.5f).SetAction([](DelayTask& d) { ... }).Start({}, true);

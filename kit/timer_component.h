@@ -1,7 +1,6 @@
 // TimerComponent: named stopwatches counting whole seconds of real (unscaled)
-// time; "GameServerTimer" counts the seconds since the last server time. The
-// shell finds it with Framework::ComponentRegistry::Get<TimerComponent>()
-// (GameInstance.TimerMgr).
+// time; "GameServerTimer" counts the seconds since the last server time.
+// Reached as GameInstance::TimerMgr().
 //
 // All timers share one accumulator: when it reaches a second it restarts at 0
 // (the excess is dropped) and every running timer gains 1. So a timer counts

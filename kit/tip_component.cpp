@@ -1,4 +1,5 @@
 #include "kit/tip_component.h"
+#include "kit/game_instance.h"
 
 #include <algorithm>
 
@@ -26,7 +27,7 @@ Framework::ObjectPool<TipPoolObject>* TipComponent::Pool() const {
 Framework::ObjectPool<TipPoolObject>* TipComponent::EnsurePool() {
     if (auto* pool = Pool()) return pool;
     if (m_PoolComponent.IsDestroyed()) return nullptr;  // the framework is going away
-    auto* pools = Framework::ComponentRegistry::Get<Framework::ObjectPoolComponent>();
+    auto* pools = GameInstance::ObjectPool();
     if (pools) {
         m_PoolComponent = pools;
         m_Pool = pools->GetObjectPool<TipPoolObject>(ObjectPool_Tips);

@@ -1,6 +1,5 @@
-// TipComponent: floating tips over every screen (GameInstance.Tip; found with
-// Framework::ComponentRegistry::Get<TipComponent>()). Tips are not forms:
-// views are copies of one template (a TipForm) under one root, pooled with
+// TipComponent: floating tips over every screen (GameInstance::Tip()). Tips
+// are not forms: views are copies of one template (a TipForm) under one root, pooled with
 // their reward lines in the object pool "Tips".
 //
 //   tips.Show("Tips_InsufficietJade", {});

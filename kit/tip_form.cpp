@@ -10,6 +10,7 @@
 #include "kit/text_localization_extensions.h"
 #include "kit/tip_component.h"
 #include "kit/utilities.h"
+#include "kit/game_instance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "platform/framework/component.h"
@@ -46,7 +47,7 @@ void BaseTip::SetName(std::string name) {
 
 TipComponent* BaseTip::Tips() const {
     if (TipComponent* c = m_Component.Get()) return c;
-    return Framework::ComponentRegistry::Get<TipComponent>();
+    return GameInstance::Tip();
 }
 
 void BaseTip::OnInit() {
@@ -115,7 +116,7 @@ TipItem& TipItem::SetTerm(std::string term, const std::vector<Framework::TermPar
 TipItem& TipItem::SetIcon(std::string_view collectionName, std::string_view spriteName) {
     Framework::Image* icon = Icon();
     if (!icon) return *this;
-    auto* resource = Framework::ComponentRegistry::Get<Framework::ResourceComponent>();
+    auto* resource = GameInstance::Resource();
     if (!resource) {
         Engine::Log::Warning("No resource component to load sprite '{0}' of '{1}'.", spriteName, collectionName);
         return *this;

@@ -3,6 +3,7 @@
 #include "config/data_rows.h"
 #include "kit/asset_utility.h"
 #include "kit/canvas_form.h"
+#include "kit/game_instance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
 #include "platform/engine/time.h"
@@ -30,7 +31,7 @@ std::string UIExtension::UIFormAssetPath(const DRUIForm& row) {
 }
 
 const DRUIForm* UIExtension::GetUIFormRow(int uiFormId) {
-    const auto* tables = Framework::ComponentRegistry::Get<Framework::DataTableComponent>();
+    const auto* tables = GameInstance::DataTable();
     const auto* table = tables ? tables->GetDataTable<DRUIForm>() : nullptr;
     return table ? table->GetDataRow(uiFormId) : nullptr;
 }

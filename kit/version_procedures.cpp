@@ -7,6 +7,7 @@
 #include "kit/dialog.h"
 #include "kit/startup_procedures.h"
 #include "kit/update_resource_form.h"
+#include "kit/game_instance.h"
 #include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
@@ -19,8 +20,6 @@
 
 namespace OrvelKit {
 
-using Framework::ComponentRegistry;
-using Framework::EventHandler;
 
 namespace {
 
@@ -32,12 +31,12 @@ constexpr std::string_view kUpdateResourceCount = "UpdateResourceCount";
 constexpr std::string_view kUpdateResourceTotalCompressedLength = "UpdateResourceTotalCompressedLength";
 
 std::string Term(std::string_view key) {
-    auto* localization = ComponentRegistry::Get<Framework::LocalizationComponent>();
+    auto* localization = GameInstance::Localization();
     return localization ? localization->GetString(key) : std::string(key);
 }
 
 void QuitApp(const std::string&) {
-    if (auto* base = ComponentRegistry::Get<Framework::BaseComponent>()) base->Shutdown(Framework::ShutdownType::Quit);
+    if (auto* base = GameInstance::Base()) base->Shutdown(Framework::ShutdownType::Quit);
 }
 
 }  // namespace
@@ -73,10 +72,9 @@ void ProcedureCheckVersion::OnEnter(ProcedureOwner& owner) {
     m_CheckVersionComplete = false;
     m_NeedUpdateVersion = false;
     m_VersionInfo.reset();
-    subscriptions_.Clear();
-    auto* events = ComponentRegistry::Get<Framework::EventComponent>();
-    auto* web = ComponentRegistry::Get<Framework::WebRequestComponent>();
-    auto* builtin = ComponentRegistry::Get<BuiltinDataComponent>();
+    auto* events = GameInstance::Event();
+    auto* web = GameInstance::WebRequest();
+    auto* builtin = GameInstance::BuiltinData();
     if (!events || !web || !builtin) {
         FailStartup("The version check needs the event, web-request and build data components.");
         return;
@@ -86,10 +84,8 @@ void ProcedureCheckVersion::OnEnter(ProcedureOwner& owner) {
         FailStartup("Can not check version: the build information or its CheckVersionUrl is missing.");
         return;
     }
-    subscriptions_.Add<Framework::WebRequestSuccessEventArgs>(
-        *events, EventHandler::Bind<&ProcedureCheckVersion::OnWebRequestSuccess>(this));
-    subscriptions_.Add<Framework::WebRequestFailureEventArgs>(
-        *events, EventHandler::Bind<&ProcedureCheckVersion::OnWebRequestFailure>(this));
+    SubscribeFor<&ProcedureCheckVersion::OnWebRequestSuccess>(this);
+    SubscribeFor<&ProcedureCheckVersion::OnWebRequestFailure>(this);
     const std::string folder = PlatformFolder(Engine::Application::Platform());
     const std::vector<std::string> args{folder};
     web->AddWebRequest(Framework::FormatPositional(info->CheckVersionUrl, args), this);
@@ -97,13 +93,12 @@ void ProcedureCheckVersion::OnEnter(ProcedureOwner& owner) {
 
 void ProcedureCheckVersion::OnWebRequestSuccess(const Framework::AnyRef&,
                                                 const Framework::WebRequestSuccessEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     m_VersionInfo = ParseVersionInfo(e.ResponseText());
     if (!m_VersionInfo) {
         FailStartup("Parse VersionInfo failure.");
         return;
     }
-    const BuildInfo* local = ComponentRegistry::Get<BuiltinDataComponent>()->BuildInfo();
+    const BuildInfo* local = GameInstance::BuiltinData()->BuildInfo();
     Engine::Log::Info("Latest game version is '{0} ({1})', local game version is '{2} ({3})'.",
                       m_VersionInfo->LatestGameVersion, m_VersionInfo->InternalGameVersion, local->GameVersion,
                       local->InternalGameVersion);
@@ -116,12 +111,12 @@ void ProcedureCheckVersion::OnWebRequestSuccess(const Framework::AnyRef&,
         params.OnClickConfirm = [this](const std::string& userData) { GotoUpdateApp(userData); };
         params.CancelText = Term("ForceUpdate.QuitButton");
         params.OnClickCancel = QuitApp;
-        DialogExtension::OpenDialog(ComponentRegistry::Get<Framework::ProcedureComponent>(), params);
+        DialogExtension::OpenDialog(GameInstance::Procedure(), params);
         return;
     }
     std::string prefix = m_VersionInfo->UpdatePrefixUri;
     std::replace(prefix.begin(), prefix.end(), '\\', '/');
-    auto& updater = ComponentRegistry::Get<Framework::ResourceComponent>()->Updater();
+    auto& updater = GameInstance::Resource()->Updater();
     updater.SetUpdatePrefixUri(prefix);
     m_CheckVersionComplete = true;
     m_NeedUpdateVersion = updater.CheckVersionList(m_VersionInfo->InternalResourceVersion) ==
@@ -130,12 +125,11 @@ void ProcedureCheckVersion::OnWebRequestSuccess(const Framework::AnyRef&,
 
 void ProcedureCheckVersion::OnWebRequestFailure(const Framework::AnyRef&,
                                                 const Framework::WebRequestFailureEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     FailStartup(fmt::format("Check version failure, error message is '{0}'.", e.ErrorMessage));
 }
 
 void ProcedureCheckVersion::GotoUpdateApp(const std::string&) {
-    auto* builtin = ComponentRegistry::Get<BuiltinDataComponent>();
+    auto* builtin = GameInstance::BuiltinData();
     const BuildInfo* info = builtin ? builtin->BuildInfo() : nullptr;
     if (!info || info->AndroidAppUrl.empty()) {
         Engine::Log::Warning("Forced update: the build information has no app address to open.");
@@ -160,11 +154,6 @@ void ProcedureCheckVersion::OnUpdate(ProcedureOwner& owner, float elapseSeconds,
     }
 }
 
-void ProcedureCheckVersion::OnLeave(ProcedureOwner& owner, bool isShutdown) {
-    subscriptions_.Clear();
-    ProcedureBase::OnLeave(owner, isShutdown);
-}
-
 // --- ProcedureUpdateVersion ---
 
 void ProcedureUpdateVersion::OnEnter(ProcedureOwner& owner) {
@@ -180,7 +169,7 @@ void ProcedureUpdateVersion::OnEnter(ProcedureOwner& owner) {
     const int hash = read(kVersionListHashCode);
     const int compressedLength = read(kVersionListCompressedLength);
     const int compressedHash = read(kVersionListCompressedHashCode);
-    auto* resource = ComponentRegistry::Get<Framework::ResourceComponent>();
+    auto* resource = GameInstance::Resource();
     if (!resource) {
         FailStartup("The version list update needs the resource component.");
         return;
@@ -209,7 +198,7 @@ void ProcedureCheckResources::OnEnter(ProcedureOwner& owner) {
     m_NeedUpdateResources = false;
     m_UpdateResourceCount = 0;
     m_UpdateResourceTotalCompressedLength = 0;
-    auto* resource = ComponentRegistry::Get<Framework::ResourceComponent>();
+    auto* resource = GameInstance::Resource();
     const bool checked =
         resource && resource->Updater().CheckResources([this](int, int, int updateCount, std::int64_t totalLength,
                                                               std::int64_t totalCompressedLength) {
@@ -251,20 +240,15 @@ void ProcedureUpdateResources::OnEnter(ProcedureOwner& owner) {
     m_UpdateSuccessCount = 0;
     m_UpdateLengthData.clear();
     m_UpdateResourceForm.Reset();
-    subscriptions_.Clear();
-    auto* events = ComponentRegistry::Get<Framework::EventComponent>();
-    if (!events || !ComponentRegistry::Get<Framework::ResourceComponent>()) {
+    auto* events = GameInstance::Event();
+    if (!events || !GameInstance::Resource()) {
         FailStartup("The resource update needs the event and resource components.");
         return;
     }
-    subscriptions_.Add<Framework::ResourceUpdateStartEventArgs>(
-        *events, EventHandler::Bind<&ProcedureUpdateResources::OnUpdateStart>(this));
-    subscriptions_.Add<Framework::ResourceUpdateChangedEventArgs>(
-        *events, EventHandler::Bind<&ProcedureUpdateResources::OnUpdateChanged>(this));
-    subscriptions_.Add<Framework::ResourceUpdateSuccessEventArgs>(
-        *events, EventHandler::Bind<&ProcedureUpdateResources::OnUpdateSuccess>(this));
-    subscriptions_.Add<Framework::ResourceUpdateFailureEventArgs>(
-        *events, EventHandler::Bind<&ProcedureUpdateResources::OnUpdateFailure>(this));
+    Subscribe<&ProcedureUpdateResources::OnUpdateStart>(this);
+    Subscribe<&ProcedureUpdateResources::OnUpdateChanged>(this);
+    Subscribe<&ProcedureUpdateResources::OnUpdateSuccess>(this);
+    Subscribe<&ProcedureUpdateResources::OnUpdateFailure>(this);
 
     if (Engine::Application::InternetReachability() == Engine::NetworkReachability::ReachableViaCarrierDataNetwork) {
         DialogParams params;
@@ -275,7 +259,7 @@ void ProcedureUpdateResources::OnEnter(ProcedureOwner& owner) {
         params.OnClickConfirm = [this](const std::string& userData) { StartUpdateResources(userData); };
         params.CancelText = Term("UpdateResourceViaCarrierDataNetwork.QuitButton");
         params.OnClickCancel = QuitApp;
-        DialogExtension::OpenDialog(ComponentRegistry::Get<Framework::ProcedureComponent>(), params);
+        DialogExtension::OpenDialog(GameInstance::Procedure(), params);
         return;
     }
     StartUpdateResources({});
@@ -284,14 +268,14 @@ void ProcedureUpdateResources::OnEnter(ProcedureOwner& owner) {
 void ProcedureUpdateResources::StartUpdateResources(const std::string&) {
     if (!m_UpdateResourceForm) {
         Engine::SceneObject& root = Engine::SceneObject::Create("UpdateResourceForm");
-        if (auto* builtin = ComponentRegistry::Get<BuiltinDataComponent>();
+        if (auto* builtin = GameInstance::BuiltinData();
             builtin && builtin->UpdateResourceFormTemplate())
             builtin->UpdateResourceFormTemplate()(root);
         UpdateResourceForm* form = root.GetComponentInChildren<UpdateResourceForm>(true);
         m_UpdateResourceForm = form ? form : &root.AddComponent<UpdateResourceForm>();
     }
     Engine::Log::Info("Start update resources...");
-    ComponentRegistry::Get<Framework::ResourceComponent>()->Updater().UpdateResources(
+    GameInstance::Resource()->Updater().UpdateResources(
         [this](const std::string&, bool result) {
             if (result) {
                 m_UpdateResourcesComplete = true;
@@ -363,9 +347,9 @@ void ProcedureUpdateResources::RefreshProgress() {
                                ? static_cast<float>(static_cast<double>(current) /
                                                     static_cast<double>(m_UpdateTotalCompressedLength))
                                : 0.0f;
-    auto* download = ComponentRegistry::Get<Framework::DownloadComponent>();
+    auto* download = GameInstance::Download();
     const auto speed = static_cast<std::int64_t>(download ? download->CurrentSpeed() : 0.0f);
-    auto* localization = ComponentRegistry::Get<Framework::LocalizationComponent>();
+    auto* localization = GameInstance::Localization();
     const std::string description =
         localization ? localization->GetString("UpdateResource.Tips", m_UpdateSuccessCount, m_UpdateCount,
                                                GetByteLengthString(current),
@@ -383,7 +367,6 @@ void ProcedureUpdateResources::OnUpdate(ProcedureOwner& owner, float elapseSecon
 void ProcedureUpdateResources::OnLeave(ProcedureOwner& owner, bool isShutdown) {
     if (UpdateResourceForm* form = m_UpdateResourceForm.Get()) form->Owner().Destroy();
     m_UpdateResourceForm.Reset();
-    subscriptions_.Clear();
     ProcedureBase::OnLeave(owner, isShutdown);
 }
 

@@ -29,6 +29,10 @@
 //   each animation's length and events), animator.h (clips with events),
 //   particles.h (CPU particles), render_target.h (render textures, camera
 //   targets) and renderer.h (renderer bounds).
+// - Stand-ins for the venue's scene services: grid_path_finder.h (A* on a
+//   walkable grid, answered through an agent's callback in a later frame),
+//   trigger_2d.h (tagged trigger zones on the ground plane) and
+//   scene_layout.h (templates of scene trees read from JSON).
 // - Everything runs on the main thread except Log, which any thread may use.
 //   What behaviours point at from outside must outlive the world: its
 //   destructor still runs their OnDisable and OnDestroy.

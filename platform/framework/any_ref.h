@@ -48,6 +48,8 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     // Pointed at an engine object that has been destroyed since.
     bool IsDestroyed() const { return tracked_ && !object_; }
+    // Was given an engine object (destroyed since or not): a handle of the main thread.
+    bool TracksObject() const { return tracked_; }
 
 private:
     void* ptr_ = nullptr;

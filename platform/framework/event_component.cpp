@@ -21,9 +21,20 @@ EventComponent::~EventComponent() {
     queue_.clear();
 }
 
+bool EventComponent::OnMainThread(const char* what) const {
+    if (std::this_thread::get_id() == mainThread_) return true;
+    Engine::Log::Error("Event component: {0} is only allowed on the main thread.", what);
+    return false;
+}
+
 bool EventComponent::Subscribe(int id, EventHandler handler) {
+    if (!OnMainThread("Subscribe")) return false;
     if (!handler || closed_) {
         Engine::Log::Error("Event handler is invalid.");
+        return false;
+    }
+    if (handler.EventId() != 0 && handler.EventId() != id) {
+        Engine::Log::Error("Event '{0}' refuses a handler of event '{1}'.", id, handler.EventId());
         return false;
     }
     HandlerList& list = handlers_[id];
@@ -37,6 +48,7 @@ bool EventComponent::Subscribe(int id, EventHandler handler) {
 }
 
 bool EventComponent::Unsubscribe(int id, const EventHandler& handler) {
+    if (!OnMainThread("Unsubscribe")) return false;
     if (closed_) return false;  // every handler went with the component
     auto it = handlers_.find(id);
     if (it != handlers_.end()) {
@@ -74,6 +86,10 @@ void EventComponent::Fire(AnyRef sender, GameEventArgs* e) {
         Engine::Log::Error("Event is invalid.");
         return;
     }
+    if (sender.TracksObject() && !OnMainThread("Fire with an engine-object sender")) {
+        Release(e);
+        return;
+    }
     {
         std::lock_guard lock(queueMutex_);
         if (!closed_) {
@@ -87,6 +103,10 @@ void EventComponent::Fire(AnyRef sender, GameEventArgs* e) {
 void EventComponent::FireNow(AnyRef sender, GameEventArgs* e) {
     if (!e) {
         Engine::Log::Error("Event is invalid.");
+        return;
+    }
+    if (!OnMainThread("FireNow")) {
+        Release(e);
         return;
     }
     Dispatch(sender, *e);

@@ -4,7 +4,8 @@
 //   optional per-frame ModuleUpdate at a ModulePriority) and ComponentRegistry::Get<T>().
 // - module_priority.h: the fixed update order of the twenty components (event first,
 //   procedure late, network last).
-// - event_component.h: Subscribe/Unsubscribe/Check by event id with identified
+// - event_component.h: typed Subscribe<&C::OnX>(this) and SubscribeFor (user
+//   data of one owner), by-id Subscribe/Unsubscribe/Check with identified
 //   handlers (event_handler.h), queued Fire, FireNow, RAII EventSubscription(s).
 //   game_event_args.h: GameEventArgs and GameEvent<E> (EventId, Acquire, Clear).
 //   Framework events: load_events.h, web_request_events.h, resource_update_events.h,

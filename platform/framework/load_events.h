@@ -1,7 +1,7 @@
 // The queued events of asset loads: configuration, data tables, dictionaries
 // and scenes, each with success, failure, progress and dependency-asset events.
 // AssetName is the asset path the load was asked for; UserData is what the
-// asker passed (compare with UserData.Is(this)).
+// asker passed (subscribe with SubscribeFor to hear only the loads one asked for).
 #pragma once
 #include <string>
 

@@ -177,8 +177,8 @@ bool ResourceUpdater::Subscribe() {
     if (subscriptions_.Count() > 0) return true;
     auto* events = ComponentRegistry::Get<EventComponent>();
     if (!events) return false;
-    subscriptions_.Add<WebRequestSuccessEventArgs>(*events, EventHandler::Bind<&ResourceUpdater::OnWebSuccess>(this));
-    subscriptions_.Add<WebRequestFailureEventArgs>(*events, EventHandler::Bind<&ResourceUpdater::OnWebFailure>(this));
+    subscriptions_.SubscribeFor<&ResourceUpdater::OnWebSuccess>(*events, this);
+    subscriptions_.SubscribeFor<&ResourceUpdater::OnWebFailure>(*events, this);
     return true;
 }
 
@@ -343,13 +343,11 @@ void ResourceUpdater::FinishUpdate() {
 }
 
 void ResourceUpdater::OnWebSuccess(const AnyRef&, const WebRequestSuccessEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     if (e.SerialId == versionListRequest_) return VersionListArrived(e.ResponseBytes, e.WebRequestUri);
     if (current_ && e.SerialId == currentRequest_) DownloadArrived(e.ResponseBytes, e.WebRequestUri);
 }
 
 void ResourceUpdater::OnWebFailure(const AnyRef&, const WebRequestFailureEventArgs& e) {
-    if (!e.UserData.Is(this)) return;
     if (e.SerialId == versionListRequest_) {
         UpdateVersionListCallbacks callbacks = std::move(listCallbacks_);
         listCallbacks_ = {};

@@ -26,6 +26,23 @@ const std::string kBubble = "Assets/GameMain/Entities/Bubble.prefab";
 
 class Visitor final : public OrvelKit::EntityBase {};
 
+class PingArgs final : public Framework::GameEvent<PingArgs> {};
+
+// An entity that listens while it is shown.
+class Listener final : public OrvelKit::EntityBase {
+public:
+    int pings = 0;
+
+protected:
+    void OnShow(const Framework::AnyRef& userData) override {
+        EntityBase::OnShow(userData);
+        Subscribe<&Listener::OnPing>(this);
+    }
+
+private:
+    void OnPing(const Framework::AnyRef&, const PingArgs&) { ++pings; }
+};
+
 // Entity data of one of the game's kinds.
 class BubbleData final : public EntityData {
 public:
@@ -109,6 +126,25 @@ TEST_F(EntityTest, ShownByGroupWithItsDataAppliedAndReleasedOnHide) {
     EXPECT_EQ(visitor->Data(), nullptr);
     EXPECT_EQ(DataInUse(), 0u);
     EXPECT_EQ(EntityExtension::GetGameEntity(entities, id), nullptr);
+}
+
+TEST_F(EntityTest, AnEntityHearsItsEventsOnlyWhileShown) {
+    EntityData* data = Data(OrvelKit::EntityType::Student1);
+    const int id = data->EntityId;
+    ASSERT_TRUE(GameEntityExtension::ShowRoleEntity<Listener>(entities, data));
+    world.RunFrames(2);
+    auto* listener = entities.GetEntity<Listener>(id);
+    ASSERT_NE(listener, nullptr);
+    events.Fire(nullptr, PingArgs::Acquire());
+    world.RunFrame();
+    EXPECT_EQ(listener->pings, 1);
+
+    EXPECT_TRUE(EntityExtension::HideEntity(entities, *listener));
+    EXPECT_EQ(listener->SubscriptionCount(), 0u);
+    EXPECT_EQ(events.Count(PingArgs::EventId()), 0u);
+    events.Fire(nullptr, PingArgs::Acquire());
+    world.RunFrame();
+    EXPECT_EQ(listener->pings, 1);
 }
 
 TEST_F(EntityTest, AssetNameFromTheRowOrTheData) {

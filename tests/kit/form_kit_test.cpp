@@ -33,6 +33,25 @@ protected:
     }
 };
 
+class PingArgs final : public Framework::GameEvent<PingArgs> {};
+
+// A form that listens while it is open.
+class ListeningForm final : public CanvasForm {
+public:
+    ListeningForm() = default;
+    ListeningForm(const ListeningForm&) = default;
+    int* pings = nullptr;
+
+protected:
+    void OnOpen(const Framework::AnyRef& userData) override {
+        CanvasForm::OnOpen(userData);
+        Subscribe<&ListeningForm::OnPing>(this);
+    }
+
+private:
+    void OnPing(const Framework::AnyRef&, const PingArgs&) { ++*pings; }
+};
+
 // Waits for a form's opening in a routine and notes the frame it resumed in.
 class Waiter final : public Engine::Behaviour {
 public:
@@ -276,6 +295,29 @@ TEST_F(FormKitTest, CloseWithoutFadeOutClosesAtOnce) {
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Warning, "can not play sound '2'"));
     form->Close();
     EXPECT_FALSE(UIExtension::HasUIForm(ui, UIFormType::U_Room));
+}
+
+TEST_F(FormKitTest, AFormHearsItsEventsOnlyWhileOpen) {
+    int pings = 0;
+    RegisterForm(UIFormType::U_Room, [&pings](Engine::SceneObject& root) {
+        root.AddRectTransform();
+        root.AddComponent<ListeningForm>().pings = &pings;
+    });
+    RegisterPlaceholders();
+    for (int round = 1; round <= 2; ++round) {  // the second opening may reuse the closed instance
+        auto* form = Open<ListeningForm>(UIFormType::U_Room);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->SubscriptionCount(), 1u);
+        events.Fire(nullptr, PingArgs::Acquire());
+        world.RunFrame();
+        EXPECT_EQ(pings, round);
+        form->Close();
+        EXPECT_EQ(events.Count(PingArgs::EventId()), 0u);
+        events.Fire(nullptr, PingArgs::Acquire());
+        world.RunFrame();
+        EXPECT_EQ(pings, round);
+    }
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Error), 0u);
 }
 
 TEST_F(FormKitTest, CloseWithFadeOutKeepsTheFormOpenForFadeTime) {

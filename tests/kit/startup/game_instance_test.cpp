@@ -7,6 +7,7 @@
 #include "kit/bi_camera.h"
 #include "platform/engine/camera.h"
 #include "platform/framework/base_component.h"
+#include "platform/framework/event_component.h"
 #include "startup_rig.h"
 
 namespace {
@@ -88,6 +89,22 @@ TEST(GameInstance, PropertiesReadEmptyOnceTheirWorldIsGone) {
         ASSERT_NE(GameInstance::Event(), nullptr);
     }
     EXPECT_EQ(SetCount(), 0);
+}
+
+TEST(GameInstance, WithoutAStartedShellPropertiesReadTheRegisteredComponents) {
+    {
+        Engine::ScopedLogCapture log;
+        Engine::World world;
+        Engine::SceneObject& shell = world.CreateObject("Shell");  // no GameInstance on it
+        auto& events = shell.AddComponent<Framework::EventComponent>();
+        Engine::SceneObject& cameraObject = world.CreateObject("MapCamera");
+        cameraObject.AddComponent<Engine::Camera>();
+        cameraObject.AddComponent<OrvelKit::BICamera>();
+        EXPECT_EQ(GameInstance::Event(), &events);
+        EXPECT_EQ(GameInstance::Base(), nullptr);
+        EXPECT_EQ(GameInstance::MoveCamera(), nullptr);  // found only by the shell
+    }
+    EXPECT_EQ(GameInstance::Event(), nullptr);
 }
 
 }  // namespace

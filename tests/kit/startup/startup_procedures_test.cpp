@@ -198,15 +198,15 @@ TEST(StartupProcedures, LanguageSettingAndResourceVariant) {
 
     {  // a stored language wins and picks the variant
         Rig rig;
-        Framework::ComponentRegistry::Get<Framework::SettingComponent>()->SetString("Setting.Language", "ChineseTraditional");
-        Framework::ComponentRegistry::Get<Framework::LocalizationComponent>()->SetLanguage(Language::English);
+        GameInstance::Setting()->SetString("Setting.Language", "ChineseTraditional");
+        GameInstance::Localization()->SetLanguage(Language::English);
         rig.world.RunFrames(2);
         EXPECT_EQ(GameInstance::Localization()->GetLanguage(), Language::ChineseTraditional);
         EXPECT_EQ(GameInstance::Resource()->CurrentVariant(), "zh-tw");
     }
     {  // without the setting the localisation keeps its own language
         Rig rig;
-        Framework::ComponentRegistry::Get<Framework::LocalizationComponent>()->SetLanguage(Language::Japanese);
+        GameInstance::Localization()->SetLanguage(Language::Japanese);
         rig.world.RunFrames(2);
         EXPECT_EQ(GameInstance::Localization()->GetLanguage(), Language::Japanese);
         EXPECT_EQ(GameInstance::Resource()->CurrentVariant(), "zh-cn");
@@ -230,7 +230,7 @@ TEST(StartupProcedures, LaunchStoresTheSoundDefaultsAndKeepsStoredValues) {
     }
     {
         Rig rig;
-        auto* setting = Framework::ComponentRegistry::Get<Framework::SettingComponent>();
+        auto* setting = GameInstance::Setting();
         setting->SetBool("Setting.SoundMuted", true);
         setting->SetFloat("Setting.MusicVolume", 0.5f);
         rig.world.RunFrames(2);
@@ -253,7 +253,7 @@ class SceneChange : public ::testing::Test {
 protected:
     SceneChange() {
         for (const char* name : {"Login", "Main"})
-            Framework::ComponentRegistry::Get<Framework::SceneComponent>()->RegisterSceneBuilder(
+            GameInstance::Scene()->RegisterSceneBuilder(
                 OrvelKit::StartupSupport::SceneAsset(name), [this, name](Framework::SceneBuildContext& c) {
                     ++builds[name];
                     c.CreateRoot(std::string(name) + "Root");

@@ -26,6 +26,13 @@ public:
     std::string Text;
 };
 
+// A load event: carries what its asker passed.
+class LoadArgs final : public Framework::GameEvent<LoadArgs> {
+public:
+    int Value = 0;
+    AnyRef UserData;
+};
+
 // Records what it hears as "<name>:<value>".
 struct Listener {
     std::string name;
@@ -38,6 +45,7 @@ struct Listener {
     }
     void OnPong(const AnyRef&, const PongArgs& e) { heard->push_back(name + ":" + e.Text); }
     void OnAny(const AnyRef&, const GameEventArgs& e) { heard->push_back(name + ":id" + std::to_string(e.Id())); }
+    void OnLoad(const AnyRef&, const LoadArgs& e) { heard->push_back(name + ":load" + std::to_string(e.Value)); }
 };
 
 // A module that runs after the event module, as the procedure does.
@@ -59,6 +67,13 @@ PingArgs* Ping(int value) {
     return e;
 }
 
+LoadArgs* Load(int value, AnyRef userData) {
+    LoadArgs* e = LoadArgs::Acquire();
+    e->Value = value;
+    e->UserData = std::move(userData);
+    return e;
+}
+
 class EventComponentTest : public FrameworkTest::FrameworkTest {
 protected:
     EventComponent& events = shell.AddComponent<EventComponent>();
@@ -76,7 +91,7 @@ TEST_F(EventComponentTest, IdsComeFromTheClass) {
 }
 
 TEST_F(EventComponentTest, FiredEventsWaitForTheNextFrameAndFireNowDoesNot) {
-    ASSERT_TRUE(events.Subscribe<PingArgs>(EventHandler::Bind<&Listener::OnPing>(&a)));
+    ASSERT_TRUE(events.Subscribe<&Listener::OnPing>(&a));
     events.Fire(nullptr, Ping(1));
     events.Fire(nullptr, Ping(2));
     EXPECT_TRUE(heard.empty());
@@ -99,8 +114,8 @@ TEST_F(EventComponentTest, EventFiredByAHandlerIsHandledInTheSamePassBeforeLater
             events.Fire(&a, pong);
         }
     };
-    events.Subscribe<PingArgs>(EventHandler::Bind<&Listener::OnPing>(&a));
-    events.Subscribe<PongArgs>(EventHandler::Bind<&Listener::OnPong>(&b));
+    events.Subscribe<&Listener::OnPing>(&a);
+    events.Subscribe<&Listener::OnPong>(&b);
     events.Fire(nullptr, Ping(1));
     events.Fire(nullptr, Ping(2));
 
@@ -116,7 +131,7 @@ TEST_F(EventComponentTest, SubscriptionChangesDuringDispatch) {
         if (events.Check<PingArgs>(hb)) events.Unsubscribe<PingArgs>(hb);  // b is not called for this event
         if (!events.Check<PingArgs>(hc)) events.Subscribe<PingArgs>(hc);   // c hears the next one
     };
-    events.Subscribe<PingArgs>(EventHandler::Bind<&Listener::OnPing>(&a));
+    events.Subscribe<&Listener::OnPing>(&a);
     events.Subscribe<PingArgs>(hb);
 
     events.Fire(nullptr, Ping(1));
@@ -143,12 +158,12 @@ TEST_F(EventComponentTest, AHandlerThatUnsubscribesItselfAndResubscribesHearsOnl
 TEST_F(EventComponentTest, DuplicateSubscriptionAndUnknownUnsubscriptionAreRefused) {
     EventHandler ha = EventHandler::Bind<&Listener::OnPing>(&a);
     EXPECT_TRUE(events.Subscribe<PingArgs>(ha));
-    EXPECT_FALSE(events.Subscribe<PingArgs>(EventHandler::Bind<&Listener::OnPing>(&a)));
+    EXPECT_FALSE(events.Subscribe<&Listener::OnPing>(&a));
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "does not allow duplicate handler"));
 
     // Other method, other object or other id: different handlers.
     EXPECT_TRUE(events.Subscribe<PingArgs>(EventHandler::Bind<&Listener::OnAny>(&a)));
-    EXPECT_TRUE(events.Subscribe<PingArgs>(EventHandler::Bind<&Listener::OnPing>(&b)));
+    EXPECT_TRUE(events.Subscribe<&Listener::OnPing>(&b));
     EXPECT_TRUE(events.Subscribe<PongArgs>(EventHandler::Bind<&Listener::OnAny>(&a)));
 
     Engine::Log::Clear();
@@ -169,7 +184,7 @@ TEST_F(EventComponentTest, DuplicateSubscriptionAndUnknownUnsubscriptionAreRefus
 
 TEST_F(EventComponentTest, EventsGoBackToThePoolClearedAndUnheardOnesAreDropped) {
     const auto before = Engine::ReferencePool::Info<PingArgs>();
-    events.Subscribe<PingArgs>(EventHandler::Bind<&Listener::OnPing>(&a));
+    events.Subscribe<&Listener::OnPing>(&a);
     events.Fire(nullptr, Ping(7));
     PongArgs* pong = PongArgs::Acquire();
     pong->Text = "nobody listens";
@@ -198,7 +213,7 @@ TEST_F(EventComponentTest, AThrowingHandlerIsLoggedAndTheOthersStillHear) {
     events.Subscribe<PingArgs>(EventHandler::WithToken(this, [](const AnyRef&, const GameEventArgs&) {
         throw std::runtime_error("boom");
     }));
-    events.Subscribe<PingArgs>(EventHandler::Bind<&Listener::OnPing>(&a));
+    events.Subscribe<&Listener::OnPing>(&a);
     events.Fire(nullptr, Ping(1));
     world.RunFrame();
     EXPECT_EQ(heard, (std::vector<std::string>{"a:1"}));
@@ -255,9 +270,9 @@ TEST_F(EventComponentTest, SenderReadsNullOnceItsObjectIsDestroyed) {
 TEST_F(EventComponentTest, SubscriptionsEndWithTheirOwner) {
     {
         Framework::EventSubscriptions subs;
-        EXPECT_TRUE(subs.Add<PingArgs>(events, EventHandler::Bind<&Listener::OnPing>(&a)));
-        EXPECT_TRUE(subs.Add<PongArgs>(events, EventHandler::Bind<&Listener::OnPong>(&a)));
-        EXPECT_FALSE(subs.Add<PingArgs>(events, EventHandler::Bind<&Listener::OnPing>(&a)));  // refused, not kept
+        EXPECT_TRUE(subs.Subscribe<&Listener::OnPing>(events, &a));
+        EXPECT_TRUE(subs.Subscribe<&Listener::OnPong>(events, &a));
+        EXPECT_FALSE(subs.Subscribe<&Listener::OnPing>(events, &a));  // refused, not kept
         EXPECT_EQ(subs.Count(), 2u);
         events.FireNow(nullptr, Ping(1));
     }
@@ -278,6 +293,79 @@ TEST_F(EventComponentTest, ASubscriptionOutlivingTheComponentEndsQuietly) {
     sub.reset();
     EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Error), 0u);
     EXPECT_EQ(Engine::ReferencePool::Info<PingArgs>().inUse, 0u);
+}
+
+TEST_F(EventComponentTest, AHandlerOfOneClassIsRefusedForAnotherId) {
+    // Written with the class named twice, differently, this does not compile;
+    // a handler that lost its static type is refused when subscribed.
+    const EventHandler ping = EventHandler::Bind<&Listener::OnPing>(&a);
+    const EventHandler token = EventHandler::WithToken<PingArgs>(this, [](const AnyRef&, const PingArgs&) {});
+    EXPECT_FALSE(events.Subscribe<PongArgs>(ping));
+    EXPECT_FALSE(events.Subscribe(PongArgs::EventId(), ping));
+    EXPECT_FALSE(events.Subscribe<PongArgs>(token));
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Error), 3u);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "refuses a handler of event"));
+    EXPECT_EQ(events.Count(PongArgs::EventId()), 0u);
+
+    // The typed forms take the id from the handler; a base-class handler may take any id.
+    EXPECT_TRUE(events.Subscribe<&Listener::OnPong>(&b));
+    EXPECT_TRUE(events.Check<&Listener::OnPong>(&b));
+    EXPECT_TRUE(events.Subscribe<PongArgs>(EventHandler::Bind<&Listener::OnAny>(&c)));
+    EXPECT_TRUE(events.Subscribe<PingArgs>(
+        EventHandler::WithToken<PingArgs>(this, [&](const AnyRef&, const PingArgs& e) { heard.push_back("t:" + std::to_string(e.Value)); })));
+    events.FireNow(nullptr, Ping(7));
+    EXPECT_TRUE(events.Unsubscribe<&Listener::OnPong>(&b));
+    EXPECT_FALSE(events.Check<&Listener::OnPong>(&b));
+    EXPECT_EQ(heard, (std::vector<std::string>{"t:7"}));
+}
+
+TEST_F(EventComponentTest, SubscribeForPassesOnlyTheEventsOfItsOwner) {
+    Framework::EventSubscriptions subs;
+    ASSERT_TRUE(events.SubscribeFor<&Listener::OnLoad>(&a));          // owner a
+    ASSERT_TRUE(subs.SubscribeFor<&Listener::OnLoad>(events, &b));     // owner b
+    ASSERT_TRUE(subs.SubscribeFor<&Listener::OnLoad>(events, &c, &a));  // c hears a's loads
+    // Same identity as the unfiltered handler: no second copy, and Unsubscribe finds it.
+    EXPECT_FALSE(events.Subscribe<&Listener::OnLoad>(&a));
+
+    int plain = 0;
+    for (const auto& [value, userData] : std::vector<std::pair<int, AnyRef>>{{1, &a}, {2, &b}, {3, nullptr}, {4, &plain}})
+        events.Fire(nullptr, Load(value, userData));
+    world.RunFrame();
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:load1", "c:load1", "b:load2"}));
+
+    EXPECT_TRUE(events.Unsubscribe<&Listener::OnLoad>(&a));
+    subs.Clear();
+    EXPECT_EQ(events.Count(LoadArgs::EventId()), 0u);
+    EXPECT_EQ(Engine::ReferencePool::Info<LoadArgs>().inUse, 0u);
+}
+
+TEST_F(EventComponentTest, OffTheMainThreadOnlyFireWithAPlainSenderIsTaken) {
+    class Visitor final : public Engine::Behaviour {};
+    Visitor& visitor = world.CreateObject("Visitor").AddComponent<Visitor>();
+    const AnyRef engineSender(&visitor);  // made here: engine handles belong to the main thread
+    int plain = 0;
+    std::vector<int> values;
+    events.Subscribe<PingArgs>(EventHandler::WithToken<PingArgs>(this, [&](const AnyRef&, const PingArgs& e) { values.push_back(e.Value); }));
+
+    bool subscribed = true;
+    std::thread worker([&] {
+        events.Fire(nullptr, Ping(1));
+        events.Fire(&plain, Ping(2));
+        events.Fire(engineSender, Ping(3));  // refused and back to the pool
+        events.FireNow(nullptr, Ping(4));    // refused
+        subscribed = events.Subscribe<&Listener::OnPing>(&a);
+    });
+    worker.join();
+    EXPECT_FALSE(subscribed);
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Error), 3u);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "Fire with an engine-object sender is only allowed on the main thread"));
+    world.RunFrame();
+    EXPECT_EQ(values, (std::vector<int>{1, 2}));
+    EXPECT_EQ(Engine::ReferencePool::Info<PingArgs>().inUse, 0u);
+
+    events.Fire(engineSender, Ping(5));  // the main thread may send anything
+    world.RunFrame();
+    EXPECT_EQ(values, (std::vector<int>{1, 2, 5}));
 }
 
 }  // namespace
