@@ -237,7 +237,8 @@ TEST_F(ChannelTest, LoginIsLoggedWithoutTheToken) {
     login.m_protocolVersion = 1;
     channel->Send(login);
     ASSERT_TRUE(RunUntil([&] { return Engine::Log::Contains("login of 'account-7'"); }));
-    EXPECT_FALSE(Engine::Log::Contains("tok"));
+    EXPECT_FALSE(Engine::Log::Contains("tok-"));
+    EXPECT_FALSE(Engine::Log::Contains("cdef"));
     EXPECT_TRUE(Engine::Log::Contains("a token of 20 bytes"));
     EXPECT_EQ(Network::Messages::MaskSecret("short"), "…(5 chars)");
 }
