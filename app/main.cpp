@@ -123,5 +123,6 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     fmt::print("Handed over to the game at frame {}\n", handoverFrame);
+    if (frames > 0 && stopSignal == 0 && !loginRoad->ReachedMain()) return EXIT_FAILURE;
     return EXIT_SUCCESS;
 }
