@@ -19,6 +19,7 @@
 #include "platform/engine/log.h"
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
+#include "tools/loopback_server/loopback_rules.h"
 
 namespace Loopback {
 
@@ -79,6 +80,8 @@ struct LoopbackServer::Impl {
     std::atomic<std::size_t> open{0};
 
     std::vector<std::shared_ptr<Session>> sessions;  // I/O thread only
+
+    std::optional<SampleTables> tables = SampleTables::Load(ORVEL_LOOPBACK_TABLES);
 
     explicit Impl(World w) : world(std::move(w)) {
         if (world.player.createTime == 0) world.player.createTime = static_cast<std::int64_t>(std::time(nullptr));
@@ -381,7 +384,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_part = pass.m_part;
         return one(reply);
     }
-    default: return {};
+    default: return ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
     }
 }
 

@@ -7,7 +7,9 @@
 // requests, records every frame, writes downstream frames (6-byte header).
 // It answers U2GS_HeartBeat with GS2U_HeartBeat (the server time, seconds
 // since 1970), U2GS_Login (any non-empty account and token; the token is
-// never logged) and every request of the initial fetch from its world, logs
+// never logged), every request of the initial fetch from its world, and the
+// venue's unlocks, upgrades, tutorial steps and renames by the rules of
+// loopback_rules.h (the player's state lives as long as the server); it logs
 // developer commands without acting on them, and answers nothing else. A
 // scripted reply, a withheld id or silence take precedence over the world.
 //
