@@ -51,6 +51,13 @@ std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server) {
     return road;
 }
 
+void LoginRoad::OnWorldBuilt() {
+    settingsWritten_ = false;
+    formsRegistered_ = false;
+    pressedLoginForm_ = 0;
+    framesSincePress_ = 0;
+}
+
 void LoginRoad::OnFrame() {
     using namespace OrvelGame;
     if (!settingsWritten_ && OrvelKit::GameInstance::Setting()) {

@@ -16,6 +16,8 @@ public:
     // loopback server. Nothing (logged) when it cannot be used.
     static std::unique_ptr<LoginRoad> Create(const std::string& server);
 
+    // When a (new) start-up world is built: its forms and settings are set up afresh.
+    void OnWorldBuilt();
     // After every frame.
     void OnFrame();
     // "Login: ..." once the main game was reached, else why not.

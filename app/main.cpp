@@ -1,12 +1,16 @@
 // The game's executable: builds the start-up scene and runs the engine loop
 // over it. Start-up runs from launch to the game's first procedure; the run
 // ends after --frames frames (or on a signal) and reports the procedures it
-// went through. A start-up failure ends the run at once with exit code 1.
-// The game logs in to the login server of --server HOST:PORT, or to the
-// loopback game server it starts in-process (app/login_road.h).
+// went through. A start-up failure ends the run at once with exit code 1. A
+// restart request (the base component's) tears the world down and builds it
+// again; --frames counts the frames of every world of the run. The game logs
+// in to the login server of --server HOST:PORT, or to the loopback game server
+// it starts in-process (app/login_road.h).
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -16,10 +20,12 @@
 #include "game/game_procedures.h"
 #include "kit/game_instance.h"
 #include "kit/setting_helper.h"
+#include "kit/startup_runner.h"
 #include "kit/startup_scene.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/preference_store.h"
+#include "platform/engine/random.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/procedure_component.h"
 
@@ -47,11 +53,13 @@ int main(int argc, char** argv) {
     bool headless = false;
     bool unthrottled = false;
     std::string readWriteFolder;
+    std::optional<std::uint32_t> seed;
     app.add_option("--frames", frames, "Exit after this many frames (0 runs until a signal)")->check(CLI::NonNegativeNumber);
     app.add_flag("--headless", headless, "Run without a window");
     app.add_flag("--unthrottled", unthrottled, "Run frames back to back instead of at 30 per second");
     app.add_option("--updatable", readWriteFolder,
                    "Updatable resource mode: check the version and download resources into this folder");
+    app.add_option("--seed", seed, "Seed of the gameplay random draws (default: one from the operating system)");
     std::string server;
     app.add_option("--server", server, "Notice board and server list at HOST:PORT (default: the loopback server, in-process)");
     CLI11_PARSE(app, argc, argv);
@@ -60,41 +68,58 @@ int main(int argc, char** argv) {
     Engine::Application::SetHeadless(true);
     InstallSignalHandlers();
 
-    Engine::World world("Startup");
-    world.SetFrameClock(std::make_unique<Engine::RealClock>());
+    // Logged so that a run can be drawn again with --seed.
+    if (!seed) seed = static_cast<std::uint32_t>(Engine::OsRandom::Next64());
+    Engine::Random::SetDefaultSeed(*seed);
+    Engine::Log::Info("Random seed {0}", *seed);
 
-    OrvelKit::StartupSceneOptions options;
-    options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
-    options.readWriteFolder = readWriteFolder;
-    options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
     std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server);
     if (!loginRoad) return EXIT_FAILURE;
-    options.addGameProcedures = &OrvelGame::AddGameProcedures;
-    options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
-    options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
-    OrvelKit::BuildStartupScene(world, std::move(options));
-    Engine::Log::Info("Start-up scene '{0}' built with {1} objects", world.ActiveScene().Name(),
-                      world.ActiveScene().Roots().size());
+    OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad](Engine::World& world) {
+        world.SetFrameClock(std::make_unique<Engine::RealClock>());
+        OrvelKit::StartupSceneOptions options;
+        options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
+        options.readWriteFolder = readWriteFolder;
+        options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
+        options.addGameProcedures = &OrvelGame::AddGameProcedures;
+        options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
+        options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
+        loginRoad->OnWorldBuilt();
+        OrvelKit::BuildStartupScene(world, std::move(options));
+        Engine::Log::Info("Start-up scene '{0}' built with {1} objects", world.ActiveScene().Name(),
+                          world.ActiveScene().Roots().size());
+    });
 
-    world.RunFrame();  // the shell gathers its services and sets 30 fps; the procedures start
-    if (unthrottled) Engine::Time::SetTargetFrameRate(0);
-    Engine::Log::Info("Engine loop started: {0}, {1}", unthrottled ? "unthrottled" : "30 fps",
-                      frames > 0 ? fmt::format("{} frames", frames) : std::string("until a signal"));
-
-    Framework::ProcedureComponent* procedures = OrvelKit::GameInstance::Procedure();
+    std::uint64_t framesRun = 0;  // over every world of the run
     std::uint64_t handoverFrame = 0;
     std::optional<std::string> failure;
-    while (stopSignal == 0 && !world.StopRequested() && !Engine::Application::QuitRequested() &&
-           (frames == 0 || Engine::Time::FrameCount() < static_cast<std::uint64_t>(frames))) {
-        world.RunFrame();
+    Framework::ProcedureComponent* procedures = nullptr;
+    while (stopSignal == 0 && !Engine::Application::QuitRequested() &&
+           (frames == 0 || framesRun < static_cast<std::uint64_t>(frames))) {
+        Engine::World& world = runner.World();
+        const bool first = Engine::Time::FrameCount() == 0;
+        world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
+        ++framesRun;
         loginRoad->OnFrame();
-        if (!procedures || !procedures->Owner()) {
-            failure = "the procedure component is missing";
-            break;
+        if (first) {
+            if (unthrottled) Engine::Time::SetTargetFrameRate(0);
+            procedures = OrvelKit::GameInstance::Procedure();
+            handoverFrame = 0;
+            Engine::Log::Info("Engine loop started: {0}, {1}", unthrottled ? "unthrottled" : "30 fps",
+                              frames > 0 ? fmt::format("{} frames", frames) : std::string("until a signal"));
+        } else {
+            if (!procedures || !procedures->Owner()) {
+                failure = "the procedure component is missing";
+                break;
+            }
+            if (handoverFrame == 0 && procedures->IsCurrent<OrvelGame::ProcedureInitDataNode>())
+                handoverFrame = Engine::Time::FrameCount();
+            if ((failure = OrvelKit::ProcedureBase::StartupFailure(*procedures->Owner()))) break;
         }
-        if (handoverFrame == 0 && procedures->IsCurrent<OrvelGame::ProcedureInitDataNode>())
-            handoverFrame = Engine::Time::FrameCount();
-        if ((failure = OrvelKit::ProcedureBase::StartupFailure(*procedures->Owner()))) break;
+        if (world.StopRequested()) {
+            if (!runner.RestartIfRequested()) break;
+            procedures = nullptr;
+        }
     }
 
     const std::vector<std::string> sequence =
@@ -106,10 +131,10 @@ int main(int argc, char** argv) {
     fmt::print("{}\n", loginRoad->Report());
 
     if (stopSignal != 0)
-        Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal),
-                          Engine::Time::FrameCount(), Engine::Time::UnscaledNow());
+        Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal), framesRun,
+                          Engine::Time::UnscaledNow());
     else
-        Engine::Log::Info("Stopped after {0} frames ({1:.2f} s)", Engine::Time::FrameCount(), Engine::Time::UnscaledNow());
+        Engine::Log::Info("Stopped after {0} frames ({1:.2f} s)", framesRun, Engine::Time::UnscaledNow());
 
     if (failure) {
         fmt::print("Start-up failed at frame {}: {}\n", Engine::Time::FrameCount(), *failure);

@@ -13,6 +13,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "game/account_interfaces.h"
@@ -56,7 +57,18 @@ public:
     void GetServerTime(std::function<void(Clock::time_point now)> done) override {
         if (done) done(Clock::now());
     }
-    void SetRewardTask(int taskId) override { m_RewardTask = taskId; }
+    void SetRewardTask(int taskId) override {
+        if (taskId > 0) m_RewardTask = taskId;
+    }
+    bool IsCollectionRewardClaimed(int roleId, int phase) const override {
+        return m_CollectionRewards.count({roleId, phase}) != 0;
+    }
+    void SetCollectionRewardClaimed(int roleId, int phase, bool flag) override {
+        if (flag)
+            m_CollectionRewards.insert({roleId, phase});
+        else
+            m_CollectionRewards.erase({roleId, phase});
+    }
     bool GetConditionGuide(int mark) const override { return m_Flags.count(mark) && m_Flags.at(mark); }
     void SetConditionGuide(int mark, bool flag) override { m_Flags[mark] = flag; }
     int GetDemonLevel(int roleId) const override { return Find(m_DemonLevels, roleId); }
@@ -84,6 +96,7 @@ private:
     std::map<int, bool> m_Flags;
     std::map<int, int> m_DemonLevels, m_Power, m_BuffLevels;
     std::map<int, Clock::time_point> m_BuffStarts;
+    std::set<std::pair<int, int>> m_CollectionRewards;  // role id, phase
     int m_RewardTask = 0;
 };
 

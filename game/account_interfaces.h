@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/state/state_sources.h"
+
 namespace OrvelGame {
 
 // The kinds of a cloud notification.
@@ -35,15 +37,12 @@ public:
     virtual ~ICloudPlayer() = default;
 };
 
-// The one mirror of the player record, kept for the process.
-class IPlayerInfo {
+// The one mirror of the player record, kept for the process. The entries the
+// settings read (player id, tutorial chapters, reward task, demon levels,
+// collection rewards, monster power, treasure state) come from IPlayerRecord.
+class IPlayerInfo : public IPlayerRecord {
 public:
-    using Clock = std::chrono::system_clock;
-
-    virtual ~IPlayerInfo() = default;
-
     virtual std::string NickName() const = 0;  // empty until the player has a name
-    virtual std::string PlayerId() const = 0;
     virtual float IncomeRate() const = 0;  // "incomeRate", 1 when the record has none
     virtual int BattleLevel() const = 0;   // at least 1
     virtual std::int64_t LastLogoutTime() const = 0;  // s since 1970, the account's last logout
@@ -65,21 +64,6 @@ public:
     virtual void PushRes() = 0;
     // The device's local time, cached for up to 61 s; answered on the main thread.
     virtual void GetServerTime(std::function<void(Clock::time_point now)> done) = 0;
-    virtual void SetRewardTask(int taskId) = 0;
-
-    virtual bool GetConditionGuide(int mark) const = 0;
-    virtual void SetConditionGuide(int mark, bool flag) = 0;
-    virtual int GetDemonLevel(int roleId) const = 0;  // 0 when the role has no entry
-    virtual void SetDemonLevel(int roleId, int level) = 0;
-    virtual int GetMonsterPower(int roleId) const = 0;
-    virtual void SetMonsterPower(int roleId, int value) = 0;
-
-    // Treasure state: level per buff type and upgrade start (UTC wall clock).
-    virtual int GetBuffLevel(int buffType) const = 0;
-    virtual void SetBuffLevel(int buffType, int level) = 0;  // also drops the start time
-    // Clock::time_point::min() when none is stored.
-    virtual Clock::time_point GetBuffUpgradeStartTime(int buffType) const = 0;
-    virtual void SetBuffUpgradeStartTime(int buffType, Clock::time_point start) = 0;
 
     virtual void ClearMails() = 0;
 };

@@ -1,14 +1,17 @@
-// The settings the login road reads and writes, by key, through the settings
+// The settings the login road reads and writes (the shared keys are
+// SettingExtension's), by key, through the settings
 // component. A missing component reads as every default and writes nothing.
 #pragma once
 #include <string>
 #include <string_view>
 
+#include "config/state/setting_extension.h"
+
 namespace OrvelGame::FlowSettings {
 
-inline constexpr std::string_view ProtocolConfirmed = "ProtocolConfirmed";  // bool, default false
-inline constexpr std::string_view IsLoggedOut = "IsLoggedOut";              // bool
-inline constexpr std::string_view IsSwitchedAccount = "IsSwitchedAccount";  // bool
+inline constexpr std::string_view ProtocolConfirmed = SettingExtension::kProtocolConfirmed;  // bool, default false
+inline constexpr std::string_view IsLoggedOut = SettingExtension::kIsLoggedout;                // bool
+inline constexpr std::string_view IsSwitchedAccount = SettingExtension::kIsSwitchedAccount;    // bool
 // The notice board and the server list ("http://<host>:<port>/notice", "/server").
 inline constexpr std::string_view LoginServerHost = "LoginServerHost";  // text
 inline constexpr std::string_view LoginServerPort = "LoginServerPort";  // int

@@ -3,6 +3,7 @@
 // the reconnection (present, never started).
 #include <memory>
 
+#include "config/state/setting_extension.h"
 #include "game/account_interfaces.h"
 #include "game/data_node_paths.h"
 #include "game/flow_settings.h"
@@ -21,6 +22,7 @@
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/network_component.h"
 #include "platform/framework/object_pool_component.h"
+#include "platform/framework/setting_component.h"
 #include "platform/framework/sound_component.h"
 #include "protocol/messages.h"
 #include "protocol/network_channel_helper.h"
@@ -113,7 +115,9 @@ void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
         .SetAction([](OrvelKit::ConditionTask& t) {
             if (t.State() != OrvelKit::TaskState::Completed) return;
             IGuide* guide = IGuide::Instance();
-            if (guide && guide->GuideStepId() <= 10 && !guide->Guiding()) guide->OnEnter();
+            Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
+            if (guide && setting && SettingExtension::GetGuideStepId(*setting) <= 10 && !guide->Guiding())
+                guide->OnEnter();
         })
         .SetCheckInterval(kLaunchCheckInterval)
         .Start({}, true);

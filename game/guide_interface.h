@@ -7,7 +7,6 @@ namespace OrvelGame {
 class IGuide {
 public:
     virtual ~IGuide() = default;
-    virtual int GuideStepId() const = 0;  // the stored tutorial step
     virtual bool Guiding() const = 0;
     virtual void OnEnter() = 0;
     virtual void OnLeave() = 0;

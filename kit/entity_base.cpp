@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "kit/game_entity_extension.h"
 #include "platform/engine/log.h"
 #include "platform/engine/transform.h"
 
@@ -14,6 +15,7 @@ void EntityBase::OnShow(const Framework::AnyRef& userData) {
         Engine::Log::Error("Entity data is invalid.");
         return;
     }
+    GameEntityExtension::OnEntityTookData(Id());
     Owner().SetName(fmt::format("[Entity {0}]", Id()));
     Engine::Transform& transform = GetTransform();
     if (!m_EntityData->UseNativePosition) transform.SetLocalPosition(m_EntityData->Position);

@@ -3,8 +3,17 @@
 #include "kit/asset_utility.h"
 #include "kit/table_rows.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 
 namespace OrvelKit {
+
+namespace {
+// Counts for the whole run, across restarts of the world, so an id handed out
+// by an old world is never handed out again.
+int s_SerialId = 0;
+}  // namespace
+
+int EntityExtension::GenerateSerialId() { return --s_SerialId; }
 
 EntityBase* EntityExtension::GetGameEntity(Framework::EntityComponent& entity, int entityId) {
     return entity.GetEntity<EntityBase>(entityId);

@@ -15,8 +15,9 @@ namespace OrvelKit {
 
 class EntityExtension {
 public:
-    // -1, -2, -3 ... for the whole run.
-    static int GenerateSerialId() { return --s_SerialId; }
+    // -1, -2, -3 ... for the whole run of the current world (a world built
+    // again starts at -1 as the first one did).
+    static int GenerateSerialId();
 
     // The shown entity's logic as an EntityBase, or nullptr.
     static EntityBase* GetGameEntity(Framework::EntityComponent& entity, int entityId);
@@ -37,9 +38,6 @@ public:
 
     // The template name of a row: "Path/AssetName", or AssetName when Path is empty.
     static std::string RowAssetName(const DREntity& row);
-
-private:
-    static inline int s_SerialId = 0;
 };
 
 }  // namespace OrvelKit

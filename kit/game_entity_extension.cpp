@@ -5,13 +5,31 @@
 #include "kit/entity_extension.h"
 #include "kit/table_rows.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 
 namespace OrvelKit {
 
-std::map<int, GameEntityExtension::ShowEntityCallback>& GameEntityExtension::Callbacks() {
-    static std::map<int, ShowEntityCallback> callbacks;
-    return callbacks;
-}
+namespace {
+// The current world's shows. The data of a show that no entity has taken yet
+// is still the request's: when the world goes (or the entity component drops
+// the show unshown), it goes back to its pool with the world.
+struct PendingShows {
+    std::map<int, GameEntityExtension::ShowEntityCallback> callbacks;
+    std::map<int, EntityData*> unshown;
+    PendingShows() = default;
+    PendingShows(const PendingShows&) = delete;
+    PendingShows& operator=(const PendingShows&) = delete;
+    ~PendingShows() {
+        for (const auto& [id, data] : unshown) Engine::ReferencePool::Release(data);
+    }
+};
+
+PendingShows& Shows() { return Engine::World::CurrentLocal<PendingShows>(); }
+}  // namespace
+
+std::map<int, GameEntityExtension::ShowEntityCallback>& GameEntityExtension::Callbacks() { return Shows().callbacks; }
+
+void GameEntityExtension::OnEntityTookData(int entityId) { Shows().unshown.erase(entityId); }
 
 std::optional<int> GameEntityExtension::ShowEntityBase(Framework::EntityComponent& entity,
                                                        const Framework::EntityLogicType& logicType, std::string_view group,
@@ -40,6 +58,7 @@ std::optional<int> GameEntityExtension::ShowEntityBase(Framework::EntityComponen
         Callbacks().erase(entityId);
         return std::nullopt;
     }
+    Shows().unshown[entityId] = data;
     return entityId;
 }
 
@@ -55,6 +74,7 @@ void GameEntityExtension::OnShowEntitySuccess(const Framework::ShowEntitySuccess
 void GameEntityExtension::OnShowEntityFailure(const Framework::ShowEntityFailureEventArgs& e) {
     if (EntityData* data = e.UserData.As<EntityData>()) Engine::ReferencePool::Release(data);
     Callbacks().erase(e.EntityId);
+    Shows().unshown.erase(e.EntityId);
     Engine::Log::Warning("Show entity failure with error message '{0}'.", e.ErrorMessage);
 }
 

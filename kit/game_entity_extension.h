@@ -5,7 +5,9 @@
 //
 // The handlers of the framework's show events (the game controller's) call
 // OnShowEntitySuccess / OnShowEntityFailure: success runs and drops the
-// callback; failure drops it, returns the data to the pool and warns.
+// callback; failure drops it, returns the data to the pool and warns. The data
+// of a show that no entity took (still loading when the world goes, or a
+// loading entity hidden) returns to the pool when the world goes.
 #pragma once
 #include <functional>
 #include <map>
@@ -52,13 +54,16 @@ public:
     static std::optional<int> ShowEntityBase(Framework::EntityComponent& entity, const Framework::EntityLogicType& logicType,
                                              std::string_view group, EntityData* data, ShowEntityCallback callback);
 
-    // Pending callbacks by entity id.
+    // Pending callbacks by entity id, of the current world: a world torn down
+    // drops its own unrun, and a new one starts with none.
     static const std::map<int, ShowEntityCallback>& GetAllCallbacks() { return Callbacks(); }
     static void RemoveCallback(int serialId) { Callbacks().erase(serialId); }
     static void ClearAllCallbacks() { Callbacks().clear(); }
 
     static void OnShowEntitySuccess(const Framework::ShowEntitySuccessEventArgs& e);
     static void OnShowEntityFailure(const Framework::ShowEntityFailureEventArgs& e);
+    // The shown entity took its data (EntityBase::OnShow) and releases it from then on.
+    static void OnEntityTookData(int entityId);
 
 private:
     template <typename T>

@@ -41,23 +41,26 @@ constexpr std::string_view kNames[] = {
     "Setting",  "Sound",     "UI",       "WebRequest", "BuiltinData", "ModelShow", "MoveCamera", "Task",
     "Tip",      "MobileSDK", "Cloud",    "TimerMgr",  "ChannelSDK"};
 
+// Each world keeps its own properties, so a world built again reads nothing
+// of the one before until its shell has gathered.
 template <typename T>
 struct Slot {
-    static inline Engine::Ref<T> ref;
+    Engine::Ref<T> ref;
+    static Engine::Ref<T>& Of() { return Engine::World::CurrentLocal<Slot>().ref; }
 };
 
 // The gathered component while it lives, else the registered one (a world
 // whose shell has not started, or one built again since).
 template <typename T>
 T* Read() {
-    if (T* gathered = Slot<T>::ref.Get()) return gathered;
+    if (T* gathered = Slot<T>::Of().Get()) return gathered;
     return Framework::ComponentRegistry::Get<T>();
 }
 
 template <typename T>
 void Gather(std::string_view property) {
     T* component = Framework::ComponentRegistry::Get<T>();
-    Slot<T>::ref = component;
+    Slot<T>::Of() = component;
     if (!component) Engine::Log::Error("GameInstance: the start-up scene has no component for '{0}'.", property);
 }
 
@@ -96,7 +99,7 @@ ORVEL_PROPERTY(Tip, TipComponent)
 #undef ORVEL_PROPERTY
 
 // Not a component: only what the shell found.
-BICamera* GameInstance::MoveCamera() { return Slot<BICamera>::ref.Get(); }
+BICamera* GameInstance::MoveCamera() { return Slot<BICamera>::Of().Get(); }
 
 std::span<const std::string_view> GameInstance::PropertyNames() { return kNames; }
 
@@ -134,7 +137,7 @@ void GameInstance::InitCustomComponents() {
     Gather<ModelShowComponent>("ModelShow");
     // The map camera is scene data, not a component: none is fine.
     Engine::World* world = Engine::World::Current();
-    Slot<BICamera>::ref = world ? world->FindComponent<BICamera>() : nullptr;
+    Slot<BICamera>::Of() = world ? world->FindComponent<BICamera>() : nullptr;
     Gather<TaskComponent>("Task");
     Gather<TipComponent>("Tip");
     Gather<MobileSDKComponent>("MobileSDK");

@@ -11,8 +11,9 @@
 // mechanism behind the properties: before the shell starts (a test's world
 // without a shell) and once a gathered component has been destroyed, a
 // property reads the registered component of its type, or nullptr; MoveCamera
-// reads only what the shell found. Game and kit code reach the services here,
-// never through the registry.
+// reads only what the shell found. The properties are the current world's: a
+// world built again starts with what its own registry holds. Game and kit code
+// reach the services here, never through the registry.
 //
 //   GameInstance::Event()->Fire(this, e);
 //   GameInstance::Procedure()->CurrentProcedure();

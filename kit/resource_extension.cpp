@@ -5,6 +5,7 @@
 
 #include "kit/asset_utility.h"
 #include "platform/engine/log.h"
+#include "platform/engine/world.h"
 
 namespace OrvelKit {
 
@@ -16,9 +17,21 @@ struct PendingLoad {
     ResourceExtension::LoadAssetCallbackInfos infos;
 };
 
+// The current world's loads. A world torn down drops the ones still waiting
+// without calling them back; their records go back to the pool.
+struct WorldLoads {
+    std::map<std::string, PendingLoad, std::less<>> loads;
+    WorldLoads() = default;
+    WorldLoads(const WorldLoads&) = delete;
+    WorldLoads& operator=(const WorldLoads&) = delete;
+    ~WorldLoads() {
+        for (auto& [path, pending] : loads)
+            for (LoadAssetCallbackInfo* info : pending.infos) Engine::ReferencePool::Release(info);
+    }
+};
+
 std::map<std::string, PendingLoad, std::less<>>& Loads() {
-    static std::map<std::string, PendingLoad, std::less<>> loads;
-    return loads;
+    return Engine::World::CurrentLocal<WorldLoads>().loads;
 }
 
 std::uint64_t nextLoad = 0;

@@ -3,7 +3,8 @@
 // when it ends (with the asset, or with no asset and the error text). Sprites
 // come from sprite collections and are set on images and sprite renderers,
 // which are held by handles: a target destroyed before its sprite arrives is
-// left alone.
+// left alone. Waiting requests belong to the current world: one torn down
+// drops its own without calling them, and a new one starts with none.
 //
 //   OrvelKit::ResourceExtension::LoadAndSetSprite(resource, AssetUtility::SpriteAtlas_Icon,
 //                                                 "icon_coin", *m_Icon, true);

@@ -8,6 +8,7 @@
 #include "kit/preference.h"
 #include "platform/engine/log.h"
 #include "platform/framework/setting_component.h"
+#include "platform/engine/world.h"
 
 namespace OrvelKit {
 
@@ -31,13 +32,18 @@ void Persist(Write write) {
 }
 }  // namespace
 
+SoundExtension::MusicState& SoundExtension::Music(Framework::SoundComponent& sound) {
+    return sound.Owner().GetWorld().Local<MusicState>();
+}
+
 void SoundExtension::ForgetStoppedMusic(Framework::SoundComponent& sound) {
-    if (!s_MusicSerialId) return;
-    const bool sameComponent = s_MusicOwner.Get() == &sound;
-    if (sameComponent && (sound.IsPlayingSound(*s_MusicSerialId) || sound.IsLoadingSound(*s_MusicSerialId))) return;
-    s_MusicSerialId.reset();
-    s_MusicId.reset();
-    s_MusicOwner.Reset();
+    MusicState& music = Music(sound);
+    if (!music.s_MusicSerialId) return;
+    const bool sameComponent = music.s_MusicOwner.Get() == &sound;
+    if (sameComponent && (sound.IsPlayingSound(*music.s_MusicSerialId) || sound.IsLoadingSound(*music.s_MusicSerialId))) return;
+    music.s_MusicSerialId.reset();
+    music.s_MusicId.reset();
+    music.s_MusicOwner.Reset();
 }
 
 std::optional<int> SoundExtension::PlayMusic(Framework::SoundComponent& sound, int musicId, Framework::AnyRef userData) {
@@ -53,53 +59,55 @@ std::optional<int> SoundExtension::PlayMusic(Framework::SoundComponent& sound, i
     params.VolumeInSoundGroup = 1.0f;
     params.FadeInSeconds = kMusicFadeIn;
     params.SpatialBlend = 0.0f;
-    s_MusicId = musicId;
+    MusicState& music = Music(sound);
+    music.s_MusicId = musicId;
     const std::optional<int> serialId = sound.PlaySound(AssetUtility::GetMusicAsset(row->AssetName()), kMusicGroup,
                                                         Preference::AssetPriority::MusicAsset, params, {}, std::move(userData));
     if (!serialId) {
-        s_MusicId.reset();
+        music.s_MusicId.reset();
         return std::nullopt;
     }
-    s_MusicSerialId = serialId;
-    s_MusicOwner = Engine::Ref<Framework::SoundComponent>(sound);
+    music.s_MusicSerialId = serialId;
+    music.s_MusicOwner = Engine::Ref<Framework::SoundComponent>(sound);
     return serialId;
 }
 
 void SoundExtension::StopMusic(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    if (!s_MusicSerialId) return;
-    sound.StopSound(*s_MusicSerialId, FadeVolumeDuration);
-    s_MusicSerialId.reset();
-    s_MusicId.reset();
-    s_MusicOwner.Reset();
+    MusicState& music = Music(sound);
+    if (!music.s_MusicSerialId) return;
+    sound.StopSound(*music.s_MusicSerialId, FadeVolumeDuration);
+    music.s_MusicSerialId.reset();
+    music.s_MusicId.reset();
+    music.s_MusicOwner.Reset();
 }
 
 void SoundExtension::PauseMusic(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    if (s_MusicSerialId) sound.PauseSound(*s_MusicSerialId);
+    if (const std::optional<int> serialId = Music(sound).s_MusicSerialId) sound.PauseSound(*serialId);
 }
 
 void SoundExtension::ResumeMusic(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    if (s_MusicSerialId) sound.ResumeSound(*s_MusicSerialId);
+    if (const std::optional<int> serialId = Music(sound).s_MusicSerialId) sound.ResumeSound(*serialId);
 }
 
 void SoundExtension::ReplayMusic(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    if (!s_MusicId) return;
-    const int musicId = *s_MusicId;
+    const std::optional<int> musicId = Music(sound).s_MusicId;
+    if (!musicId) return;
     StopMusic(sound);
-    PlayMusic(sound, musicId);
+    PlayMusic(sound, *musicId);
 }
 
 std::optional<int> SoundExtension::CurrentMusicId(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    return s_MusicId;
+    return Music(sound).s_MusicId;
 }
 
 std::optional<int> SoundExtension::CurrentMusicSerialId(Framework::SoundComponent& sound) {
     ForgetStoppedMusic(sound);
-    return s_MusicSerialId;
+    return Music(sound).s_MusicSerialId;
 }
 
 void SoundExtension::StopAllSounds(Framework::SoundComponent& sound) {

@@ -52,9 +52,13 @@ private:
     static void ForgetStoppedMusic(Framework::SoundComponent& sound);
     static Framework::SoundGroup* FindGroup(Framework::SoundComponent& sound, std::string_view soundGroupName);
 
-    static inline std::optional<int> s_MusicSerialId;
-    static inline std::optional<int> s_MusicId;
-    static inline Engine::Ref<Framework::SoundComponent> s_MusicOwner;  // the component the music plays on
+    // The music state of the sound component's world, so a world built again starts without music.
+    struct MusicState {
+        std::optional<int> s_MusicSerialId;
+        std::optional<int> s_MusicId;
+        Engine::Ref<Framework::SoundComponent> s_MusicOwner;  // the component the music plays on
+    };
+    static MusicState& Music(Framework::SoundComponent& sound);
 };
 
 }  // namespace OrvelKit

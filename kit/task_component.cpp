@@ -1,9 +1,8 @@
 #include "kit/task_component.h"
 
-#include <random>
-
 #include <fmt/format.h>
 
+#include "platform/engine/random.h"
 #include "platform/engine/time.h"
 
 namespace OrvelKit {
@@ -57,10 +56,9 @@ bool TaskComponent::CancelTask(BaseTask* task) {
 }
 
 std::string TaskComponent::NewGuidText() {
-    static std::mt19937_64 random{std::random_device{}()};
-    std::uniform_int_distribution<std::uint64_t> bits;
-    std::uint64_t high = bits(random);
-    std::uint64_t low = bits(random);
+    // An id: from the operating system's source, never the seeded gameplay one.
+    std::uint64_t high = Engine::OsRandom::Next64();
+    std::uint64_t low = Engine::OsRandom::Next64();
     high = (high & ~0xF000ULL) | 0x4000ULL;                          // version 4
     low = (low & ~(0xC0ULL << 56)) | (0x80ULL << 56);                // RFC 4122 variant
     return fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xFFFF, high & 0xFFFF,

@@ -1,7 +1,6 @@
 #include "kit/tip_form.h"
 
 #include <cstdint>
-#include <random>
 
 #include <fmt/format.h>
 
@@ -12,6 +11,7 @@
 #include "kit/utilities.h"
 #include "kit/game_instance.h"
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/world.h"
 #include "platform/framework/component.h"
 #include "platform/framework/resource_component.h"
@@ -20,9 +20,9 @@ namespace OrvelKit {
 
 namespace {
 
+// An id: from the operating system's source, never the seeded gameplay one.
 std::string NewGuidText() {
-    static std::mt19937_64 random{std::random_device{}()};
-    const std::uint64_t high = random(), low = random();
+    const std::uint64_t high = Engine::OsRandom::Next64(), low = Engine::OsRandom::Next64();
     return fmt::format("{:08x}-{:04x}-4{:03x}-{:04x}-{:012x}", high >> 32, (high >> 16) & 0xFFFF, high & 0xFFF,
                        ((low >> 48) & 0x3FFF) | 0x8000, low & 0xFFFFFFFFFFFF);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 
 namespace OrvelKit {
 
@@ -19,8 +20,7 @@ float AngleBetween(Engine::Vector3 a, Engine::Vector3 b) {
 }  // namespace
 
 Engine::Vector3 TransformExtension::RandomAroundPosition(const Engine::Transform& t, float rangeX, float rangeY, float rangeZ) {
-    thread_local std::mt19937 random{std::random_device{}()};
-    return RandomAroundPosition(t, rangeX, rangeY, rangeZ, random);
+    return RandomAroundPosition(t, rangeX, rangeY, rangeZ, Engine::Random::Generator());
 }
 
 Engine::Vector3 TransformExtension::RandomAroundPosition(const Engine::Transform& t, float rangeX, float rangeY, float rangeZ,

@@ -12,7 +12,8 @@ namespace OrvelKit {
 class TransformExtension {
 public:
     // The world position plus a uniform offset in [-range, range] on each
-    // axis whose range is above 0.
+    // axis whose range is above 0, drawn from the gameplay generator
+    // (Engine::Random) unless one is given.
     static Engine::Vector3 RandomAroundPosition(const Engine::Transform& t, float rangeX, float rangeY, float rangeZ);
     static Engine::Vector3 RandomAroundPosition(const Engine::Transform& t, float rangeX, float rangeY, float rangeZ,
                                                 std::mt19937& random);

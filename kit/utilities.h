@@ -22,8 +22,10 @@ class Utilities {
 public:
     // Set while a room's unlock animation plays: the lock panel sets it when a
     // new building arrives, the room's construction animation clears it, and
-    // the main screen's statistics button does nothing while it is set.
-    static inline bool BuildingConstructing = false;
+    // the main screen's statistics button does nothing while it is set. Kept
+    // by the current world, so a world built again starts with it clear.
+    static bool BuildingConstructing();
+    static void SetBuildingConstructing(bool constructing);
 
     // A new empty object under parent (a root of the active scene when null),
     // named when a name is given; its transform.

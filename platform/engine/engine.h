@@ -33,6 +33,8 @@
 //   walkable grid, answered through an agent's callback in a later frame),
 //   trigger_2d.h (tagged trigger zones on the ground plane) and
 //   scene_layout.h (templates of scene trees read from JSON).
+// - Random (random.h) is the world's one seeded generator: every gameplay draw
+//   comes from it, and ids and secrets never do (they use OsRandom).
 // - Everything runs on the main thread except Log, which any thread may use.
 //   What behaviours point at from outside must outlive the world: its
 //   destructor still runs their OnDisable and OnDestroy.

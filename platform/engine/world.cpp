@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "platform/engine/log.h"
+#include "platform/engine/random.h"
 #include "platform/engine/routine_scheduler.h"
 #include "platform/engine/transform.h"
 
@@ -42,6 +43,7 @@ World::World(std::string startupSceneName)
       scheduler_(std::make_unique<RoutineScheduler>()) {
     current = this;
     sharedHost_.world = this;
+    SeedRandom(Random::DefaultSeed());
     auto persistent = std::unique_ptr<Scene>(new Scene("Persistent"));
     persistent->persistent_ = true;
     persistentScene_ = persistent.get();
@@ -68,7 +70,16 @@ World::~World() {
     scheduler_->StopEverything();
     for (auto& scene : scenes_) scene->roots_.clear();
     scenes_.clear();
+    while (!locals_.empty()) {
+        LocalEntry last = std::move(locals_.back());  // a destructor may still make another local
+        locals_.pop_back();
+    }
     current = previous_;
+}
+
+void World::SeedRandom(std::uint32_t seed) {
+    randomSeed_ = seed;
+    random_.seed(seed);
 }
 
 bool World::SharedHost::CanHostRoutines() const {

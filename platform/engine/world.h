@@ -1,7 +1,9 @@
-// The world: every loaded scene with its objects, the frame loop, time and
-// the routine scheduler. One world runs at a time; it is the "current" one
-// from construction to destruction, and SceneObject::Create, Time and
-// routines use it.
+// The world: every loaded scene with its objects, the frame loop, time, the
+// routine scheduler and the random generator of gameplay draws. One world runs
+// at a time; it is the "current" one from construction to destruction, and
+// SceneObject::Create, Time, Random and routines use it. State that higher
+// layers keep for the whole run (registries, pending callbacks) lives in the
+// world too (Local<T>), so a world torn down and built again starts clean.
 //
 // One frame (RunFrame), in this fixed order:
 //   1. time advances (the frame clock decides the unscaled delta)
@@ -17,8 +19,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -140,6 +144,21 @@ public:
 
     RoutineScheduler& Scheduler() { return *scheduler_; }
 
+    // --- random (read through Engine::Random) ---
+    // Seeded with Random::DefaultSeed() when the world is made.
+    std::mt19937& RandomGenerator() { return random_; }
+    std::uint32_t RandomSeed() const { return randomSeed_; }
+    void SeedRandom(std::uint32_t seed);
+
+    // --- state of higher layers, one T per world ---
+    // Made on first use; destroyed, newest first, after every behaviour's
+    // destroy step when the world goes, so those steps may still use it.
+    template <typename T>
+    T& Local();
+    // The current world's T, or a process-wide one while no world exists.
+    template <typename T>
+    static T& CurrentLocal();
+
 private:
     friend class SceneObject;
     friend class Behaviour;
@@ -200,7 +219,29 @@ private:
     std::vector<std::shared_ptr<Detail::Lifeline>> pendingLifelines_;  // tells which are still alive
     bool tearingDown_ = false;
     bool stopRequested_ = false;
+    std::mt19937 random_;
+    std::uint32_t randomSeed_ = 0;
+    struct LocalEntry {
+        std::type_index type;
+        std::unique_ptr<void, void (*)(void*)> value;
+    };
+    std::vector<LocalEntry> locals_;
 };
+
+template <typename T>
+T& World::Local() {
+    for (const LocalEntry& e : locals_)
+        if (e.type == std::type_index(typeid(T))) return *static_cast<T*>(e.value.get());
+    locals_.push_back({std::type_index(typeid(T)), {new T(), [](void* p) { delete static_cast<T*>(p); }}});
+    return *static_cast<T*>(locals_.back().value.get());
+}
+
+template <typename T>
+T& World::CurrentLocal() {
+    if (World* w = Current()) return w->Local<T>();
+    static T outside;
+    return outside;
+}
 
 template <typename T>
 T* World::FindIn(const SceneObject& o, bool includeInactive) {

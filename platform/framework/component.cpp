@@ -8,11 +8,12 @@
 namespace Framework {
 
 FrameworkComponent::~FrameworkComponent() {
-    if (registered_) ComponentRegistry::Unregister(*this);
+    if (registry_) ComponentRegistry::Unregister(*registry_, *this);
 }
 
 void FrameworkComponent::OnCreate() {
-    registered_ = ComponentRegistry::Register(*this);
+    Engine::World& world = Owner().GetWorld();
+    if (ComponentRegistry::Register(world, *this)) registry_ = &world;
     if (priority_) {
         world_ = &Owner().GetWorld();
         world_->AddModule(module_, *priority_);
@@ -26,19 +27,30 @@ void FrameworkComponent::OnDestroy() {
         world_->RemoveModule(module_);
         world_ = nullptr;
     }
-    if (registered_) {
-        ComponentRegistry::Unregister(*this);
-        registered_ = false;
+    if (registry_) {
+        ComponentRegistry::Unregister(*registry_, *this);
+        registry_ = nullptr;
     }
 }
 
-std::vector<FrameworkComponent*>& ComponentRegistry::Entries() {
-    static std::vector<FrameworkComponent*> entries;
-    return entries;
+namespace {
+struct Registered {
+    std::vector<FrameworkComponent*> entries;
+};
+}  // namespace
+
+const std::vector<FrameworkComponent*>& ComponentRegistry::All() {
+    static const std::vector<FrameworkComponent*> none;
+    Engine::World* world = Engine::World::Current();
+    return world ? Entries(*world) : none;
 }
 
-bool ComponentRegistry::Register(FrameworkComponent& component) {
-    auto& entries = Entries();
+std::vector<FrameworkComponent*>& ComponentRegistry::Entries(Engine::World& world) {
+    return world.Local<Registered>().entries;
+}
+
+bool ComponentRegistry::Register(Engine::World& world, FrameworkComponent& component) {
+    auto& entries = Entries(world);
     for (FrameworkComponent* c : entries)
         if (typeid(*c) == typeid(component)) {
             Engine::Log::Error("Framework component type '{0}' is already registered.", typeid(component).name());
@@ -48,8 +60,8 @@ bool ComponentRegistry::Register(FrameworkComponent& component) {
     return true;
 }
 
-void ComponentRegistry::Unregister(FrameworkComponent& component) {
-    auto& entries = Entries();
+void ComponentRegistry::Unregister(Engine::World& world, FrameworkComponent& component) {
+    auto& entries = Entries(world);
     entries.erase(std::remove(entries.begin(), entries.end(), &component), entries.end());
 }
 

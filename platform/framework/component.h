@@ -65,28 +65,31 @@ private:
     Module module_{*this};
     std::optional<int> priority_;
     Engine::World* world_ = nullptr;  // the world the module is registered with
-    bool registered_ = false;
+    Engine::World* registry_ = nullptr;  // the world whose registry lists this component
 };
 
-// The static look-up of registered components by type. One component per
-// concrete type: a second one is refused with a logged error and stays unlisted.
+// The look-up of registered components by type. Each world has its own: a
+// component registers with the world it lives in, and the static calls answer
+// for the current world (nothing while no world exists), so a world torn down
+// and built again starts with an empty registry. One component per concrete
+// type and world: a second one is refused with a logged error and stays unlisted.
 class ComponentRegistry {
 public:
-    // The first registered component of type T (or derived from it); nullptr when none.
+    // The current world's first registered component of type T (or derived from it); nullptr when none.
     template <typename T>
     static T* Get() {
-        for (FrameworkComponent* c : Entries())
+        for (FrameworkComponent* c : All())
             if (T* t = dynamic_cast<T*>(c)) return t;
         return nullptr;
     }
-    // Every registered component, in registration order.
-    static const std::vector<FrameworkComponent*>& All() { return Entries(); }
+    // Every component registered with the current world, in registration order.
+    static const std::vector<FrameworkComponent*>& All();
 
 private:
     friend class FrameworkComponent;
-    static std::vector<FrameworkComponent*>& Entries();
-    static bool Register(FrameworkComponent& component);
-    static void Unregister(FrameworkComponent& component);
+    static std::vector<FrameworkComponent*>& Entries(Engine::World& world);
+    static bool Register(Engine::World& world, FrameworkComponent& component);
+    static void Unregister(Engine::World& world, FrameworkComponent& component);
 };
 
 }  // namespace Framework

@@ -9,6 +9,7 @@
 #include "kit/text_localization_extensions.h"
 #include "kit/transform_extension.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/random.h"
 #include "platform/framework/widgets.h"
 
 namespace {
@@ -234,6 +235,24 @@ TEST_F(TransformTest, RandomOffsetsStayInTheirRangesAndSkipEmptyAxes) {
         EXPECT_EQ(p.y, 20.0f);
         EXPECT_EQ(p.z, 30.0f);
     }
+}
+
+// Walk targets come from the world's seeded generator: a world made with the
+// same seed picks the same ones.
+TEST(GameplayDraws, RandomSpotsFollowTheSeed) {
+    const std::uint32_t saved = Engine::Random::DefaultSeed();
+    Engine::Random::SetDefaultSeed(2024);
+    const auto spots = [] {
+        Engine::World world;
+        Engine::Transform& anchor = world.CreateObject("AdWaitingPosition").GetTransform();
+        std::vector<Engine::Vector3> out;
+        for (int i = 0; i < 5; ++i) out.push_back(OrvelKit::TransformExtension::RandomAroundPosition(anchor, 2.0f, 0.0f, 0.5f));
+        return out;
+    };
+    const std::vector<Engine::Vector3> first = spots();
+    EXPECT_EQ(spots(), first);
+    EXPECT_NE(first[0], first[1]);
+    Engine::Random::SetDefaultSeed(saved);
 }
 
 }  // namespace

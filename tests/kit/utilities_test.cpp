@@ -236,7 +236,7 @@ TEST(Utilities, CreateTransformAndFlag) {
     EXPECT_EQ(root.Owner().Parent(), nullptr);
     EXPECT_EQ(root.Owner().Components().size(), 1u);
 
-    EXPECT_FALSE(Utilities::BuildingConstructing);
+    EXPECT_FALSE(Utilities::BuildingConstructing());
 }
 
 }  // namespace

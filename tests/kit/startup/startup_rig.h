@@ -57,18 +57,22 @@ inline std::vector<std::filesystem::path> SampleFolders() {
     return {std::filesystem::path(ORVEL_SOURCE_DIR) / "data", std::filesystem::path(ORVEL_BINARY_DIR) / "data"};
 }
 
+// The sample data (unless other folders are given) and the two test procedures.
+inline OrvelKit::StartupSceneOptions WithTestProcedures(OrvelKit::StartupSceneOptions options) {
+    if (options.packageFolders.empty()) options.packageFolders = SampleFolders();
+    options.addGameProcedures = [](Framework::ProcedureComponent& p) {
+        p.AddProcedure<TestLogin>();
+        p.AddProcedure<TestMain>();
+    };
+    options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<TestLogin>;
+    options.main = &OrvelKit::ProcedureBase::HandoverTo<TestMain>;
+    return options;
+}
+
 struct Rig {
     explicit Rig(OrvelKit::StartupSceneOptions options = {}, bool withDefaults = true) {
         world.UseManualClock(1.0 / 30.0);
-        if (withDefaults) {
-            if (options.packageFolders.empty()) options.packageFolders = SampleFolders();
-            options.addGameProcedures = [](Framework::ProcedureComponent& p) {
-                p.AddProcedure<TestLogin>();
-                p.AddProcedure<TestMain>();
-            };
-            options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<TestLogin>;
-            options.main = &OrvelKit::ProcedureBase::HandoverTo<TestMain>;
-        }
+        if (withDefaults) options = WithTestProcedures(std::move(options));
         shell = &OrvelKit::BuildStartupScene(world, std::move(options));
     }
 

@@ -189,6 +189,41 @@ TEST_F(WorldTest, TearingDownTheWorldRunsTheDisableAndDestroySteps) {
     EXPECT_EQ(events[events.size() - 2], "x.disable");
 }
 
+// State kept per world: one per world, alive through the behaviours' destroy
+// steps, gone with the world, and fresh in the next one.
+struct Tally {
+    int count = 0;
+    Events* events = nullptr;
+    ~Tally() {
+        if (events) events->push_back("tally.gone at " + std::to_string(count));
+    }
+};
+
+class CountsOnDestroy : public Behaviour {
+protected:
+    void OnDestroy() override { ++World::CurrentLocal<Tally>().count; }
+};
+
+TEST_F(WorldTest, LocalStateBelongsToItsWorldAndOutlivesItsBehaviours) {
+    ++World::CurrentLocal<Tally>().count;
+    {
+        World inner;
+        Tally& tally = inner.Local<Tally>();
+        EXPECT_EQ(&World::CurrentLocal<Tally>(), &tally);
+        EXPECT_EQ(tally.count, 0);
+        tally.events = &events;
+        inner.CreateObject("A").AddComponent<CountsOnDestroy>();
+        inner.CreateObject("B").AddComponent<CountsOnDestroy>();
+        inner.RunFrame();
+    }
+    EXPECT_EQ(events, (Events{"tally.gone at 2"}));
+    EXPECT_EQ(world.Local<Tally>().count, 1);
+    {
+        World again;
+        EXPECT_EQ(again.Local<Tally>().count, 0);
+    }
+}
+
 TEST_F(WorldTest, RequestStopEndsRunWhile) {
     int frames = 0;
     world.AddFrameStartStep([&] {

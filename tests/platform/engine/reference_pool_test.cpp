@@ -11,7 +11,25 @@ using Engine::ReferencePool;
 
 namespace {
 
-// Each test uses its own types so the shared pool's counts start at zero.
+// The pool and its counters are process-wide and the tests may run in any
+// order, repeated: each test uses its own types and reads its counts as
+// changes from what it found.
+struct Counts {
+    Engine::ReferencePoolInfo before;
+    template <typename T>
+    static Counts Of() {
+        return {ReferencePool::Info<T>()};
+    }
+    template <typename T>
+    Engine::ReferencePoolInfo Since() const {
+        Engine::ReferencePoolInfo now = ReferencePool::Info<T>();
+        now.acquired -= before.acquired;
+        now.released -= before.released;
+        now.created -= before.created;
+        return now;
+    }
+};
+
 struct PooledEvent : IReference {
     int id = 0;
     std::string payload;
@@ -24,6 +42,9 @@ struct PooledEvent : IReference {
 };
 
 TEST(ReferencePool, ReleasedObjectsAreClearedAndReused) {
+    ReferencePool::ClearAll();
+    const Counts counts = Counts::Of<PooledEvent>();
+    ASSERT_EQ(counts.before.inUse, 0u);
     PooledEvent* first = ReferencePool::Acquire<PooledEvent>();
     first->id = 7;
     first->payload = "room upgraded";
@@ -38,7 +59,7 @@ TEST(ReferencePool, ReleasedObjectsAreClearedAndReused) {
     PooledEvent* again = ReferencePool::Acquire<PooledEvent>();
     EXPECT_EQ(again, first);  // no new object while one waits in the pool
 
-    auto info = ReferencePool::Info<PooledEvent>();
+    auto info = counts.Since<PooledEvent>();
     EXPECT_NE(info.typeName.find("PooledEvent"), std::string::npos);
     EXPECT_EQ(info.acquired, 3u);
     EXPECT_EQ(info.created, 2u);
@@ -68,6 +89,7 @@ struct PooledGroup : IReference {
 };
 
 TEST(ReferencePool, ObjectsMayUseThePoolInsideConstructorAndClear) {
+    ReferencePool::ClearAll();
     PooledGroup* group = ReferencePool::Acquire<PooledGroup>();
     ReferencePool::Release(group);
     EXPECT_EQ(ReferencePool::Info<PooledTask>().unused, 1u);
@@ -88,6 +110,8 @@ TEST(ReferencePool, MisuseIsReportedAtOnce) {
 #ifdef NDEBUG
     GTEST_SKIP() << "double and foreign releases throw only in debug builds";
 #else
+    ReferencePool::ClearAll();
+    const Counts counts = Counts::Of<Misused>();
     Misused* object = ReferencePool::Acquire<Misused>();
     ReferencePool::Release(object);
     try {
@@ -111,7 +135,7 @@ TEST(ReferencePool, MisuseIsReportedAtOnce) {
     EXPECT_THROW(ReferencePool::Release(&copy), std::logic_error);
     ReferencePool::Release(pooled);
 
-    auto info = ReferencePool::Info<Misused>();
+    auto info = counts.Since<Misused>();
     EXPECT_EQ(info.released, 2u);  // refused releases are not counted
     EXPECT_EQ(info.unused, 1u);
     ReferencePool::ClearAll();

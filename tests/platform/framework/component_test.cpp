@@ -42,6 +42,20 @@ TEST_F(ComponentTest, ASecondComponentOfOneTypeIsRefused) {
     EXPECT_EQ(ComponentRegistry::Get<Framework::BaseComponent>(), &first);
 }
 
+TEST_F(ComponentTest, EachWorldHasItsOwnRegistry) {
+    auto& outer = shell.AddComponent<Framework::BaseComponent>();
+    {
+        Engine::World inner;
+        EXPECT_TRUE(ComponentRegistry::All().empty());
+        EXPECT_EQ(ComponentRegistry::Get<Framework::BaseComponent>(), nullptr);
+        auto& own = inner.CreateObject("Shell").AddComponent<Framework::BaseComponent>();
+        EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "already registered"));
+        EXPECT_EQ(ComponentRegistry::Get<Framework::BaseComponent>(), &own);
+    }
+    EXPECT_EQ(ComponentRegistry::Get<Framework::BaseComponent>(), &outer);
+    EXPECT_EQ(ComponentRegistry::All().size(), 1u);
+}
+
 // Records the order in which modules update.
 class Probe : public Framework::FrameworkComponent {
 public:
