@@ -35,14 +35,12 @@ public:
 
 protected:
     void OnEnter(ProcedureOwner& owner) override;
-    void OnLeave(ProcedureOwner& owner, bool isShutdown) override;
 
 private:
     void OnReceiveBBS(const Framework::AnyRef& sender, const Framework::WebRequestSuccessEventArgs& e);
     void OnReceiveBBSFail(const Framework::AnyRef& sender, const Framework::WebRequestFailureEventArgs& e);
 
     int m_RequestId = 0;
-    Framework::EventSubscriptions subscriptions_;
 };
 
 class ProcedureLogin final : public OrvelKit::ProcedureBase {
@@ -86,7 +84,6 @@ private:
     int m_HealthFormId = 0;
     int m_ServerListRequestId = 0;
     bool m_LoginSucceeded = false;
-    Framework::EventSubscriptions subscriptions_;
 };
 
 class ProcedureGetMustData final : public OrvelKit::ProcedureBase {
@@ -109,7 +106,6 @@ private:
 
     std::map<std::string, bool> m_gotFlag;
     float m_Waited = 0.0f;  // seconds, real time, since entering
-    Framework::EventSubscriptions subscriptions_;
 };
 
 class GameProcedureBase : public OrvelKit::ProcedureBase {
@@ -127,7 +123,6 @@ protected:
 
 private:
     void OnChangeScene(const Framework::AnyRef& sender, const Event::ChangeSceneEventArgs& e);
-    Framework::EventSubscriptions subscriptions_;
 };
 
 class ProcedureMain final : public GameProcedureBase {
@@ -150,12 +145,10 @@ public:
 
 protected:
     void OnEnter(ProcedureOwner& owner) override;
-    void OnLeave(ProcedureOwner& owner, bool isShutdown) override;
 
 private:
     void OnWebRequestSuccess(const Framework::AnyRef& sender, const Framework::WebRequestSuccessEventArgs& e);
     void OnWebRequestFailure(const Framework::AnyRef& sender, const Framework::WebRequestFailureEventArgs& e);
-    Framework::EventSubscriptions subscriptions_;
 };
 
 // Never entered; its network handlers are never subscribed.

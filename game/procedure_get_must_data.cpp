@@ -12,7 +12,6 @@
 namespace OrvelGame {
 
 namespace M = Network::Messages;
-using Framework::EventHandler;
 
 namespace {
 
@@ -78,10 +77,7 @@ void ProcedureGetMustData::OnEnter(ProcedureOwner& owner) {
     OrvelKit::ProcedureBase::OnEnter(owner);
     m_gotFlag.clear();
     m_Waited = 0.0f;
-    subscriptions_.Clear();
-    if (Framework::EventComponent* events = OrvelKit::GameInstance::Event())
-        subscriptions_.Add<Event::ReciveServerPacket::ReciveServerPacketArgs>(
-            *events, EventHandler::Bind<&ProcedureGetMustData::OnReciveServerPacket>(this));
+    Subscribe<&ProcedureGetMustData::OnReciveServerPacket>(this);
     Framework::NetworkChannel* channel = GameChannel();
     for (const FetchStep& step : kFetch) {
         M::BaseMessage& request = step.request();
@@ -142,7 +138,6 @@ void ProcedureGetMustData::GiveUp(ProcedureOwner& owner, const std::string& why)
 
 void ProcedureGetMustData::OnLeave(ProcedureOwner& owner, bool isShutdown) {
     m_gotFlag.clear();
-    subscriptions_.Clear();
     OrvelKit::ProcedureBase::OnLeave(owner, isShutdown);
 }
 

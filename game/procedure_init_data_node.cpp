@@ -11,7 +11,6 @@
 
 namespace OrvelGame {
 
-using Framework::EventHandler;
 
 namespace {
 
@@ -52,17 +51,13 @@ void ProcedureInitDataNode::StoreNotices(std::string_view text) {
 
 void ProcedureInitDataNode::OnEnter(ProcedureOwner& owner) {
     OrvelKit::ProcedureBase::OnEnter(owner);
-    subscriptions_.Clear();
-    Framework::EventComponent* events = OrvelKit::GameInstance::Event();
     Framework::WebRequestComponent* web = OrvelKit::GameInstance::WebRequest();
-    if (events == nullptr || web == nullptr) {
+    if (OrvelKit::GameInstance::Event() == nullptr || web == nullptr) {
         FailStartup("The notice board needs the event and web-request components.");
         return;
     }
-    subscriptions_.Add<Framework::WebRequestSuccessEventArgs>(
-        *events, EventHandler::Bind<&ProcedureInitDataNode::OnReceiveBBS>(this));
-    subscriptions_.Add<Framework::WebRequestFailureEventArgs>(
-        *events, EventHandler::Bind<&ProcedureInitDataNode::OnReceiveBBSFail>(this));
+    Subscribe<&ProcedureInitDataNode::OnReceiveBBS>(this);
+    Subscribe<&ProcedureInitDataNode::OnReceiveBBSFail>(this);
     if (Network::Messages::MessageFactory::RegistrationCount() == 0) Network::Messages::MessageFactory::Initialize();
     m_RequestId = web->AddWebRequest(FlowSettings::LoginServerBase() + "/notice", this);
 }
@@ -78,11 +73,6 @@ void ProcedureInitDataNode::OnReceiveBBSFail(const Framework::AnyRef&,
     if (!e.UserData.Is(this) || e.SerialId != m_RequestId) return;
     Engine::Log::Warning("The notice board could not be fetched: {0}", e.ErrorMessage);
     ChangeState<ProcedureLogin>(*procedureOwner);
-}
-
-void ProcedureInitDataNode::OnLeave(ProcedureOwner& owner, bool isShutdown) {
-    subscriptions_.Clear();
-    OrvelKit::ProcedureBase::OnLeave(owner, isShutdown);
 }
 
 }  // namespace OrvelGame

@@ -21,7 +21,6 @@
 
 namespace OrvelGame {
 
-using Framework::EventHandler;
 
 namespace {
 
@@ -66,24 +65,15 @@ std::optional<std::pair<std::string, int>> ProcedureLogin::ParseServerInfo(std::
 void ProcedureLogin::OnEnter(ProcedureOwner& owner) {
     OrvelKit::ProcedureBase::OnEnter(owner);
     m_LoginSucceeded = false;
-    subscriptions_.Clear();
-    if (Framework::EventComponent* events = OrvelKit::GameInstance::Event()) {
-        subscriptions_.Add<Framework::OpenUIFormSuccessEventArgs>(
-            *events, EventHandler::Bind<&ProcedureLogin::OnOpenUIFormSuccess>(this));
-        subscriptions_.Add<OnProtocolConfirmEventArgs>(*events,
-                                                       EventHandler::Bind<&ProcedureLogin::OnProtocolConfirm>(this));
-        subscriptions_.Add<CheckedAndRequestedPermissionsEventArgs>(
-            *events, EventHandler::Bind<&ProcedureLogin::OnCheckedAndRequestedPermissions>(this));
-        subscriptions_.Add<Framework::NetworkConnectedEventArgs>(
-            *events, EventHandler::Bind<&ProcedureLogin::OnNetworkConnected>(this));
-        subscriptions_.Add<Framework::NetworkErrorEventArgs>(*events,
-                                                             EventHandler::Bind<&ProcedureLogin::OnNetworkError>(this));
-        subscriptions_.Add<Event::ClickLoginBtnEventArgs>(*events,
-                                                          EventHandler::Bind<&ProcedureLogin::OnClickLoginBtn>(this));
-        subscriptions_.Add<Event::LoginSuccessEventEventArgs>(*events,
-                                                              EventHandler::Bind<&ProcedureLogin::OnLoginSuccess>(this));
-        subscriptions_.Add<Framework::WebRequestSuccessEventArgs>(
-            *events, EventHandler::Bind<&ProcedureLogin::OnReceiveServerInfo>(this));
+    if (OrvelKit::GameInstance::Event() != nullptr) {
+        Subscribe<&ProcedureLogin::OnOpenUIFormSuccess>(this);
+        Subscribe<&ProcedureLogin::OnProtocolConfirm>(this);
+        Subscribe<&ProcedureLogin::OnCheckedAndRequestedPermissions>(this);
+        Subscribe<&ProcedureLogin::OnNetworkConnected>(this);
+        Subscribe<&ProcedureLogin::OnNetworkError>(this);
+        Subscribe<&ProcedureLogin::OnClickLoginBtn>(this);
+        Subscribe<&ProcedureLogin::OnLoginSuccess>(this);
+        Subscribe<&ProcedureLogin::OnReceiveServerInfo>(this);
     } else {
         FailStartup("The login needs the event component.");
         return;
@@ -234,7 +224,6 @@ void ProcedureLogin::StartGame() {
 }
 
 void ProcedureLogin::OnLeave(ProcedureOwner& owner, bool isShutdown) {
-    subscriptions_.Clear();
     if (OrvelKit::TaskComponent* tasks = OrvelKit::GameInstance::Task())
         if (tasks->HasTaskGroup<OrvelKit::SerialTaskGroup>(LoginTaskGroup)) tasks->CancelTaskGroup(LoginTaskGroup);
     if (m_HealthFormId != 0) CloseHealthForm();

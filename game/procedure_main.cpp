@@ -8,7 +8,6 @@
 
 namespace OrvelGame {
 
-using Framework::EventHandler;
 
 void GameProcedureBase::OnInit(ProcedureOwner& owner) {
     OrvelKit::ProcedureBase::OnInit(owner);
@@ -19,10 +18,7 @@ void GameProcedureBase::OnEnter(ProcedureOwner& owner) {
     OrvelKit::ProcedureBase::OnEnter(owner);
     procedureId = GetCurrentProcedureId();
     GameController::Instance().OnEnter(owner, procedureId);
-    subscriptions_.Clear();
-    if (Framework::EventComponent* events = OrvelKit::GameInstance::Event())
-        subscriptions_.Add<Event::ChangeSceneEventArgs>(*events,
-                                                        EventHandler::Bind<&GameProcedureBase::OnChangeScene>(this));
+    Subscribe<&GameProcedureBase::OnChangeScene>(this);
 }
 
 void GameProcedureBase::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) {
@@ -40,7 +36,6 @@ void GameProcedureBase::OnChangeScene(const Framework::AnyRef&, const Event::Cha
 void GameProcedureBase::OnLeave(ProcedureOwner& owner, bool isShutdown) {
     OrvelKit::ProcedureBase::OnLeave(owner, isShutdown);
     GameController::Instance().OnLeave(owner, procedureId, isShutdown);
-    subscriptions_.Clear();
 }
 
 void GameProcedureBase::OnDestroy(ProcedureOwner& owner) {
@@ -62,18 +57,8 @@ void ProcedureMain::ReturnLogin(ProcedureOwner& owner) { ChangeState<ProcedureLo
 
 void ProcedureGetGameServerInfo::OnEnter(ProcedureOwner& owner) {
     OrvelKit::ProcedureBase::OnEnter(owner);
-    subscriptions_.Clear();
-    if (Framework::EventComponent* events = OrvelKit::GameInstance::Event()) {
-        subscriptions_.Add<Framework::WebRequestSuccessEventArgs>(
-            *events, EventHandler::Bind<&ProcedureGetGameServerInfo::OnWebRequestSuccess>(this));
-        subscriptions_.Add<Framework::WebRequestFailureEventArgs>(
-            *events, EventHandler::Bind<&ProcedureGetGameServerInfo::OnWebRequestFailure>(this));
-    }
-}
-
-void ProcedureGetGameServerInfo::OnLeave(ProcedureOwner& owner, bool isShutdown) {
-    subscriptions_.Clear();
-    OrvelKit::ProcedureBase::OnLeave(owner, isShutdown);
+    Subscribe<&ProcedureGetGameServerInfo::OnWebRequestSuccess>(this);
+    Subscribe<&ProcedureGetGameServerInfo::OnWebRequestFailure>(this);
 }
 
 void ProcedureGetGameServerInfo::OnWebRequestSuccess(const Framework::AnyRef&,

@@ -17,7 +17,6 @@
 
 namespace OrvelFrame {
 
-using Framework::EventHandler;
 using OrvelGame::RaiseEvent;
 
 namespace {
@@ -57,20 +56,9 @@ void LoginForm::PressLogin() {
 
 void GameForm::OnOpen(const Framework::AnyRef& userData) {
     OrvelKit::CanvasForm::OnOpen(userData);
-    subscriptions_.Clear();
-    Framework::EventComponent* events = OrvelKit::GameInstance::Event();
-    if (events == nullptr) return;
-    subscriptions_.Add<OrvelGame::ChannelLoggedOutEventArgs>(*events,
-                                                             EventHandler::Bind<&GameForm::OnChannelLoggedOut>(this));
-    subscriptions_.Add<OrvelKit::NetStateChangedEventArgs>(*events,
-                                                           EventHandler::Bind<&GameForm::OnNetStateChanged>(this));
-    subscriptions_.Add<OrvelGame::ChannelSwitchedAccountEventArgs>(
-        *events, EventHandler::Bind<&GameForm::OnChannelSwitchedAccount>(this));
-}
-
-void GameForm::OnClose(bool isShutdown, const Framework::AnyRef& userData) {
-    subscriptions_.Clear();
-    OrvelKit::CanvasForm::OnClose(isShutdown, userData);
+    Subscribe<&GameForm::OnChannelLoggedOut>(this);
+    Subscribe<&GameForm::OnNetStateChanged>(this);
+    Subscribe<&GameForm::OnChannelSwitchedAccount>(this);
 }
 
 void GameForm::OnChannelLoggedOut(const Framework::AnyRef&, const OrvelGame::ChannelLoggedOutEventArgs& e) {
@@ -95,15 +83,7 @@ void GameForm::OnChannelSwitchedAccount(const Framework::AnyRef&,
 void NameForm::OnOpen(const Framework::AnyRef& userData) {
     OrvelKit::CanvasForm::OnOpen(userData);
     m_Waiting = false;
-    subscriptions_.Clear();
-    if (Framework::EventComponent* events = OrvelKit::GameInstance::Event())
-        subscriptions_.Add<OrvelGame::Event::ReciveServerPacket::ReciveServerPacketArgs>(
-            *events, EventHandler::Bind<&NameForm::OnServerPacket>(this));
-}
-
-void NameForm::OnClose(bool isShutdown, const Framework::AnyRef& userData) {
-    subscriptions_.Clear();
-    OrvelKit::CanvasForm::OnClose(isShutdown, userData);
+    Subscribe<&NameForm::OnServerPacket>(this);
 }
 
 void NameForm::Submit(const std::string& name) {

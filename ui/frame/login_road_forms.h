@@ -62,14 +62,12 @@ public:
 
 protected:
     void OnOpen(const Framework::AnyRef& userData) override;
-    void OnClose(bool isShutdown, const Framework::AnyRef& userData) override;
 
 private:
     void OnChannelLoggedOut(const Framework::AnyRef& sender, const OrvelGame::ChannelLoggedOutEventArgs& e);
     void OnNetStateChanged(const Framework::AnyRef& sender, const OrvelKit::NetStateChangedEventArgs& e);
     void OnChannelSwitchedAccount(const Framework::AnyRef& sender,
                                   const OrvelGame::ChannelSwitchedAccountEventArgs& e);
-    Framework::EventSubscriptions subscriptions_;
 };
 
 class NameForm final : public OrvelKit::CanvasForm {
@@ -82,13 +80,11 @@ public:
 
 protected:
     void OnOpen(const Framework::AnyRef& userData) override;
-    void OnClose(bool isShutdown, const Framework::AnyRef& userData) override;
 
 private:
     void OnServerPacket(const Framework::AnyRef& sender,
                         const OrvelGame::Event::ReciveServerPacket::ReciveServerPacketArgs& e);
     bool m_Waiting = false;
-    Framework::EventSubscriptions subscriptions_;
 };
 
 // Registers the six forms' templates under their rows' asset paths.
