@@ -1,6 +1,6 @@
 // The app's side of the login road: the login server to use (--server, else
 // the loopback game server started in-process on ephemeral ports), the
-// desktop account services, the forms of the road, and, in headless runs, a
+// desktop channel login, the forms of the road, and, in headless runs, a
 // player's hand on them (accept the consent, tick the agreement, press login).
 #pragma once
 #include <memory>
@@ -23,12 +23,13 @@ public:
     // "Login: ..." once the main game was reached, else why not.
     std::string Report() const;
     bool ReachedMain() const { return reachedMain_; }
+    OrvelCloud::DesktopChannelSDK& ChannelSDK() { return channelSDK_; }
 
 private:
     LoginRoad() = default;
 
     std::unique_ptr<Loopback::LoopbackServer> loopback_;
-    OrvelCloud::DesktopAccountServices accounts_;
+    OrvelCloud::DesktopChannelSDK channelSDK_;
     std::string host_;
     int port_ = 0;
     bool settingsWritten_ = false;

@@ -16,6 +16,10 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "cloud/player_info.h"
+#include "cloud/user_manager.h"
+#include "config/state/state_sources.h"
+#include "game/account_interfaces.h"
 #include "app/login_road.h"
 #include "game/game_procedures.h"
 #include "kit/game_instance.h"
@@ -73,8 +77,14 @@ int main(int argc, char** argv) {
     Engine::Random::SetDefaultSeed(*seed);
     Engine::Log::Info("Random seed {0}", *seed);
 
+    // The account layer behind the game's and the settings' interfaces; the
+    // singletons live for the run.
     std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server);
     if (!loginRoad) return EXIT_FAILURE;
+    OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
+                                        nullptr, &loginRoad->ChannelSDK());
+    OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
+
     OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad](Engine::World& world) {
         world.SetFrameClock(std::make_unique<Engine::RealClock>());
         OrvelKit::StartupSceneOptions options;

@@ -99,3 +99,17 @@ function(orvel_add_tree root)
     add_subdirectory(${d} ${PROJECT_BINARY_DIR}/${rel})
   endforeach()
 endfunction()
+
+# orvel_uses_sample_data(<target>): the target runs on the sample asset set in the
+# build tree. Only its link waits for the table conversion, not its compiles.
+function(orvel_uses_sample_data target)
+  if(NOT TARGET sample_data)
+    return()
+  endif()
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    get_target_property(files sample_data ORVEL_SAMPLE_DATA_FILES)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${files})
+  else()
+    add_dependencies(${target} sample_data)
+  endif()
+endfunction()

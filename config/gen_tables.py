@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Generates the row classes of the configuration tables from tables.schema.
 
-Usage: gen_tables.py <schema> <out_dir>
-Writes <out_dir>/data_rows.h and <out_dir>/data_rows.cpp.
+Usage: gen_tables.py <schema> <out_dir> <parts>
+Writes <out_dir>/data_rows.h (the row classes), <out_dir>/data_rows.cpp (the registry)
+and <out_dir>/data_rows_0.cpp .. data_rows_<parts-1>.cpp, which share the row classes
+out between them so that no one file takes long to compile.
 """
+import os
 import re
 import sys
 
@@ -83,10 +86,13 @@ def getter(column):
     return name + "_" if name in CPP_KEYWORDS else name
 
 
+GENERATED = "// Generated from config/tables.schema by config/gen_tables.py: edit the schema, not this file."
+
+
 def header(tables):
     out = []
     w = out.append
-    w("// Generated from config/tables.schema by config/gen_tables.py: edit the schema, not this file.")
+    w(GENERATED)
     w("#pragma once")
     w('#include "config/cell_types.h"')
     w('#include "config/data_row_base.h"')
@@ -139,17 +145,58 @@ def header(tables):
     return "\n".join(out)
 
 
-def source(tables):
+def loader_function(t):
+    return f"Make{t['name']}Loader"
+
+
+def table_function(t):
+    return f"GetOrCreate{t['name']}Table"
+
+
+def split(tables, parts):
+    """Deals the tables into `parts` groups of about equal weight, in schema order.
+    A table costs its typed-table instantiation plus a little per column."""
+    weights = [8 + len(t["columns"]) for t in tables]
+    total = sum(weights)
+    groups = [[] for _ in range(parts)]
+    done = 0
+    for t, weight in zip(tables, weights):
+        index = min(parts - 1, done * parts // total)
+        groups[index].append(t)
+        done += weight
+    return groups
+
+
+def part_source(tables):
+    """The row classes of some tables, and the only instantiation of their typed tables."""
     out = []
     w = out.append
-    w("// Generated from config/tables.schema by config/gen_tables.py: edit the schema, not this file.")
+    w(GENERATED)
     w('#include "config/data_rows.h"')
     w("")
     w('#include "config/data_table_loader.h"')
     w('#include "config/row_io.h"')
-    w('#include "config/table_registry.h"')
+    w('#include "platform/framework/data_table_component.h"')
     w("")
+    w("#include <memory>")
+    w("#include <string>")
+    w("#include <utility>")
+    w("")
+    if tables:
+        # The typed tables in full, here once; other files only reach their accessors.
+        for t in tables:
+            w(f"template class Framework::DataTable<OrvelKit::DR{t['name']}>;")
+        w("")
     w("namespace OrvelKit {")
+    if tables:
+        w("")
+        w("namespace {")
+        w("template <typename T>")
+        w("Framework::DataTableBase& GetOrCreateTable(Framework::DataTableComponent& component, std::string_view name) {")
+        w("    if (auto* table = component.GetDataTable<T>(name)) return *table;")
+        w("    return component.CreateDataTable<T>(name);")
+        w("}")
+        w("}  // namespace")
     for t in tables:
         cls = "DR" + t["name"]
         cols = t["columns"]
@@ -186,6 +233,31 @@ def source(tables):
         w("")
         eq = " && ".join(["a.m_Id == b.m_Id"] + [f"a.{member(c)} == b.{member(c)}" for c in cols])
         w(f"bool operator==(const {cls}& a, const {cls}& b) {{ return {eq}; }}")
+        w("")
+        w(f"std::unique_ptr<IDataTableLoader> {loader_function(t)}(std::string name) {{")
+        w(f"    return MakeDataTableLoader<{cls}>(std::move(name));")
+        w("}")
+        w(f"Framework::DataTableBase& {table_function(t)}(Framework::DataTableComponent& component, std::string_view name) {{")
+        w(f"    return GetOrCreateTable<{cls}>(component, name);")
+        w("}")
+    w("")
+    w("}  // namespace OrvelKit")
+    w("")
+    return "\n".join(out)
+
+
+def registry_source(tables):
+    """The registry of row classes; it reaches each typed table through its part's functions."""
+    out = []
+    w = out.append
+    w(GENERATED)
+    w('#include "config/table_registry.h"')
+    w("")
+    w("namespace OrvelKit {")
+    w("")
+    for t in tables:
+        w(f"std::unique_ptr<IDataTableLoader> {loader_function(t)}(std::string name);")
+        w(f"Framework::DataTableBase& {table_function(t)}(Framework::DataTableComponent& component, std::string_view name);")
     w("")
     w("namespace {")
     for t in tables:
@@ -196,7 +268,7 @@ def source(tables):
     w("constexpr RowClassInfo kRowClasses[] = {")
     for t in tables:
         cols = f"k{t['name']}Columns" if t["columns"] else "{}"
-        w(f'    {{"{t["name"]}", "DR{t["name"]}", {cols}, &MakeDataTableLoader<DR{t["name"]}>}},')
+        w(f'    {{"{t["name"]}", "DR{t["name"]}", {cols}, &{loader_function(t)}, &{table_function(t)}}},')
     w("};")
     w("}  // namespace")
     w("")
@@ -219,7 +291,7 @@ def write_if_changed(path, text):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4 or not sys.argv[3].isdigit() or int(sys.argv[3]) < 1:
         print(__doc__, file=sys.stderr)
         return 2
     try:
@@ -227,10 +299,12 @@ def main():
     except SchemaError as e:
         print(f"error: {e}", file=sys.stderr)
         return 1
-    import os
-    os.makedirs(sys.argv[2], exist_ok=True)
-    write_if_changed(os.path.join(sys.argv[2], "data_rows.h"), header(tables))
-    write_if_changed(os.path.join(sys.argv[2], "data_rows.cpp"), source(tables))
+    out_dir = sys.argv[2]
+    os.makedirs(out_dir, exist_ok=True)
+    write_if_changed(os.path.join(out_dir, "data_rows.h"), header(tables))
+    write_if_changed(os.path.join(out_dir, "data_rows.cpp"), registry_source(tables))
+    for index, part in enumerate(split(tables, int(sys.argv[3]))):
+        write_if_changed(os.path.join(out_dir, f"data_rows_{index}.cpp"), part_source(part))
     return 0
 
 

@@ -10,6 +10,11 @@
 #include <string>
 #include <string_view>
 
+namespace Framework {
+class DataTableBase;
+class DataTableComponent;
+}  // namespace Framework
+
 namespace OrvelKit {
 
 enum class ColumnType { Int, Float, String, Bool, Vector2 };
@@ -25,6 +30,9 @@ struct RowClassInfo {
     std::span<const ColumnInfo> columns;  // after Id, in cell order
     // A fresh, empty table of this row class under the given full table name.
     std::unique_ptr<IDataTableLoader> (*createLoader)(std::string name);
+    // The component's table of this row class under the given full table name, created
+    // when it has none; the typed table code lives with the row class, not the caller.
+    Framework::DataTableBase& (*getOrCreateTable)(Framework::DataTableComponent& component, std::string_view name);
 };
 
 // Every row class, in schema order.

@@ -14,6 +14,8 @@
 
 namespace OrvelKit {
 
+void CameraBase::SetCurrentCamera(Engine::Camera* camera) { m_CurrentCamera = camera; }
+
 void CameraBase::OnCreate() {
     m_CachedTransform = &GetTransform();
     m_CurrentCamera = GetComponent<Engine::Camera>();

@@ -31,7 +31,7 @@ public:
     float device_height = 0.0f;
 
     Engine::Camera* CurrentCamera() const { return m_CurrentCamera.Get(); }
-    void SetCurrentCamera(Engine::Camera* camera) { m_CurrentCamera = camera; }
+    void SetCurrentCamera(Engine::Camera* camera);
     Engine::Transform* CachedTransform() const { return m_CachedTransform.Get(); }
 
 protected:

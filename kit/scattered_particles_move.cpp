@@ -10,6 +10,8 @@
 
 namespace OrvelKit {
 
+void ScatteredParticlesMove::SetCachedTransform(Engine::Transform* t) { m_CachedTransform = t; }
+
 namespace {
 class MoveWait final : public Engine::CustomWait {
 public:

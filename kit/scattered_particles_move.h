@@ -32,7 +32,7 @@ public:
     Engine::ParticleSystem* ParticleSystem() const { return m_ParticleSystem.Get(); }
     bool Moving() const { return m_Moving; }
     Engine::Transform* CachedTransform() const { return m_CachedTransform.Get(); }
-    void SetCachedTransform(Engine::Transform* t) { m_CachedTransform = t; }
+    void SetCachedTransform(Engine::Transform* t);
     Engine::Vector3 Target() const { return m_Target; }
     int MovingCount() const { return m_MovingCount; }
 

@@ -194,11 +194,7 @@ void ProcedurePreload::LoadDataTable(std::string_view listedName) {
         return;
     }
     m_LoadedFlag[path] = false;
-    VisitRowClass(name->rowClass->tableName, [&]<typename T>() {
-        Framework::DataTable<T>* table = tables.GetDataTable<T>(name->tableName);
-        if (!table) table = &tables.CreateDataTable<T>(name->tableName);
-        tables.ReadData(*table, path, 100, this);
-    });
+    tables.ReadData(name->rowClass->getOrCreateTable(tables, name->tableName), path, 100, this);
 }
 
 void ProcedurePreload::OnLoadConfigSuccess(const Framework::AnyRef&, const Framework::LoadConfigSuccessEventArgs& e) {

@@ -18,9 +18,15 @@ std::string Signed(int value, bool withSign) {
     return withSign && value >= 1 ? fmt::format("+{0}", value) : std::to_string(value);
 }
 
-std::string Grouped(std::string digits) {
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
+// Built by appending: GCC 12 at -O2 warns falsely (-Wrestrict) on inserting into a string.
+std::string Grouped(std::string_view digits) {
+    std::string out;
+    out.reserve(digits.size() + digits.size() / 3);
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 struct Pattern {
@@ -73,7 +79,8 @@ std::string TextLocalizationExtensions::FormatNumber(double value, std::string_v
     std::string fraction = dot == std::string::npos ? std::string() : fixed.substr(dot + 1);
     while (static_cast<int>(fraction.size()) > pattern->minFrac && fraction.back() == '0') fraction.pop_back();
     if (pattern->minInt == 0 && whole == "0") whole.clear();
-    while (static_cast<int>(whole.size()) < pattern->minInt) whole.insert(0, "0");
+    if (static_cast<int>(whole.size()) < pattern->minInt)
+        whole = std::string(static_cast<std::size_t>(pattern->minInt) - whole.size(), '0').append(whole);
     if (pattern->group) whole = Grouped(whole);
     const bool zero = fixed.find_first_not_of("0.") == std::string::npos;
     std::string out = value < 0.0 && !zero ? "-" : "";

@@ -54,9 +54,18 @@ std::string UITableView::TypeName(const std::type_info& type) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
                                                      std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    for (std::size_t at = name.find("::"); at != std::string::npos; at = name.find("::", at + 1))
-        name.replace(at, 2, ".");
+    const std::string_view full = status == 0 && demangled ? demangled.get() : type.name();
+    // Built by appending: GCC 12 at -O2 warns falsely (-Wrestrict) on replacing inside a string.
+    std::string name;
+    name.reserve(full.size());
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        if (full.substr(i, 2) == "::") {
+            name += '.';
+            ++i;
+        } else {
+            name += full[i];
+        }
+    }
     return name;
 }
 

@@ -5,8 +5,8 @@
 // reason, which then appears in the failure message.
 #pragma once
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
-#include <fmt/format.h>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,7 +32,9 @@ concept DataRowType = std::default_initializable<T> &&
 
 class DataTableComponent;
 
-// What every table offers without knowing its row class.
+// What every table offers without knowing its row class. Loading, the Id index and
+// the failure messages live here, once for every row class; a typed table only makes
+// and parses its rows.
 class DataTableBase {
 public:
     virtual ~DataTableBase() = default;
@@ -47,6 +49,7 @@ public:
     std::type_index RowType() const { return rowType_; }
     bool Loaded() const { return loaded_; }
     virtual std::size_t Count() const = 0;
+    bool HasDataRow(int id) const { return byId_.contains(id); }
 
     // Reads the table from an asset through the component that created it; the result
     // comes as a queued load event (see data_table_component.h). Throws
@@ -55,18 +58,38 @@ public:
 
     // Parses a whole file at once. On failure keeps no rows and sets error to a message
     // naming the table and the row. A table loads once: a second call fails.
-    virtual bool Load(std::span<const std::uint8_t> file, DataTableForm form, void* userData, std::string& error) = 0;
+    bool Load(std::span<const std::uint8_t> file, DataTableForm form, void* userData, std::string& error);
 
 protected:
     DataTableBase(std::string name, std::type_index rowType) : name_(std::move(name)), rowType_(rowType) {}
-    void MarkLoaded() { loaded_ = true; }
+    // The position in file order of the row with that Id; -1 when none.
+    std::ptrdiff_t IndexOf(int id) const {
+        auto it = byId_.find(id);
+        return it == byId_.end() ? -1 : static_cast<std::ptrdiff_t>(it->second);
+    }
+    std::ptrdiff_t MaxIdIndex() const { return maxIdIndex_; }
 
 private:
     friend class DataTableComponent;
+
+    // The typed part of loading: parse a fresh row (false with the reason when it is
+    // malformed), then either keep it after the rows kept so far or drop it.
+    virtual bool ParseRow(std::string_view text, void* userData, std::string& reason) = 0;
+    virtual bool ParseRow(std::span<const std::uint8_t> bytes, void* userData, std::string& reason) = 0;
+    virtual int ParsedRowId() const = 0;
+    virtual void KeepParsedRow() = 0;
+    virtual void ClearRows() = 0;
+
+    // position: the line (text) or the row number (binary), for messages.
+    bool Add(int position, std::vector<int>& positions, DataTableForm form, std::string& error);
+
     std::string name_;
     std::type_index rowType_;
     bool loaded_ = false;
     DataTableComponent* owner_ = nullptr;  // set when the component created the table
+    std::unordered_map<int, std::size_t> byId_;  // Id to its position in file order
+    std::ptrdiff_t maxIdIndex_ = -1;  // the row with the largest Id; -1 when none
+    int maxId_ = 0;
 };
 
 template <DataRowType T>
@@ -75,12 +98,8 @@ public:
     explicit DataTable(std::string name) : DataTableBase(std::move(name), typeid(T)) {}
 
     std::size_t Count() const override { return rows_.size(); }
-    bool HasDataRow(int id) const { return byId_.contains(id); }
     // The row with that Id, or nullptr.
-    const T* GetDataRow(int id) const {
-        auto it = byId_.find(id);
-        return it == byId_.end() ? nullptr : it->second;
-    }
+    const T* GetDataRow(int id) const { return At(IndexOf(id)); }
     // The first row, in file order, for which pred holds; nullptr when none.
     template <typename Pred>
         requires std::predicate<Pred&, const T&>
@@ -107,104 +126,41 @@ public:
         return out;
     }
     // The row with the largest Id; nullptr for an empty table.
-    const T* MaxIdDataRow() const { return maxId_; }
+    const T* MaxIdDataRow() const { return At(MaxIdIndex()); }
     // Rows in file order.
     const std::vector<std::unique_ptr<const T>>& Rows() const { return rows_; }
 
-    bool Load(std::span<const std::uint8_t> file, DataTableForm form, void* userData, std::string& error) override;
-
 private:
-    // Parses one row, asking the row for the reason when it can give one.
-    template <typename Row>
-    static bool Parse(T& row, Row data, void* userData, std::string& reason) {
-        if constexpr (std::is_same_v<Row, std::string_view> && requires { row.ParseText(data, &reason); }) {
-            return row.ParseText(data, &reason);
-        } else if constexpr (!std::is_same_v<Row, std::string_view> && requires { row.ParseBinary(data, &reason); }) {
-            return row.ParseBinary(data, &reason);
+    const T* At(std::ptrdiff_t index) const { return index < 0 ? nullptr : rows_[static_cast<std::size_t>(index)].get(); }
+
+    // Asks the row for the reason when it can give one.
+    bool ParseRow(std::string_view text, void* userData, std::string& reason) override {
+        parsed_ = std::make_unique<T>();
+        if constexpr (requires { parsed_->ParseText(text, &reason); }) {
+            return parsed_->ParseText(text, &reason);
         } else {
             reason = "the row does not parse";
-            return row.ParseDataRow(data, userData);
+            return parsed_->ParseDataRow(text, userData);
         }
     }
-    static std::string Where(int position, DataTableForm form) {
-        return form == DataTableForm::Text ? fmt::format("line {}", position) : fmt::format("row {}", position);
+    bool ParseRow(std::span<const std::uint8_t> bytes, void* userData, std::string& reason) override {
+        parsed_ = std::make_unique<T>();
+        if constexpr (requires { parsed_->ParseBinary(bytes, &reason); }) {
+            return parsed_->ParseBinary(bytes, &reason);
+        } else {
+            reason = "the row does not parse";
+            return parsed_->ParseDataRow(bytes, userData);
+        }
     }
-    // position: the line (text) or the row number (binary), for messages.
-    bool Add(std::unique_ptr<T> row, int position, DataTableForm form, std::string& error);
-    void Clear() {
+    int ParsedRowId() const override { return parsed_->Id(); }
+    void KeepParsedRow() override { rows_.push_back(std::move(parsed_)); }
+    void ClearRows() override {
         rows_.clear();
-        byId_.clear();
-        maxId_ = nullptr;
+        parsed_.reset();
     }
 
     std::vector<std::unique_ptr<const T>> rows_;
-    std::unordered_map<int, const T*> byId_;
-    const T* maxId_ = nullptr;
-    std::unordered_map<int, int> firstAt_;  // id to the position it was read at, during loading
+    std::unique_ptr<T> parsed_;  // the row being loaded
 };
-
-template <DataRowType T>
-bool DataTable<T>::Add(std::unique_ptr<T> row, int position, DataTableForm form, std::string& error) {
-    const int id = row->Id();
-    auto [it, added] = firstAt_.try_emplace(id, position);
-    if (!added) {
-        error = fmt::format("Data table '{}' {}: Id {} is repeated (first at {}).", Name(), Where(position, form), id,
-                            Where(it->second, form));
-        return false;
-    }
-    byId_.emplace(id, row.get());
-    if (maxId_ == nullptr || id > maxId_->Id()) maxId_ = row.get();
-    rows_.push_back(std::move(row));
-    return true;
-}
-
-template <DataRowType T>
-bool DataTable<T>::Load(std::span<const std::uint8_t> file, DataTableForm form, void* userData, std::string& error) {
-    if (Loaded()) {
-        error = fmt::format("Data table '{}' is already loaded.", Name());
-        return false;
-    }
-    bool ok = true;
-    std::string reason;
-    if (form == DataTableForm::Text) {
-        const std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
-        for (const TextRow& line : SplitTextRows(text)) {
-            auto row = std::make_unique<T>();
-            if (!Parse(*row, line.text, userData, reason)) {
-                error = fmt::format("Data table '{}' line {}: {}.", Name(), line.line, reason);
-                ok = false;
-                break;
-            }
-            if (!Add(std::move(row), line.line, form, error)) {
-                ok = false;
-                break;
-            }
-        }
-    } else {
-        std::vector<BinaryRow> binaryRows;
-        if (!SplitBinaryRows(file, binaryRows, reason)) {
-            error = fmt::format("Data table '{}' {}", Name(), reason);
-            ok = false;
-        }
-        for (std::size_t i = 0; ok && i < binaryRows.size(); ++i) {
-            auto row = std::make_unique<T>();
-            const int number = static_cast<int>(i) + 1;
-            if (!Parse(*row, binaryRows[i].data, userData, reason)) {
-                error = fmt::format("Data table '{}' row {} (byte {}): {}", Name(), number, binaryRows[i].offset, reason);
-                if (!error.ends_with('.')) error += '.';
-                ok = false;
-            } else if (!Add(std::move(row), number, form, error)) {
-                ok = false;
-            }
-        }
-    }
-    firstAt_.clear();
-    if (!ok) {
-        Clear();
-        return false;
-    }
-    MarkLoaded();
-    return true;
-}
 
 }  // namespace Framework

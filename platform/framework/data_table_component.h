@@ -11,6 +11,7 @@
 // The form is chosen by the asset path: ".bytes" is binary, anything else text.
 #pragma once
 #include <cstddef>
+#include <fmt/format.h>
 #include <map>
 #include <memory>
 #include <string>

@@ -120,8 +120,14 @@ bool EntityComponent::ShowEntity(int entityId, const EntityLogicType& logicType,
         Engine::Log::Error("Entity '{0}' is already being loaded.", entityId);
         return false;
     }
-    loading_.push_back(Loading{{}, entityId, logicType, std::string(assetPath), std::string(group), std::move(userData)});
-    templates_.Load(*this, AnyRef(this), entityId, assetPath, priority, loading_.back());
+    // Filled in place: GCC 12 at -O2 takes the load state of a braced temporary for uninitialised.
+    Loading& loading = loading_.emplace_back();
+    loading.entityId = entityId;
+    loading.logicType = logicType;
+    loading.assetPath = std::string(assetPath);
+    loading.group = std::string(group);
+    loading.userData = std::move(userData);
+    templates_.Load(*this, AnyRef(this), entityId, assetPath, priority, loading);
     return true;
 }
 

@@ -78,8 +78,14 @@ std::optional<int> UIComponent::OpenUIForm(std::string_view assetPath, std::stri
     if (!allowMultiInstance && (IsLoadingUIForm(assetPath) || HasUIForm(assetPath))) return std::nullopt;
 
     const int serialId = ++serial_;
-    loading_.push_back(Loading{{}, serialId, std::string(assetPath), std::string(group), pauseCoveredUIForm, std::move(userData)});
-    templates_.Load(*this, AnyRef(this), serialId, assetPath, priority, loading_.back());
+    // Filled in place: GCC 12 at -O2 takes the load state of a braced temporary for uninitialised.
+    Loading& loading = loading_.emplace_back();
+    loading.serialId = serialId;
+    loading.assetPath = std::string(assetPath);
+    loading.group = std::string(group);
+    loading.pauseCovered = pauseCoveredUIForm;
+    loading.userData = std::move(userData);
+    templates_.Load(*this, AnyRef(this), serialId, assetPath, priority, loading);
     return serialId;
 }
 

@@ -2,10 +2,13 @@
 
 #include "config/data_rows.h"
 #include "config/table_set.h"
+#include "platform/engine/engine.h"
+#include "platform/framework/data_table_component.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <typeindex>
 
 namespace OrvelKit {
 namespace {
@@ -59,6 +62,28 @@ TEST(Registry, VisitorAndRegistryAgree) {
         EXPECT_EQ(table->Name(), info.tableName);
     }
     EXPECT_FALSE(VisitRowClass("Nope", []<typename T>() {}));
+}
+
+TEST(Registry, GetOrCreateTableMakesOneTablePerNameOfTheRightRowClass) {
+    Engine::World world;
+    auto& tables = world.CreateObject("Shell").AddComponent<Framework::DataTableComponent>();
+    for (const RowClassInfo& info : AllRowClasses()) {
+        std::type_index rowType = typeid(void);
+        ASSERT_TRUE(VisitRowClass(info.tableName, [&]<typename T>() { rowType = typeid(T); }));
+        // A variant's table is named by its variant alone: one "Test" per row class.
+        for (const std::string_view name : {info.tableName, std::string_view("Test")}) {
+            Framework::DataTableBase& table = info.getOrCreateTable(tables, name);
+            EXPECT_EQ(table.Name(), name);
+            EXPECT_EQ(table.RowType(), rowType) << name;
+            EXPECT_FALSE(table.Loaded());
+            EXPECT_EQ(&info.getOrCreateTable(tables, name), &table) << name;
+        }
+    }
+    EXPECT_EQ(tables.Count(), 2 * AllRowClasses().size());
+    ASSERT_NE(tables.GetDataTable<DRScene>("Test"), nullptr);
+}
+
+TEST(Registry, ColumnsOfARowClass) {
     EXPECT_EQ(FindRowClass("Sound")->columns.size(), 7u);
     EXPECT_EQ(FindRowClass("Sound")->columns[2].name, "Loop");
     EXPECT_EQ(FindRowClass("Sound")->columns[2].type, ColumnType::Bool);

@@ -10,6 +10,9 @@
 #include <memory>
 
 #include "cloud/desktop_account.h"
+#include "cloud/player_info.h"
+#include "cloud/user_manager.h"
+#include "config/state/state_sources.h"
 #include "config/data_rows.h"
 #include "game/data_node_paths.h"
 #include "game/flow_settings.h"
@@ -113,7 +116,19 @@ protected:
 
     Engine::ScopedLogCapture log;
     std::unique_ptr<Loopback::LoopbackServer> server;
-    OrvelCloud::DesktopAccountServices accounts;
+    // The account layer as the app installs it, with the desktop channel login.
+    struct Accounts {
+        Accounts() {
+            OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
+                                                nullptr, &sdk);
+            OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
+        }
+        ~Accounts() {
+            OrvelGame::AccountServices::Uninstall();
+            OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), nullptr);
+        }
+        OrvelCloud::DesktopChannelSDK sdk;
+    } accounts;
     Engine::World world;
     GameController& controller = GameController::Instance();
 };

@@ -1,0 +1,144 @@
+// A world on a manual clock whose shell carries what the player record reads
+// (data nodes, events, tables, settings), an initial-state fixture in the data
+// nodes, and a recorder of the requests the record sends.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cloud/player_info.h"
+#include "cloud/user_manager.h"
+#include "config/data_rows.h"
+#include "game/data_node_paths.h"
+#include "game/data_node_vars.h"
+#include "kit/game_instance.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/system_info.h"
+#include "platform/framework/data_node_component.h"
+#include "platform/framework/data_table_component.h"
+#include "platform/framework/event_component.h"
+#include "platform/framework/setting_component.h"
+#include "protocol/messages.h"
+
+namespace CloudTest {
+
+struct SentRequest {
+    int id;
+    int type = 0;     // the part or stage field, when the request has one
+    bool flag = false;  // change / suc
+};
+
+class RecordFixture : public ::testing::Test {
+protected:
+    RecordFixture() {
+        shell.AddComponent<OrvelKit::GameInstance>();
+        world.RunFrame();
+        Engine::Log::Clear();
+        Engine::SystemInfo::SetDeviceUniqueIdentifier("device-1");
+        info.Init();
+        info.SetRequests(&requests);
+        LoadTable<OrvelKit::DRBoxLv>("\t1\t10\n\t2\t20\n\t3\t30\n");
+        InitialState("acct-1");
+    }
+    ~RecordFixture() override {
+        WaitForSave();
+        info.SetRequests(nullptr);
+        Engine::SystemInfo::SetDeviceUniqueIdentifier("");
+    }
+
+    template <typename T>
+    void LoadTable(std::string_view text) {
+        auto& table = tables.CreateDataTable<T>();
+        std::string error;
+        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        ASSERT_TRUE(table.Load(bytes, Framework::DataTableForm::Text, nullptr, error)) << error;
+    }
+
+    // The nodes the initial-state fetch leaves: level 2, exp 5, coins 1200,
+    // fame 40, 4 equipment boxes, box record (level 3, stage 2, rewards 0, 2, 4),
+    // a worn weapon in slot 1 and the account's id.
+    void InitialState(const std::string& account) {
+        nodes.Clear();
+        nodes.SetData<Framework::VarString>("player.accountID", account);
+        nodes.SetData<Framework::VarInt16>("owner.level", 2);
+        nodes.SetData<Framework::VarInt32>("owner.exp", 5);
+        for (int id : {1, 2, 3, 4, 5, 6, 7, 11, 101, 102, 103, 104, 105, 106, 107, 108, 109})
+            nodes.SetData<Framework::VarInt64>(*OrvelGame::DataNodePath::Resource::Path(id), 0);
+        nodes.SetData<Framework::VarInt64>("player.resource.1", 1200);
+        nodes.SetData<Framework::VarInt64>("player.resource.4", 40);
+        nodes.SetData<Framework::VarInt64>("player.resource.11", 4);
+        Network::Messages::Box box;
+        box.m_level = 3;
+        box.m_stage = 2;
+        box.m_reward = 21;
+        nodes.SetData("owner.box", OrvelGame::VarBoxInfo::Wrap(box));
+        Network::Messages::EquipType slot;
+        slot.m_type = 1;
+        slot.m_strengthenLevel = 4;
+        slot.m_equip.m_showId = 101;
+        slot.m_equip.m_level = 7;
+        slot.m_equip.m_quality = 3;
+        slot.m_equip.m_property = 55;
+        Network::Messages::Refining line;
+        line.m_id = 9;
+        line.m_tempId = 12;
+        line.m_lock = true;
+        slot.m_refinement.push_back(line);
+        nodes.SetData(*OrvelGame::DataNodePath::EquipPos::Path(1), OrvelGame::VarEquipTypeInfo::Wrap(slot));
+    }
+
+    void Load() { ASSERT_NE(users.LoadPlayer(), nullptr); }
+    void WaitForSave() {
+        if (auto saved = users.LastSave(); saved.valid()) saved.wait();
+    }
+
+    class Recorder final : public OrvelGame::IRecordRequests {
+    public:
+        std::vector<SentRequest> sent;
+        OrvelGame::GameControllerRequests channel{[this](const Network::Messages::BaseMessage& m) { Record(m); }};
+        void RemoveBoxEquip() override { channel.RemoveBoxEquip(); }
+        void ChangeEquip() override { channel.ChangeEquip(); }
+        void EquipStrengthen(int pos) override { channel.EquipStrengthen(pos); }
+        void EquipRefining(int pos) override { channel.EquipRefining(pos); }
+        void EquipRefiningGiveUpAttribute(int pos) override { channel.EquipRefiningGiveUpAttribute(pos); }
+        void EquipRefiningSaveAttribute(int pos) override { channel.EquipRefiningSaveAttribute(pos); }
+        void OpenBox() override { channel.OpenBox(); }
+        void UpBoxStage() override { channel.UpBoxStage(); }
+        void GetBoxStageReward(int stage) override { channel.GetBoxStageReward(stage); }
+        void AddGuideStep(int step) override { channel.AddGuideStep(step); }
+        void Get7DayGift(int day) override { channel.Get7DayGift(day); }
+        void ChangeName(const std::string& name) override { channel.ChangeName(name); }
+        void ShowNotGetReward() override { sent.push_back({-1}); }
+
+    private:
+        void Record(const Network::Messages::BaseMessage& m) {
+            namespace M = Network::Messages;
+            SentRequest r{static_cast<int>(m.GetId())};
+            if (auto* s = dynamic_cast<const M::U2GS_StrengthenEquip*>(&m)) r.type = s->m_type;
+            if (auto* s = dynamic_cast<const M::U2GS_RefiningEquip*>(&m)) r.type = s->m_type;
+            if (auto* s = dynamic_cast<const M::U2GS_ChangeRefining*>(&m)) r = {r.id, s->m_type, s->m_suc};
+            if (auto* s = dynamic_cast<const M::U2GS_ChangeEquip*>(&m)) r.flag = s->m_change;
+            if (auto* s = dynamic_cast<const M::U2GS_BoxStageReward*>(&m)) r.type = s->m_stage;
+            sent.push_back(r);
+        }
+    };
+
+    Engine::ScopedLogCapture log;
+    Engine::World world;
+    Engine::ManualClock& clock = world.UseManualClock(0.25);  // seconds per frame
+    Engine::SceneObject& shell = world.CreateObject("Shell");
+    Framework::DataNodeComponent& nodes = shell.AddComponent<Framework::DataNodeComponent>();
+    Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
+    Framework::DataTableComponent& tables = shell.AddComponent<Framework::DataTableComponent>();
+    Framework::SettingComponent& settings = shell.AddComponent<Framework::SettingComponent>();
+    OrvelGame::PlayerInfo& info = OrvelGame::PlayerInfo::Instance();
+    OrvelGame::UserManager& users = OrvelGame::UserManager::Instance();
+    Recorder requests;
+};
+
+}  // namespace CloudTest
