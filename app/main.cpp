@@ -1,11 +1,13 @@
 // The game's executable: builds the start-up scene and runs the engine loop
-// over it. Start-up runs from launch to the game's first procedure; the run
-// ends after --frames frames (or on a signal) and reports the procedures it
-// went through. A start-up failure ends the run at once with exit code 1. A
-// restart request (the base component's) tears the world down and builds it
-// again; --frames counts the frames of every world of the run. The game logs
-// in to the login server of --server HOST:PORT, or to the loopback game server
-// it starts in-process (app/login_road.h).
+// over it, headless by default or in a window (--window), which draws every
+// frame after its late update. Start-up runs from launch to the game's first
+// procedure; the run ends after --frames frames (or on a signal, or when the
+// window closes) and reports the procedures it went through. A start-up
+// failure ends the run at once with exit code 1; so does --window without a
+// display. A restart request (the base component's) tears the world down and
+// builds it again; --frames counts the frames of every world of the run.
+// The game logs in to the login server of --server HOST:PORT, or to the
+// loopback game server it starts in-process (app/login_road.h).
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +34,7 @@
 #include "platform/engine/random.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/procedure_component.h"
+#include "platform/render/window.h"
 
 namespace {
 
@@ -58,6 +61,9 @@ int main(int argc, char** argv) {
     bool unthrottled = false;
     std::string readWriteFolder;
     std::optional<std::uint32_t> seed;
+    bool useWindow = false;
+    std::string screenshot;
+    Render::WindowOptions windowOptions;
     app.add_option("--frames", frames, "Exit after this many frames (0 runs until a signal)")->check(CLI::NonNegativeNumber);
     app.add_flag("--headless", headless, "Run without a window");
     app.add_flag("--unthrottled", unthrottled, "Run frames back to back instead of at 30 per second");
@@ -66,10 +72,35 @@ int main(int argc, char** argv) {
     app.add_option("--seed", seed, "Seed of the gameplay random draws (default: one from the operating system)");
     std::string server;
     app.add_option("--server", server, "Notice board and server list at HOST:PORT (default: the loopback server, in-process)");
+    app.add_flag("--window", useWindow, "Play in a window instead of headless");
+    app.add_option("--width", windowOptions.width, "Window width in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--height", windowOptions.height, "Window height in pixels")->check(CLI::PositiveNumber);
+    app.add_option("--screenshot", screenshot,
+                   "Draw the frames in a window (software renderer) and write the last one to this PNG file");
     CLI11_PARSE(app, argc, argv);
 
-    if (!headless) Engine::Log::Info("No renderer yet: running headless");
-    Engine::Application::SetHeadless(true);
+    if (!screenshot.empty()) {
+        if (frames == 0) {
+            Engine::Log::Error("--screenshot needs --frames N with N above 0");
+            return EXIT_FAILURE;
+        }
+        useWindow = true;
+        windowOptions.software = true;
+    }
+    if (useWindow && headless) {
+        Engine::Log::Error("--window and --headless exclude each other");
+        return EXIT_FAILURE;
+    }
+    std::unique_ptr<Render::Window> window;
+    if (useWindow) {
+        std::string error;
+        window = Render::Window::Open(windowOptions, error);
+        if (!window) {
+            Engine::Log::Error("--window: {0}", error);
+            return EXIT_FAILURE;
+        }
+    }
+    Engine::Application::SetHeadless(!window);
     InstallSignalHandlers();
 
     // Logged so that a run can be drawn again with --seed.
@@ -101,6 +132,7 @@ int main(int argc, char** argv) {
     });
 
     std::uint64_t framesRun = 0;  // over every world of the run
+    bool screenshotFailed = false;
     std::uint64_t handoverFrame = 0;
     std::optional<std::string> failure;
     Framework::ProcedureComponent* procedures = nullptr;
@@ -108,9 +140,23 @@ int main(int argc, char** argv) {
            (frames == 0 || framesRun < static_cast<std::uint64_t>(frames))) {
         Engine::World& world = runner.World();
         const bool first = Engine::Time::FrameCount() == 0;
+        if (window) window->PumpEvents(world);
         world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
         ++framesRun;
         loginRoad->OnFrame();
+        if (window) {
+            window->Draw(world);
+            if (!screenshot.empty() && framesRun == static_cast<std::uint64_t>(frames)) {
+                std::string error;
+                if (window->SaveScreenshot(screenshot, error))
+                    Engine::Log::Info("Screenshot of frame {0} written to {1}", framesRun, screenshot);
+                else {
+                    Engine::Log::Error("Screenshot: {0}", error);
+                    screenshotFailed = true;
+                }
+            }
+            window->Present();
+        }
         if (first) {
             if (unthrottled) Engine::Time::SetTargetFrameRate(0);
             procedures = OrvelKit::GameInstance::Procedure();
@@ -146,6 +192,7 @@ int main(int argc, char** argv) {
     else
         Engine::Log::Info("Stopped after {0} frames ({1:.2f} s)", framesRun, Engine::Time::UnscaledNow());
 
+    if (screenshotFailed) return EXIT_FAILURE;
     if (failure) {
         fmt::print("Start-up failed at frame {}: {}\n", Engine::Time::FrameCount(), *failure);
         return EXIT_FAILURE;

@@ -1,7 +1,10 @@
 // GameController: the one controller of the running game (a plain singleton,
-// kept across returns to login). This part holds the data-node tree's defaults
-// and getters (game_controller_data_nodes.cpp); the connection, the mirror, the
-// request senders and the scene operations join it in their own files.
+// kept across returns to login). Each concern has its own file:
+//   game_controller_data_nodes.cpp  the data-node tree's defaults and getters
+//   game_controller_connection.cpp  closing the game-server channel
+//   game_controller_senders.cpp     one sender per request
+//   game_controller_mirror.cpp      AllMsgProc, the server-state mirror
+// The life cycle and the scene operations join it in their own files.
 //
 // The getters never fail: a missing node (or a missing service) reads as the
 // neutral value each one names.
@@ -15,9 +18,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/building_map.h"
-#include "game/main_mode.h"
 #include "kit/procedure_base.h"
 #include "kit/singleton.h"
 #include "platform/engine/object.h"
@@ -28,6 +31,19 @@ namespace Network::Messages {
 class BaseMessage;
 class Building;
 }
+
+// ---- scene presentation ----
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/events/all_events.h"
+#include "game/scene_services.h"
+#include "kit/game_entity_extension.h"
+#include "kit/subscriptions.h"
+#include "platform/framework/entity_events.h"
+#include "platform/framework/term_library.h"
+#include "platform/framework/ui_form_logic.h"
 
 namespace OrvelGame {
 
@@ -49,6 +65,156 @@ public:
         buildingMapLife_.Reset();
         buildingMap_ = nullptr;
     }
+
+    // ==== scene presentation (game_controller_scene.cpp, game_controller_tips.cpp) ====
+    // The venue's entity classes, the screens, the player and the battle mode
+    // come through SceneServices; the current mode and the first-visitor flag
+    // through game/scene_seams.h.
+    using ShowEntityCallback = OrvelKit::GameEntityExtension::ShowEntityCallback;
+    static constexpr int EntityPriority = 80;
+    static constexpr int GuideHandEntityRow = 20;
+    static constexpr int NotEnoughSound = 15;      // sound-table row played after a refusal
+    static constexpr int TaskCompleteSound = 12;
+    static constexpr float TaskCompleteTipOffset = 770.0f;  // tip root units
+    static constexpr float LoginCloseDelay = 0.1f;  // seconds, scaled, after the map is shown
+    static constexpr int MaxFreeCoinClaimsForAd = 4;
+
+    // Entities in the groups "Default", "Effect", "Environment", "Item" and
+    // "Role"; the entity id, or nothing (logged) when the show could not start.
+    std::optional<int> ShowDefaultEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
+    std::optional<int> ShowEffectEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
+    std::optional<int> ShowEnvironmentEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data,
+                                             ShowEntityCallback cb = {});
+    std::optional<int> ShowItemEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
+    std::optional<int> ShowRoleEntity(const Framework::EntityLogicType& type, OrvelKit::EntityData* data, ShowEntityCallback cb = {});
+    template <typename T>
+    std::optional<int> ShowDefaultEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowDefaultEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowEffectEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowEffectEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowEnvironmentEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowEnvironmentEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowItemEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowItemEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    template <typename T>
+    std::optional<int> ShowRoleEntity(OrvelKit::EntityData* data, ShowEntityCallback cb = {}) {
+        return ShowRoleEntity(Framework::EntityLogicType::Of<T>(), data, std::move(cb));
+    }
+    // Hidden when the entity component still has the id.
+    void HideEntity(Framework::EntityLogic& entity);
+    void HideEntity(int serialId);
+
+    void ShowMap(int mapId);
+    void HideMap();
+    // Birth modes 1 to 3 read the map's anchors; the others use customPosition.
+    void ShowMonster(int birthMode, bool ad, Engine::Vector3 customPosition, int roomIndex);
+    // The 0-based role index of a roll in [0, 1) over comma-separated rates:
+    // the first i at which the roll minus the rates up to i drops below 1e-9;
+    // 0 when the list runs out first.
+    static int DrawRoleIndex(std::string_view rates, float roll);
+    void ShowBubble(Engine::SceneObject& follow, Constant::BubbleType bubbleType, BuildType buildType);
+    // 1 student, 2 spirit, 3 demon form, by the demon level and DefaultEvolutionLevel.
+    static int DemonFormType(int demonLevel);
+    void ShowDemon(int roleId, Engine::Vector3 position);
+    void ShowEnemy(std::string_view assetName, const std::string& icon, int ability);
+    Framework::EntityLogic* ShownEnemy() const { return m_ShownEnemy.Get(); }
+    void ShowSceneGuideHand(Engine::Vector3 target);
+    void HideSceneGuideHand();
+    int GuideHandEntityId() const { return m_GuideHandEntityId; }
+    void ShowUIGuideHand(Engine::SceneObject& parent);
+    void HideUIGuideHand();
+
+    // The main mode's main screen, or nullptr outside the main mode.
+    IGameForm* GameForm() const;
+    std::optional<int> OpenUIForm(int uiFormId, Framework::AnyRef userData = {});
+    void CloseUIForm(Framework::UIFormLogic& form);
+    void ChangeScene(int sceneId);
+    void ChangeScene(int procedureType, int sceneId);
+
+    // The pool "AllInstantiatedObjects", by template path.
+    void RegisterInstantiatedObject(std::string name, Engine::SceneObject& object, bool spawned);
+    void RegisterInstantiatedObject(std::string name, Engine::SceneObject& object, Engine::SceneObject* parent,
+                                    Engine::Vector3 localPosition, bool spawned);
+    bool CanSpawnInstantiatedObject(std::string_view name) const;
+    Engine::SceneObject* SpawnInstantiatedObject(std::string_view name);
+    Engine::SceneObject* SpawnInstantiatedObject(std::string_view name, Engine::SceneObject* parent);
+    Engine::SceneObject* SpawnInstantiatedObject(std::string_view name, Engine::SceneObject* parent, Engine::Vector3 localPosition);
+    void UnspawnInstantiatedObject(Engine::SceneObject* object);
+
+    // Resource flights, only in the main mode, through its effect layer.
+    void PlayUIEffectFame(Engine::Vector3 start);
+    void PlayUIEffectCoin(Engine::Vector3 start);
+    void PlayUIEffectCoin(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectJade(Engine::Vector3 start);
+    void PlayUIEffectJade(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectOre(Engine::Vector3 start);
+    void PlayUIEffectOre(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectMoney(Engine::Vector3 start);
+    void PlayUIEffectMoney(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectMontty(Engine::Vector3 start);
+    void PlayUIEffectMontty(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectGem(Engine::Vector3 start);
+    void PlayUIEffectGem(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectActivity(Engine::Vector3 start, Engine::Vector3 end);
+    void PlayUIEffectGetResource(int costType, Engine::Vector3 start);
+    void PlayUIEffectGetResource(int costType, Engine::Vector3 start, Engine::Vector3 end);
+
+    // Floating tips (refusals with sound 15, notices without).
+    void ShowNotEnoughFameTip();
+    void ShowNotEnoughCoinTip();
+    void ShowNotEnoughGemTip();
+    void ShowNotEnoughManaTip();
+    void ShowNotEnoughOreTip();
+    void ShowNotGetReward();
+    void ShowNotMaterialsTip();
+    void ShowNotOpenLevelTip();
+    void ShowCoachUnlockTip();
+    void ShowUnlockPreviousRoomTip(int roomId);
+    void ShowUnlockPreviousTip();
+    void ShowInforceTip();
+    void ShowInsufficietPowerTip();
+    void ShowHandbookUnlockTip();
+    void ShowUpMaxTip();
+    void ShowNoAttributeTip();
+    void ShowNotMoreThanLockedTip();
+    void ShowExistChangeTip();
+    void ShowTestRoom2UnlockTip();
+    void ShowTreasureUnlockTip();
+    void ShowMonsterUnlockTip();
+    void ShowTaskCompleteTip(int taskId);  // once per task
+    void ShowUnLockIslandTip();
+    void ShowRewardEvent1CloseTip();
+    void ShowRewardEvent2CloseTip();
+    void ShowDailyTaskRewardTip();
+    void ShowPrivacyTip();
+    void ShowFunctionNotOpenTip();
+    void ShowNotSelectAreaTip();
+    void ShowNotInviteTip();
+    // One resource line; amounts and types of 0 or less show nothing.
+    void ShowResourceChangedTip2(std::int64_t amount, int type);
+    void ShowResourceChangedTip(int, int, int, int, int) {}
+
+    // The developer panel's command, on U2GS_GM.
+    void GM(const std::string& command);
+
+    // The entity and battle handlers; subscribed on entering the main procedure
+    // (and dropped on leaving it).
+    void SubscribeSceneHandlers();
+    void UnsubscribeSceneHandlers();
+    void OnShowEntitySuccess(const Framework::AnyRef& sender, const Framework::ShowEntitySuccessEventArgs& e);
+    void OnShowEntityFailure(const Framework::AnyRef& sender, const Framework::ShowEntityFailureEventArgs& e);
+    void OnShowEntityDependencyAsset(const Framework::AnyRef& sender, const Framework::ShowEntityDependencyAssetEventArgs& e);
+    void OnBattleEnter(const Framework::AnyRef& sender, const BattleEnterEventArgs& e);
+    void OnBattleExit(const Framework::AnyRef& sender, const BattleExitEventArgs& e);
+    void OnTweenComplete(int, Framework::AnyRef) {}
+    // ==== end of scene presentation ====
 
     // ---- defaults ----
     // "player.resource.{id}" = 0 for every row of the "Resources" table; when the
@@ -131,8 +297,6 @@ public:
     void TryConnectServer(const std::string& ip, int port);
     // Sends U2GS_Login (protocol version 1) on the game-server channel.
     void LoginToServer(const std::string& uid, const std::string& token);
-    // Logs, then closes the game-server channel when it exists and is connected.
-    void TryCloseConnectServer();
     // Cancels the parallel tasks, stops the sounds, marks the way back
     // (IsSwitchedAccount with the kept ids, else IsLoggedOut) and asks for the
     // start-up scene with the login procedure.
@@ -145,9 +309,6 @@ public:
     bool Ready() const { return m_Ready; }
     const std::string& ServerIP() const { return m_ServerIP; }
     int ServerPort() const { return m_ServerPort; }
-    bool FirstMonster = false;  // the first visitor spawned after entering gets the first role
-    // The player's current mode (nullptr outside the main game).
-    ModeBase* CurrentMode() const { return m_CurrentMode.get(); }
     // The kept ids of an account switch.
     const std::string& TempUserId() const { return m_TempUserId; }
     const std::string& TempToken() const { return m_TempToken; }
@@ -161,15 +322,104 @@ public:
     void TryReconnectServer();
     void TryReconnectServerAsyn();  // TryReconnectServer after the 5 s wait
     void EndReconnectWithSucc();
-    void EndReconnectWithFail();
     // U2GS_Reconnect with "player.server_token" and "player.accountID"; false when either is missing.
     bool SendReconnectMsgToServer();
     bool Reconnecting() const { return m_isReconnecting; }
     int ReconnectCount() const { return m_reconnectCount; }
 
+    // ==== connection (the life cycle adds connecting and the login message) ====
+    // Logs, then closes the game-server channel when it exists and is connected.
+    void TryCloseConnectServer();
+    // Acknowledges a new reconnection token (the empty U2GS_SetReconnectTokenSuccess).
+    void ResponseUpdateTokenOK();
+    // Ends a reconnection as failed: clears its state, closes the channel and
+    // raises ChannelLoggedOutEventArgs (state 0).
+    void EndReconnectWithFail();
+    // Set by a room that sent its output collection, cleared by that room when
+    // its building update arrives; while set, rooms ignore bubble clicks.
+    bool LockSendMSG() const { return m_lockSendMSG; }
+    void SetLockSendMSG(bool locked) { m_lockSendMSG = locked; }
+
+    // ==== request senders (game_controller_senders.cpp) ====
+    // Each fills its request's shared instance and sends it on the game-server
+    // channel (GameInstance::Network()->NetChannel()), which frames it at once:
+    // two calls in one frame send both values. Without a channel or a
+    // connection the request is dropped with a logged warning.
+    void ClaimFirstRecgargeReward(std::int8_t day);
+    void AddBuildingItem(int itemID, int buildType);
+    void SeasonChapterRank(std::int8_t season, std::int8_t seed);  // seed -1 reaches the server as 16-bit -1
+    void ChapterPass(std::int8_t chapter, std::int8_t part);
+    void AddGuideStep(std::int16_t newStep);
+    void OpenBox();
+    void ChangeEquip();     // m_change = true
+    void RemoveBoxEquip();  // m_change = false
+    void OperateBuilding(int buildingID, int OperateType);
+    // Sends nothing for an empty list or without a connected channel; true when
+    // the request was queued (only then does a room set LockSendMSG).
+    bool GetBuildingResource(std::vector<std::int8_t> buildings);
+    void UpCoach(std::int8_t coachID);  // nothing calls it
+    void SubmitMainTask();
+    void GetMainTask();
+    void SubmitDailyTask(std::int16_t taskID);
+    void GetDailyTask();
+    void OpenDailyActivityReward();
+    void Get7DaysTask();
+    void Submit7DaysTask(std::int16_t taskID);
+    void Open7DaysTaskReward(std::int8_t index);
+    void WatchAd();
+    void EquipStrengthen(std::int8_t pos);
+    void EquipRefining(std::int8_t pos);
+    void EquipRefiningLock(std::int8_t pos, std::int8_t index, bool isLock);
+    void EquipRefiningSaveAttribute(std::int8_t pos);    // m_suc = true
+    void EquipRefiningGiveUpAttribute(std::int8_t pos);  // m_suc = false
+    void UpBoxStage();
+    void GetBoxStageReward(std::int8_t stage);
+    void Get7DayData();
+    void Get7DayGift(std::int8_t day);
+    void GetLotusNextTime();
+    void StartLotus();
+    void EndLotus(bool getAll);
+    void GetChapterInfo();
+    void GetDrawInfo();
+    void StartDrawActivity(bool isLookAD);
+    void EndDrawActivity(std::int8_t endRound, bool isAD);
+    void ChallengeChapter();
+    void SelectCity(int cityId);
+    void CityRank(std::int8_t type, std::int8_t seed);  // seed widened to 16 bits
+    void SeasonChapterRankReward();
+    void GetSeasonChapterRankReward(std::int16_t chapter, bool all);
+    void Invite();
+    void InviteCode(std::string code);
+    void InviteReward(std::int8_t id);
+    void ChangeName(std::string name);
+    void ShopCount();
+    void ShopBuy(std::int8_t id);
+    void LookAd() {}  // no request exists for it: sends nothing (nothing calls it)
+    void ActiveCode(std::string code);
+    void GetAllMail();
+    void ReadMail(std::int64_t mailId);
+    void ReciveMail(std::int64_t mailId);
+    void DeleteMail(std::int64_t mailId);
+
+    // ==== server-state mirror (game_controller_mirror.cpp) ====
+    // Every decoded server message, on the main thread in arrival order: writes
+    // its data nodes, answers the few that need it, queues its events, then
+    // ReciveServerPacketArgs with its id. Values a node or table cannot hold
+    // are logged and leave the node as it was.
+    void AllMsgProc(Network::Messages::BaseMessage& message);
+
 private:
     friend class Singleton<GameController>;
     GameController() = default;
+    // ---- scene presentation ----
+    void ShowTip(std::string term, std::vector<Framework::TermParameter> params = {}, float highOffset = 0.0f, int sound = 0);
+    void Fly(UIEffectType type, Engine::Vector3 start, std::optional<Engine::Vector3> end);
+    int m_GuideHandEntityId = 0;  // 0 when none
+    int m_MapEntityId = 0;        // the last map show asked for, 0 when none
+    Engine::Ref<Framework::EntityLogic> m_ShownEnemy;
+    std::set<int> m_MissingStudentRates;  // unlocked-role counts logged since entering
+    OrvelKit::Subscriptions m_SceneSubscriptions;
+
 
     const Network::Messages::Building* FindBuilding(int buildingId) const;
     int ItemLevel(int type, int id) const;
@@ -191,10 +441,11 @@ private:
     std::string m_ServerIP;
     int m_ServerPort = 0;
     std::string m_TempUserId, m_TempToken, m_TempChannelId;
-    std::unique_ptr<ModeBase> m_CurrentMode;
     Framework::EventSubscriptions m_Subscriptions;
-    bool m_isReconnecting = false;
-    int m_reconnectCount = 0;
+    // ---- connection ----
+    bool m_lockSendMSG = false;     // an output collection awaits its building update
+    bool m_isReconnecting = false;  // the reconnection runs (nothing starts it)
+    int m_reconnectCount = 0;       // reconnection attempts so far
 };
 
 // The balance of a server resource id, "player.resource.{id}"; 0 when missing.

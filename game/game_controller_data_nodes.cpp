@@ -8,6 +8,7 @@
 #include "config/data_rows.h"
 #include "config/param_utility.h"
 #include "config/game_enums.h"
+#include "game/data_node_access.h"
 #include "game/data_node_paths.h"
 #include "kit/game_instance.h"
 #include "kit/timer_component.h"
@@ -17,36 +18,9 @@
 
 namespace OrvelGame {
 
-namespace {
-
-Framework::DataNodeComponent* Nodes() {
-    Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
-    if (nodes == nullptr) Engine::Log::Error("GameController: there is no data-node component.");
-    return nodes;
-}
-
-template <typename Path>
-typename Path::Var* Find(std::int64_t key) {
-    Framework::DataNodeComponent* nodes = Nodes();
-    if (nodes == nullptr) return nullptr;
-    std::optional<std::string> path = Path::Path(key);
-    return path ? nodes->GetData<typename Path::Var>(*path) : nullptr;
-}
-
-template <typename Path>
-typename Path::Var* Find() {
-    static_assert(!Path::Keyed);
-    Framework::DataNodeComponent* nodes = Nodes();
-    return nodes ? nodes->GetData<typename Path::Var>(Path::Pattern_) : nullptr;
-}
-
-template <typename T>
-const Framework::DataTable<T>* Table() {
-    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
-    return tables ? tables->GetDataTable<T>() : nullptr;
-}
-
-}  // namespace
+using NodeAccess::Find;
+using NodeAccess::Nodes;
+using NodeAccess::Table;
 
 std::int64_t ReadResourceBalance(int costTypeId) {
     const auto* v = Find<DataNodePath::Resource>(costTypeId);

@@ -9,9 +9,12 @@
 #include "game/flow_settings.h"
 #include "game/game_controller.h"
 #include "game/game_events.h"
-#include "game/guide_interface.h"
+#include "game/guide.h"
 #include "game/instantiated_object.h"
-#include "game/login_road_messages.h"
+#include "game/main_mode.h"
+#include "game/player.h"
+#include "game/request_channel.h"
+#include "game/scene_seams.h"
 #include "kit/condition_task.h"
 #include "kit/delay_task.h"
 #include "kit/game_instance.h"
@@ -38,11 +41,6 @@ constexpr float kLaunchCheckInterval = 0.5f;  // seconds, scaled
 constexpr float kReconnectWait = 5.0f;        // seconds, scaled
 constexpr int kMaxReconnectAttempts = 9;
 
-Framework::NetworkChannel* GameChannel() {
-    Framework::NetworkComponent* network = OrvelKit::GameInstance::Network();
-    return network ? network->NetChannel() : nullptr;
-}
-
 std::string NickName() {
     IPlayerInfo* info = AccountServices::PlayerInfo();
     return info ? info->NickName() : std::string();
@@ -66,7 +64,7 @@ void GameController::OnInit(OrvelKit::ProcedureOwner&) {
 }
 
 void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
-    FirstMonster = true;
+    SceneSeams::SetFirstMonster(true);
     if (Framework::ObjectPoolComponent* pools = OrvelKit::GameInstance::ObjectPool()) {
         if (!pools->HasObjectPool<InstantiatedObject>(InstantiatedObjectPoolName))
             pools->CreateSingleSpawnObjectPool<InstantiatedObject>(std::string(InstantiatedObjectPoolName), 60.0f,
@@ -77,6 +75,7 @@ void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
     if (procedureId != OrvelKit::ProcedureType::Game || !m_Running) return;
 
     m_Subscriptions.Clear();
+    SubscribeSceneHandlers();
     if (Framework::EventComponent* events = OrvelKit::GameInstance::Event()) {
         m_Subscriptions.Add<Framework::NetworkConnectedEventArgs>(
             *events, EventHandler::Bind<&GameController::OnNetworkConnected>(this));
@@ -95,10 +94,10 @@ void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
     if (m_CurrentSceneId == OrvelKit::SceneType::Game) {
         FlowSettings::SetBool(FlowSettings::IsLoggedOut, false);
         FlowSettings::SetBool(FlowSettings::IsSwitchedAccount, false);
-        if (m_CurrentMode) m_CurrentMode->OnDestroy();
-        m_CurrentMode = std::make_unique<MainMode>();
+        if (ModeBase* old = Player::Instance().CurrentMode()) old->OnDestroy();
+        Player::Instance().SetCurrentMode(std::make_unique<MainMode>());
     }
-    if (m_CurrentMode) m_CurrentMode->OnEnter();
+    if (ModeBase* mode = Player::Instance().CurrentMode()) mode->OnEnter();
 
     if (NickName().empty()) {
         if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI())
@@ -114,10 +113,9 @@ void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
         .SetCondition([] { return !NickName().empty() && !NameFormOpen(); })
         .SetAction([](OrvelKit::ConditionTask& t) {
             if (t.State() != OrvelKit::TaskState::Completed) return;
-            IGuide* guide = IGuide::Instance();
+            Guide& guide = Guide::Instance();
             Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
-            if (guide && setting && SettingExtension::GetGuideStepId(*setting) <= 10 && !guide->Guiding())
-                guide->OnEnter();
+            if (setting && SettingExtension::GetGuideStepId(*setting) <= 10 && !guide.Guiding()) guide.OnEnter();
         })
         .SetCheckInterval(kLaunchCheckInterval)
         .Start({}, true);
@@ -132,19 +130,20 @@ void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
 
 void GameController::OnUpdate(OrvelKit::ProcedureOwner&, int procedureId, float elapseSeconds, float) {
     if (procedureId != OrvelKit::ProcedureType::Game || !m_Running) return;
-    if (m_CurrentMode) m_CurrentMode->OnUpdate(elapseSeconds);
+    if (ModeBase* mode = Player::Instance().CurrentMode()) mode->OnUpdate(elapseSeconds);
 }
 
 void GameController::OnLeave(OrvelKit::ProcedureOwner&, int procedureId, bool isShutdown) {
     if (procedureId == OrvelKit::ProcedureType::Game && m_Running) {
         m_Ready = false;
         m_Subscriptions.Clear();
-        if (m_CurrentMode) m_CurrentMode->OnLeave();
+        UnsubscribeSceneHandlers();
+        if (ModeBase* mode = Player::Instance().CurrentMode()) mode->OnLeave();
         if (OrvelKit::TaskComponent* tasks = OrvelKit::GameInstance::Task())
             if (tasks->HasTaskGroup<OrvelKit::SerialTaskGroup>(LaunchTaskGroup))
                 tasks->CancelTaskGroup(LaunchTaskGroup);
         if (IPlayerInfo* info = AccountServices::PlayerInfo()) info->ClearMails();
-        if (IGuide* guide = IGuide::Instance()) guide->OnLeave();
+        Guide::Instance().OnLeave();
     }
     if (isShutdown) {
         Framework::ObjectPoolComponent* pools = OrvelKit::GameInstance::ObjectPool();
@@ -155,8 +154,8 @@ void GameController::OnLeave(OrvelKit::ProcedureOwner&, int procedureId, bool is
 
 void GameController::OnDestroy(OrvelKit::ProcedureOwner&, int procedureId) {
     if (procedureId != OrvelKit::ProcedureType::Game || !m_Running) return;
-    if (m_CurrentMode) m_CurrentMode->OnDestroy();
-    m_CurrentMode.reset();
+    if (ModeBase* mode = Player::Instance().CurrentMode()) mode->OnDestroy();
+    Player::Instance().SetCurrentMode(nullptr);
 }
 
 // ---- connection ----
@@ -170,7 +169,8 @@ void GameController::TryConnectServer(const std::string& ip, int port) {
         return;
     }
     if (network->NetChannel() == nullptr) {
-        auto helper = std::make_unique<OrvelKit::NetworkChannelHelper>(&LoginRoadMsgProc);
+        auto helper = std::make_unique<OrvelKit::NetworkChannelHelper>(
+            [this](M::BaseMessage& message) { AllMsgProc(message); });
         network->SetNetChannel(&network->CreateNetworkChannel(std::string(GameServerChannelName),
                                                               Framework::ServiceType::Tcp, std::move(helper)));
     }
@@ -184,18 +184,7 @@ void GameController::LoginToServer(const std::string& uid, const std::string& to
     login.m_uid = uid;
     login.m_token = token;
     login.m_protocolVersion = 1;
-    Framework::NetworkChannel* channel = GameChannel();
-    if (channel == nullptr) {
-        Engine::Log::Warning("GameController: there is no game-server channel; the login is not sent.");
-        return;
-    }
-    channel->Send(login);
-}
-
-void GameController::TryCloseConnectServer() {
-    Engine::Log::Error("主动断开与服务器的连接");
-    Framework::NetworkChannel* channel = GameChannel();
-    if (channel != nullptr && channel->Connected()) channel->Close();
+    SendRequest(login);
 }
 
 // ---- connection loss in the main game ----
@@ -271,7 +260,7 @@ void GameController::ProcNetException() {
 }
 
 void GameController::TryReconnectServer() {
-    Framework::NetworkChannel* channel = GameChannel();
+    Framework::NetworkChannel* channel = GameServerChannel();
     if (channel != nullptr && !channel->Connected()) channel->Connect(m_ServerIP, m_ServerPort);
 }
 
@@ -292,23 +281,15 @@ void GameController::EndReconnectWithSucc() {
     if (!SendReconnectMsgToServer()) EndReconnectWithFail();
 }
 
-void GameController::EndReconnectWithFail() {
-    m_isReconnecting = false;
-    m_reconnectCount = 0;
-    TryCloseConnectServer();
-    RaiseEvent(this, ChannelLoggedOutEventArgs::Create(0));
-}
-
 bool GameController::SendReconnectMsgToServer() {
     const std::string* token = ReadText(DataNodePath::ServerToken::Pattern_);
     const std::string* uid = ReadText(DataNodePath::AccountID::Pattern_);
-    Framework::NetworkChannel* channel = GameChannel();
-    if (token == nullptr || uid == nullptr || channel == nullptr) return false;
+    if (token == nullptr || uid == nullptr) return false;
     M::U2GS_Reconnect& request = M::U2GS_Reconnect::sharedInstance();
     request.DoReset();
     request.m_uid = *uid;
     request.m_token = *token;
-    return channel->Send(request);
+    return SendRequest(request);
 }
 
 }  // namespace OrvelGame

@@ -2,6 +2,7 @@
 #include "game/flow_settings.h"
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
+#include "game/request_channel.h"
 #include "kit/game_instance.h"
 #include "kit/startup_procedures.h"
 #include "platform/engine/log.h"
@@ -66,10 +67,6 @@ const char* KeyOf(M::MessageType id) {
     }
 }
 
-Framework::NetworkChannel* GameChannel() {
-    Framework::NetworkComponent* network = OrvelKit::GameInstance::Network();
-    return network ? network->NetChannel() : nullptr;
-}
 
 }  // namespace
 
@@ -78,11 +75,10 @@ void ProcedureGetMustData::OnEnter(ProcedureOwner& owner) {
     m_gotFlag.clear();
     m_Waited = 0.0f;
     Subscribe<&ProcedureGetMustData::OnReciveServerPacket>(this);
-    Framework::NetworkChannel* channel = GameChannel();
     for (const FetchStep& step : kFetch) {
         M::BaseMessage& request = step.request();
         request.DoReset();
-        if (channel != nullptr) channel->Send(request);
+        SendRequest(request);
         if (*step.key != '\0') m_gotFlag[step.key] = false;
     }
 }
@@ -109,7 +105,7 @@ void ProcedureGetMustData::OnUpdate(ProcedureOwner& owner, float elapseSeconds, 
         Engine::Log::Error("Player is null");
     }
     // The fetch gives up when the connection drops or the replies are late.
-    Framework::NetworkChannel* channel = GameChannel();
+    Framework::NetworkChannel* channel = GameServerChannel();
     if (channel == nullptr || !channel->Connected()) {
         GiveUp(owner, "the game-server connection was lost during the initial fetch");
         return;

@@ -7,6 +7,7 @@
 #include "game/flow_settings.h"
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
+#include "game/request_channel.h"
 #include "kit/delay_task.h"
 #include "kit/game_instance.h"
 #include "kit/task_component.h"
@@ -178,8 +179,7 @@ void ProcedureLogin::OnReceiveServerInfo(const Framework::AnyRef&, const Framewo
 }
 
 void ProcedureLogin::ConnectToServer(const std::string& ip, int port) {
-    Framework::NetworkComponent* network = OrvelKit::GameInstance::Network();
-    Framework::NetworkChannel* channel = network ? network->NetChannel() : nullptr;
+    Framework::NetworkChannel* channel = GameServerChannel();
     if (channel != nullptr && channel->Connected()) {
         // Connected but not logged in (the login reply did not come): ask again.
         LoginToServer();

@@ -31,6 +31,8 @@ public:
     void ResetTimer(std::string_view name);  // zeroes the count, keeps the running flag
     // Whole seconds counted; 0 for an unknown name.
     int GetTimerCount(std::string_view name) const;
+    // Whether a timer of that name exists (never logs).
+    bool HasTimer(std::string_view name) const { return m_timers.find(name) != m_timers.end(); }
 
 protected:
     void Update() override;

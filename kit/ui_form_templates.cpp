@@ -1,12 +1,21 @@
 #include "kit/ui_form_templates.h"
 
 #include "kit/ui_extension.h"
+#include "platform/engine/canvas.h"
 #include "platform/engine/transform.h"
 
 namespace OrvelKit {
 
-void BuildEmptyUIForm(Engine::SceneObject& root) {
+void PrepareFormRoot(Engine::SceneObject& root) {
     root.AddRectTransform();
+    root.GetOrAddComponent<Engine::Canvas>();
+    auto& scaler = root.GetOrAddComponent<Engine::CanvasScaler>();
+    scaler.SetReferenceResolution({1080.0f, 1920.0f});
+    scaler.SetMatchMode(Engine::CanvasScaler::ScreenMatchMode::Expand);
+}
+
+void BuildEmptyUIForm(Engine::SceneObject& root) {
+    PrepareFormRoot(root);
     root.AddComponent<EmptyUIForm>();
 }
 

@@ -23,7 +23,12 @@ public:
     EmptyUIForm(const EmptyUIForm&) = default;
 };
 
-// A root with a rect transform and an EmptyUIForm.
+// Every form template's root: a rect transform, a screen canvas and its
+// scaler, which fits the form to the screen from the 1080 x 1920 reference
+// resolution, keeping the whole reference area on the screen (Expand).
+void PrepareFormRoot(Engine::SceneObject& root);
+
+// A prepared root with an EmptyUIForm.
 void BuildEmptyUIForm(Engine::SceneObject& root);
 
 // Registers the empty template for every row whose template path has no

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the optimised game and runs it headless; extra arguments go to the game.
+# Builds the optimised game and runs it headless; extra arguments go to the
+# game (scripts/run.sh --window plays it in a window).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh

@@ -6,6 +6,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libfmt-dev nlohmann-json3-dev libpugixml-dev
   libasio-dev libcpp-httplib-dev libssl-dev libcli11-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
+  xvfb xauth fonts-noto-cjk fonts-dejavu-core
   python3
 )
 missing=()

@@ -16,7 +16,13 @@ logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 pids=()
 for b in "${binaries[@]}"; do
-  "$b" --gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=3 --gtest_brief=1 >"$logs/$(basename "$b").log" 2>&1 &
+  args=(--gtest_shuffle --gtest_random_seed="$seed" --gtest_repeat=3 --gtest_brief=1)
+  if [[ "$(basename "$b")" == *_window_tests ]]; then
+    # Window tests need a display: a virtual one, without leak checks (as in CTest).
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$b" "${args[@]}" >"$logs/$(basename "$b").log" 2>&1 &
+  else
+    "$b" "${args[@]}" >"$logs/$(basename "$b").log" 2>&1 &
+  fi
   pids+=($!)
 done
 failed=0

@@ -14,7 +14,7 @@
 #include "platform/framework/event_component.h"
 #include "platform/framework/resource_component.h"
 #include "venue/ai_entity.h"
-#include "venue/normal_entity_data.h"
+#include "game/normal_entity_data.h"
 #include "venue/venue_layout.h"
 
 namespace {

@@ -1,8 +1,10 @@
-// The canvas side of UI objects, as data (nothing draws yet): canvases with
-// their sorting, alpha groups, and the hit-test flag that lets an object tree
-// receive pointer hits. Widgets are further components on the same objects.
+// The canvas side of UI objects: canvases with their sorting, the scaler that
+// fits a screen canvas to the screen, alpha groups, and the hit-test flag that
+// lets an object tree receive pointer hits. Widgets are further components on
+// the same objects; a window draws them (nothing draws headless).
 #pragma once
 #include "platform/engine/behaviour.h"
+#include "platform/engine/math.h"
 
 namespace Engine {
 
@@ -29,6 +31,49 @@ private:
     bool overrideSorting_ = false;
     int sortingOrder_ = 0;
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+};
+
+// Fits its screen-space canvas to the screen: the canvas's rect covers the
+// screen, in units of the reference resolution scaled by one factor, so that
+// a template authored for the reference screen keeps its proportions on any
+// screen; positions on the canvas are then screen pixels. Only the outermost
+// scaler acts (one on a canvas under a scaled canvas does nothing). It lays
+// the canvas out when enabled and at every late update, following the
+// screen's size.
+class CanvasScaler final : public Behaviour {
+public:
+    enum class ScreenMatchMode {
+        MatchWidthOrHeight,  // between the width's and the height's ratio, by MatchWidthOrHeight
+        Expand,              // the smaller ratio: the whole reference area fits on the screen
+        Shrink,              // the larger ratio: the reference area covers the screen
+    };
+
+    CanvasScaler() = default;
+    CanvasScaler(const CanvasScaler&) = default;
+
+    Vector2 ReferenceResolution() const { return referenceResolution_; }  // pixels
+    void SetReferenceResolution(Vector2 pixels);  // sides below 1 become 1
+    ScreenMatchMode MatchMode() const { return matchMode_; }
+    void SetMatchMode(ScreenMatchMode mode) { matchMode_ = mode; }
+    // 0 follows the width, 1 the height, in between a geometric blend.
+    float MatchWidthOrHeight() const { return match_; }
+    void SetMatchWidthOrHeight(float match) { match_ = Clamp01(match); }
+
+    // Screen pixels per canvas unit on a screen of that size (pixels).
+    float ScaleFactor(Vector2 screenSize) const;
+    // Lays the canvas out over the current screen now (when this scaler acts).
+    void Apply();
+    // An enabled canvas on its object, in a screen mode, and no enabled scaler above.
+    bool Acts() const;
+
+protected:
+    void OnEnable() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+
+private:
+    Vector2 referenceResolution_{1080.0f, 1920.0f};  // pixels
+    ScreenMatchMode matchMode_ = ScreenMatchMode::MatchWidthOrHeight;
+    float match_ = 0.0f;
 };
 
 // Multiplies the alpha of everything under it; can turn off interaction.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <typeindex>
 
@@ -79,7 +81,11 @@ TEST(Registry, GetOrCreateTableMakesOneTablePerNameOfTheRightRowClass) {
             EXPECT_EQ(&info.getOrCreateTable(tables, name), &table) << name;
         }
     }
-    EXPECT_EQ(tables.Count(), 2 * AllRowClasses().size());
+    // The exam table is itself named "Test", so its variant is the same table.
+    const auto namedTest = std::count_if(AllRowClasses().begin(), AllRowClasses().end(),
+                                         [](const RowClassInfo& info) { return info.tableName == "Test"; });
+    EXPECT_EQ(namedTest, 1);
+    EXPECT_EQ(tables.Count(), 2 * AllRowClasses().size() - 1);
     ASSERT_NE(tables.GetDataTable<DRScene>("Test"), nullptr);
 }
 

@@ -186,7 +186,8 @@ TEST(EventCatalogue, EveryClassHasItsOwnIdAndComesBackFromItsPool) {
     }
     EXPECT_EQ(perFile["server_events"], 49);  // raised by the server-state mirror
     EXPECT_EQ(perFile["flow_events"], 11);    // 7 of the game's flow and 4 of the account layer
-    EXPECT_EQ(perFile["venue_events"] + perFile["form_events"] + perFile["cell_events"] + perFile["screen_events"], 51);
+    // local events, with the two of the battle screens
+    EXPECT_EQ(perFile["venue_events"] + perFile["form_events"] + perFile["cell_events"] + perFile["screen_events"], 53);
     EXPECT_EQ(perFile["idle_events"], 19);  // declared, never raised
 }
 

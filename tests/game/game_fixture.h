@@ -1,9 +1,11 @@
 // A world on a manual clock whose shell carries the services the game state
-// reads through GameInstance: data nodes, events, tables and the timers.
+// reads through GameInstance: data nodes, events, tables, the timers and the
+// settings (in memory) and the network component (with no game-server channel).
 #pragma once
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,12 +18,16 @@
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/event_component.h"
+#include "platform/framework/memory_setting_helper.h"
+#include "platform/framework/network_component.h"
+#include "platform/framework/setting_component.h"
 
 namespace GameTest {
 
 class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
+        setting.SetHelper(std::make_unique<Framework::MemorySettingHelper>());
         shell.AddComponent<OrvelKit::GameInstance>();
         world.RunFrame();  // the shell gathers its services (the missing ones are logged)
         Engine::Log::Clear();
@@ -48,6 +54,8 @@ protected:
     Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
     Framework::DataTableComponent& tables = shell.AddComponent<Framework::DataTableComponent>();
     OrvelKit::TimerComponent& timers = shell.AddComponent<OrvelKit::TimerComponent>();
+    Framework::SettingComponent& setting = shell.AddComponent<Framework::SettingComponent>();
+    Framework::NetworkComponent& network = shell.AddComponent<Framework::NetworkComponent>();
     OrvelGame::GameController& controller = OrvelGame::GameController::Instance();
 };
 

@@ -8,27 +8,15 @@
 #include "config/data_rows.h"
 #include "game/data_node_paths.h"
 #include "game/data_node_vars.h"
+#include "fake_building_map.h"
 #include "game_fixture.h"
 
 namespace {
 
 using namespace OrvelGame;
 
-struct FakeRoom final : IOutputRoom {
-    const OrvelKit::DRBuild* row = nullptr;
-    int perMinute = 0;
-    const OrvelKit::DRBuild* BuildData() const override { return row; }
-    int GetIncomingPerMinute() const override { return perMinute; }
-};
-
-struct FakeMap final : Engine::Object, IBuildingMap {
-    std::vector<const IOutputRoom*> exercise, leisure, test;
-    const IOutputRoom* booth = nullptr;
-    std::vector<const IOutputRoom*> ExerciseRooms() const override { return exercise; }
-    std::vector<const IOutputRoom*> LeisureRooms() const override { return leisure; }
-    std::vector<const IOutputRoom*> TestRooms() const override { return test; }
-    const IOutputRoom* BoothRoom() const override { return booth; }
-};
+using GameTest::FakeMap;
+using GameTest::FakeRoom;
 
 constexpr std::int64_t kNow = 1'000'000;  // s, "player.serverTime"
 

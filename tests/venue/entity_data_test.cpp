@@ -5,7 +5,7 @@
 #include "platform/engine/reference_pool.h"
 #include "venue/accessory_entity_data.h"
 #include "venue/child_entity_data.h"
-#include "venue/monster_data.h"
+#include "game/monster_data.h"
 
 namespace {
 

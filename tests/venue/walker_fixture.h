@@ -10,7 +10,7 @@
 #include "platform/framework/entity_component.h"
 #include "tests/kit/kit_fixture.h"
 #include "venue/ai_entity.h"
-#include "venue/normal_entity_data.h"
+#include "game/normal_entity_data.h"
 
 namespace VenueTest {
 

@@ -19,6 +19,8 @@
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
 #include "game/instantiated_object.h"
+#include "game/main_mode.h"
+#include "game/player.h"
 #include "kit/game_instance.h"
 #include "kit/startup_procedures.h"
 #include "kit/startup_scene.h"
@@ -137,18 +139,21 @@ TEST_F(LoginRoad, FromTheNoticeBoardToTheMainGameAndBackAfterAKickOut) {
     ASSERT_TRUE(WalkToMain());
     EXPECT_EQ(controller.ServerIP(), "127.0.0.1");
     EXPECT_EQ(controller.ServerPort(), server->GamePort());
-    ASSERT_NE(dynamic_cast<OrvelGame::MainMode*>(controller.CurrentMode()), nullptr);
+    ASSERT_NE(dynamic_cast<OrvelGame::MainMode*>(OrvelGame::Player::Instance().CurrentMode()), nullptr);
     const auto* token = GameInstance::DataNode()->GetData<Framework::VarString>("player.token");
     ASSERT_NE(token, nullptr);
     EXPECT_FALSE(Engine::Log::Contains(token->Value()));
     const std::size_t pools = GameInstance::ObjectPool()->Count();
 
-    // The login, then the 17 requests of the fetch in their order.
+    // The login, the season ranking its reply asks for, the 17 requests of the
+    // fetch in their order, then the chapter pass the chapter reply asks for.
     const std::vector<std::uint16_t> expected{
-        M::MSG_U2GS_Login, M::MSG_U2GS_Resources, M::MSG_U2GS_Buildings, M::MSG_U2GS_Items, M::MSG_U2GS_Coaches,
+        M::MSG_U2GS_Login, M::MSG_U2GS_SeasonChapterRank, M::MSG_U2GS_Resources, M::MSG_U2GS_Buildings, M::MSG_U2GS_Items, M::MSG_U2GS_Coaches,
         M::MSG_U2GS_Guide, M::MSG_U2GS_Owner, M::MSG_U2GS_Box, M::MSG_U2GS_Invite, M::MSG_U2GS_ShopCount,
         M::MSG_U2GS_Chapter, M::MSG_U2GS_7Day, M::MSG_U2GS_Task, M::MSG_U2GS_Draw, M::MSG_U2GS_DailyTask,
-        M::MSG_U2GS_Mail, M::MSG_U2GS_SeasonChapterRankReward, M::MSG_U2GS_7DaysTask};
+        M::MSG_U2GS_Mail, M::MSG_U2GS_SeasonChapterRankReward, M::MSG_U2GS_7DaysTask, M::MSG_U2GS_ChapterPass};
+    // The chapter pass may still be on its way when the main game is entered.
+    ASSERT_TRUE(RunUntil([&] { return Received(M::MSG_U2GS_ChapterPass) == 1; }));
     EXPECT_EQ(RequestIds(server->ReceivedFrames()), expected);
     EXPECT_EQ(server->ServerListRequests().size(), 1u);
 
@@ -164,12 +169,13 @@ TEST_F(LoginRoad, FromTheNoticeBoardToTheMainGameAndBackAfterAKickOut) {
     ASSERT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureLogin>() && Form<OrvelFrame::LoginForm>(FormType::U_Login); }));
     EXPECT_TRUE(Setting(OrvelGame::FlowSettings::IsLoggedOut));
     EXPECT_EQ(Form<OrvelFrame::ProtocolForm>(FormType::U_Protocol), nullptr);
-    EXPECT_EQ(controller.CurrentMode() != nullptr && controller.CurrentMode()->Ready(), false);
+    EXPECT_EQ(OrvelGame::Player::Instance().CurrentMode() != nullptr && OrvelGame::Player::Instance().CurrentMode()->Ready(), false);
 
     // A second login reaches the main game again; the pool is made only once.
     ASSERT_TRUE(WalkToMain());
     EXPECT_FALSE(Setting(OrvelGame::FlowSettings::IsLoggedOut));
-    EXPECT_EQ(RequestIds(server->ReceivedFrames()).size(), 18u);
+    ASSERT_TRUE(RunUntil([&] { return Received(M::MSG_U2GS_ChapterPass) == 1; }));
+    EXPECT_EQ(RequestIds(server->ReceivedFrames()).size(), expected.size());
     EXPECT_TRUE(GameInstance::ObjectPool()->HasObjectPool<OrvelGame::InstantiatedObject>(
         GameController::InstantiatedObjectPoolName));
     EXPECT_EQ(GameInstance::ObjectPool()->Count(), pools);

@@ -1,4 +1,4 @@
-#include "venue/normal_entity_data.h"
+#include "game/normal_entity_data.h"
 
 #include "kit/entity_extension.h"
 

@@ -1,4 +1,4 @@
-#include "venue/monster_data.h"
+#include "game/monster_data.h"
 
 namespace OrvelGame {
 

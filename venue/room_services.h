@@ -1,0 +1,92 @@
+// What the rooms use of the game that is not built yet: the player's
+// balances and local payments (Player), the tutorial's current step (Guide),
+// and the game controller's collection sender and lock, visitor spawn, tips,
+// resource flight and pooled effects. Each is the least
+// the rooms need, named as the game names it; the issues that build Player,
+// Guide, the senders and the scene helpers implement these and install them.
+// Tests install fakes. Nothing here is owned.
+//
+// Without an installed service the rooms log a warning and go on neutrally:
+// nothing is paid or sent, and the tutorial counts as not running.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/scene_object.h"
+
+namespace OrvelGame {
+
+// The player's balances and local payments (they update the player-record
+// mirror and raise resource events; the server applies the real change).
+class IPlayer {
+public:
+    virtual ~IPlayer() = default;
+    virtual std::int64_t GetItemNum(int costType) const = 0;
+    // num is the signed change; false when the balance would go negative.
+    virtual bool AddCoin(int num, bool playEffect) = 0;
+    virtual bool AddFame(int num, bool playEffect) = 0;
+    virtual bool AddItem(int num, int costType, bool playEffect) = 0;
+    // The advert double-income multiple (1 while it is off).
+    virtual float CurrentAdIncomeMultiple() const = 0;
+    virtual bool IgnoreSceneClick() const = 0;
+    // Asks the server for the main task again.
+    virtual void UpdateMainTask() = 0;
+};
+
+// The tutorial.
+class IGuide {
+public:
+    virtual ~IGuide() = default;
+    // The current step (Guide.m_StepId; 0 None ... 11 End).
+    virtual int GuideStep() const = 0;
+};
+
+// The game controller's operations the rooms call.
+class IRoomController {
+public:
+    virtual ~IRoomController() = default;
+    // The collection request (U2GS_ReceiptBuilding); true when it was queued.
+    virtual bool GetBuildingResource(std::vector<std::int8_t> buildings) = 0;
+    virtual bool LockSendMSG() const = 0;
+    virtual void SetLockSendMSG(bool locked) = 0;
+    // Shows a visitor (birth mode, advert visitor, position, room index).
+    virtual void ShowMonster(int birthMode, bool ad, Engine::Vector3 position, int roomIndex) = 0;
+    virtual void ShowNotEnoughFameTip() = 0;
+    virtual void ShowNotEnoughCoinTip() = 0;
+    // A plain notice tip with a localisation term.
+    virtual void ShowTip(const char* term) = 0;
+    // Flies the resource of costType from a screen position to its HUD item.
+    virtual void PlayUIEffectGetResource(int costType, Engine::Vector3 start) = 0;
+    // A pooled effect object of a template under parent (taken from the pool
+    // "AllInstantiatedObjects", or loaded, instantiated and registered): ready
+    // gets it, active, in this or a later frame, or nullptr when it cannot be
+    // had. ReturnEffect gives it back to the pool.
+    virtual void TakeEffect(std::string_view assetPath, Engine::SceneObject& parent,
+                            std::function<void(Engine::SceneObject* effect)> ready) = 0;
+    virtual void ReturnEffect(Engine::SceneObject* effect) = 0;
+};
+
+class RoomServices {
+public:
+    static IPlayer* Player() { return player_; }
+    static IGuide* Guide() { return guide_; }
+    static IRoomController* Controller() { return controller_; }
+
+    static void Install(IPlayer* player, IGuide* guide, IRoomController* controller) {
+        player_ = player;
+        guide_ = guide;
+        controller_ = controller;
+    }
+    static void Uninstall() { Install(nullptr, nullptr, nullptr); }
+
+private:
+    static inline IPlayer* player_ = nullptr;
+    static inline IGuide* guide_ = nullptr;
+    static inline IRoomController* controller_ = nullptr;
+};
+
+}  // namespace OrvelGame
