@@ -4,7 +4,8 @@
 //   game_controller_connection.cpp  closing the game-server channel
 //   game_controller_senders.cpp     one sender per request
 //   game_controller_mirror.cpp      AllMsgProc, the server-state mirror
-// The life cycle and the scene operations join it in their own files.
+//   game_controller_flow.cpp        life cycle, connecting, login, the way back
+//   game_controller_scene.cpp, game_controller_tips.cpp  scene operations
 //
 // The getters never fail: a missing node (or a missing service) reads as the
 // neutral value each one names.
