@@ -206,13 +206,21 @@ TEST_F(LoginRoad, AMissedHeartbeatLeadsBackToLogin) {
 }
 
 TEST_F(LoginRoad, AWithheldFetchReplyTimesOutAndTheLoginFormCanLogInAgain) {
-    GameInstance::Setting()->SetFloat(OrvelGame::FlowSettings::InitialFetchTimeout, 2.0f);  // seconds, real
+    // Frames outrun the server's replies: the time-out drops to 2 s (real) only
+    // once every other keyed reply is in, so that MainTask alone is missing.
+    GameInstance::Setting()->SetFloat(OrvelGame::FlowSettings::InitialFetchTimeout, 3600.0f);
     server->Withhold(M::MSG_U2GS_Task);
     ASSERT_TRUE(Walk([] { return Is<OrvelGame::ProcedureGetMustData>(); }));
     const std::uint64_t entered = Engine::Time::FrameCount();
+    auto& fetch = *GameInstance::Procedure()->GetProcedure<OrvelGame::ProcedureGetMustData>();
+    ASSERT_TRUE(RunUntil([&] {
+        return std::all_of(fetch.GotFlags().begin(), fetch.GotFlags().end(),
+                           [](const auto& flag) { return flag.second || flag.first == "MainTask"; });
+    }));
+    GameInstance::Setting()->SetFloat(OrvelGame::FlowSettings::InitialFetchTimeout, 2.0f);
     ASSERT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureLogin>(); }));
     EXPECT_GE(Engine::Time::FrameCount() - entered, 60u);  // 2 s at 30 frames per second
-    EXPECT_TRUE(Engine::Log::Contains("timed out after 2 s waiting for MainTask"));
+    EXPECT_TRUE(Engine::Log::Contains("timed out after 2 s waiting for MainTask;"));
     EXPECT_TRUE(Setting(OrvelGame::FlowSettings::IsLoggedOut));
     EXPECT_EQ(server->OpenConnectionCount(), 0u);
     server->ClearReplies();
