@@ -6,6 +6,8 @@
 // failure ends the run at once with exit code 1; so does --window without a
 // display. A restart request (the base component's) tears the world down and
 // builds it again; --frames counts the frames of every world of the run.
+// The game logs in to the login server of --server HOST:PORT, or to the
+// loopback game server it starts in-process (app/login_road.h).
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +25,8 @@
 #include "cloud/user_manager.h"
 #include "config/state/state_sources.h"
 #include "game/account_interfaces.h"
-#include "game/procedure_init_data_node.h"
+#include "app/login_road.h"
+#include "game/game_procedures.h"
 #include "kit/game_instance.h"
 #include "kit/setting_helper.h"
 #include "kit/startup_runner.h"
@@ -72,6 +75,8 @@ int main(int argc, char** argv) {
     app.add_option("--updatable", readWriteFolder,
                    "Updatable resource mode: check the version and download resources into this folder");
     app.add_option("--seed", seed, "Seed of the gameplay random draws (default: one from the operating system)");
+    std::string server;
+    app.add_option("--server", server, "Notice board and server list at HOST:PORT (default: the loopback server, in-process)");
     app.add_flag("--window", useWindow, "Play in a window instead of headless");
     app.add_option("--width", windowOptions.width, "Window width in pixels")->check(CLI::PositiveNumber);
     app.add_option("--height", windowOptions.height, "Window height in pixels")->check(CLI::PositiveNumber);
@@ -110,20 +115,20 @@ int main(int argc, char** argv) {
 
     // The account layer behind the game's and the settings' interfaces; the
     // singletons live for the run.
+    std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server);
+    if (!loginRoad) return EXIT_FAILURE;
     static OrvelGame::ChannelSDKLookup channelSDK;  // the shell's ChannelSDKDriver
     OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
                                         nullptr, &channelSDK);
     OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
 
-    OrvelKit::StartupRunner runner([&readWriteFolder](Engine::World& world) {
+    OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad](Engine::World& world) {
         world.SetFrameClock(std::make_unique<Engine::RealClock>());
         OrvelKit::StartupSceneOptions options;
         options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
         options.readWriteFolder = readWriteFolder;
         options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
-        options.addGameProcedures = [](Framework::ProcedureComponent& procedures) {
-            procedures.AddProcedure<OrvelGame::ProcedureInitDataNode>();
-        };
+        options.addGameProcedures = &OrvelGame::AddGameProcedures;
         options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
         // This desktop's stand-ins for the Android layer and the channel SDK.
         options.addMobileSDK = [](Engine::SceneObject& shell) {
@@ -132,6 +137,8 @@ int main(int argc, char** argv) {
         options.addChannelSDK = [](Engine::SceneObject& shell) {
             OrvelGame::AddChannelSDKDriver(shell, std::make_unique<Sdk::DesktopChannelSdk>());
         };
+        options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
+        loginRoad->OnWorldBuilt();
         OrvelKit::BuildStartupScene(world, std::move(options));
         // The cloud component's behaviour is the account layer's.
         if (auto* cloud = Framework::ComponentRegistry::Get<OrvelKit::CloudComponent>())
@@ -152,6 +159,7 @@ int main(int argc, char** argv) {
         if (window) window->PumpEvents(world);
         world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
         ++framesRun;
+        loginRoad->OnFrame();
         if (window) {
             window->Draw(world);
             if (!screenshot.empty() && framesRun == static_cast<std::uint64_t>(frames)) {
@@ -192,6 +200,7 @@ int main(int argc, char** argv) {
     const Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
     fmt::print("Procedures: {}\n", fmt::join(sequence, " -> "));
     fmt::print("Tables loaded: {}\n", tables ? tables->Count() : 0);
+    fmt::print("{}\n", loginRoad->Report());
 
     if (stopSignal != 0)
         Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal), framesRun,
@@ -212,5 +221,6 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     fmt::print("Handed over to the game at frame {}\n", handoverFrame);
+    if (frames > 0 && stopSignal == 0 && !loginRoad->ReachedMain()) return EXIT_FAILURE;
     return EXIT_SUCCESS;
 }

@@ -4,7 +4,8 @@
 //   game_controller_connection.cpp  closing the game-server channel
 //   game_controller_senders.cpp     one sender per request
 //   game_controller_mirror.cpp      AllMsgProc, the server-state mirror
-// The life cycle and the scene operations join it in their own files.
+//   game_controller_flow.cpp        life cycle, connecting, login, the way back
+//   game_controller_scene.cpp, game_controller_tips.cpp  scene operations
 //
 // The getters never fail: a missing node (or a missing service) reads as the
 // neutral value each one names.
@@ -14,14 +15,18 @@
 #include <concepts>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/building_map.h"
+#include "kit/procedure_base.h"
 #include "kit/singleton.h"
 #include "platform/engine/object.h"
+#include "platform/framework/event_component.h"
+#include "platform/framework/network_events.h"
 
 namespace Network::Messages {
 class BaseMessage;
@@ -275,6 +280,54 @@ public:
 
     int UnlockedMonsterCount = 0;  // cache of GetUnlockedMonsterCount, 0 = not computed
 
+    // ==== life cycle, connection and the way back to login (game_controller_flow.cpp) ====
+    static constexpr std::string_view InstantiatedObjectPoolName = "AllInstantiatedObjects";
+    static constexpr std::string_view LaunchTaskGroup = "Launch";
+    static constexpr std::string_view GameServerChannelName = "GameServer";
+
+    // Called by the main procedure with its state machine and procedure type.
+    void OnInit(OrvelKit::ProcedureOwner& owner);
+    void OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId);
+    void OnUpdate(OrvelKit::ProcedureOwner& owner, int procedureId, float elapseSeconds, float realElapseSeconds);
+    void OnLeave(OrvelKit::ProcedureOwner& owner, int procedureId, bool isShutdown);
+    void OnDestroy(OrvelKit::ProcedureOwner& owner, int procedureId);
+
+    // Stores the address, makes the "GameServer" channel once, and connects it
+    // unless it is connected already. An address that is no IP address is
+    // reported by the channel's error event.
+    void TryConnectServer(const std::string& ip, int port);
+    // Sends U2GS_Login (protocol version 1) on the game-server channel.
+    void LoginToServer(const std::string& uid, const std::string& token);
+    // Cancels the parallel tasks, stops the sounds, marks the way back
+    // (IsSwitchedAccount with the kept ids, else IsLoggedOut) and asks for the
+    // start-up scene with the login procedure.
+    void BackToLoginForm(bool switched, const std::string& userId = {}, const std::string& token = {},
+                         const std::string& channelId = {});
+    // Raises ChannelLoggedInEventArgs (state 0) with the kept ids (nothing calls it).
+    void ContinueLoginAfterSwitchedAccount();
+
+    bool Running() const { return m_Running; }
+    bool Ready() const { return m_Ready; }
+    const std::string& ServerIP() const { return m_ServerIP; }
+    int ServerPort() const { return m_ServerPort; }
+    // The kept ids of an account switch.
+    const std::string& TempUserId() const { return m_TempUserId; }
+    const std::string& TempToken() const { return m_TempToken; }
+    const std::string& TempChannelId() const { return m_TempChannelId; }
+
+    // Reconnection (nothing starts it): on the first call it marks the
+    // reconnection and connects again; each later call counts an attempt and
+    // gives up after 9, else tries again in 5 s of scaled time.
+    void ProcNetException();
+    void StartReconnectServer() { ProcNetException(); }
+    void TryReconnectServer();
+    void TryReconnectServerAsyn();  // TryReconnectServer after the 5 s wait
+    void EndReconnectWithSucc();
+    // U2GS_Reconnect with "player.server_token" and "player.accountID"; false when either is missing.
+    bool SendReconnectMsgToServer();
+    bool Reconnecting() const { return m_isReconnecting; }
+    int ReconnectCount() const { return m_reconnectCount; }
+
     // ==== connection (the life cycle adds connecting and the login message) ====
     // Logs, then closes the game-server channel when it exists and is connected.
     void TryCloseConnectServer();
@@ -375,6 +428,21 @@ private:
     Engine::Ref<Engine::Object> buildingMapLife_;
     IBuildingMap* buildingMap_ = nullptr;  // read only while buildingMapLife_ lives
 
+    // ---- life cycle and connection ----
+    void OnNetworkConnected(const Framework::AnyRef& sender, const Framework::NetworkConnectedEventArgs& e);
+    void OnNetworkError(const Framework::AnyRef& sender, const Framework::NetworkErrorEventArgs& e);
+    void OnNetworkClosed(const Framework::AnyRef& sender, const Framework::NetworkClosedEventArgs& e);
+    void OnNetworkMissHeartBeat(const Framework::AnyRef& sender, const Framework::NetworkMissHeartBeatEventArgs& e);
+    void OnNetworkCustomError(const Framework::AnyRef& sender, const Framework::NetworkCustomErrorEventArgs& e);
+    void LoseConnection(std::string_view why);
+
+    bool m_Running = false;
+    bool m_Ready = false;
+    int m_CurrentSceneId = 0;
+    std::string m_ServerIP;
+    int m_ServerPort = 0;
+    std::string m_TempUserId, m_TempToken, m_TempChannelId;
+    Framework::EventSubscriptions m_Subscriptions;
     // ---- connection ----
     bool m_lockSendMSG = false;     // an output collection awaits its building update
     bool m_isReconnecting = false;  // the reconnection runs (nothing starts it)

@@ -6,5 +6,5 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEL_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j "$(nproc)" --target orvel
-if [ $# -eq 0 ]; then set -- --headless --frames 90; fi
+if [ $# -eq 0 ]; then set -- --headless --frames 150; fi
 exec build/release/app/orvel "$@"

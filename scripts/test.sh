@@ -21,4 +21,4 @@ ctest --test-dir build/fuzz -j "$jobs" --output-on-failure -L fuzz
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEL_BUILD_BENCH=ON -DORVEL_BUILD_TESTS=OFF \
   -DORVEL_WERROR=ON
 cmake --build build/release -j "$jobs"
-build/release/app/orvel --headless --frames 90
+build/release/app/orvel --headless --frames 150

@@ -26,7 +26,7 @@ The starting player:
   items      the reception ("Counter") and fitting-room ("FittingRoom") lines
              whose level-1 row costs nothing and needs no fame, at level 1; an
              item is keyed type x 1000 + id, so line n is item 1000 + n or 2000 + n
-  guide      step 0: the tutorial has not started
+  guide      step 11: the tutorial is over (a new account on this desktop skips it)
 
 Field names are the protocol records' fields without their "m_" prefix
 (Building, Resource, Item, Coach; the account's from GS2U_Login).
@@ -86,7 +86,7 @@ def world(tables_dir, schema_path):
                           for b in builds],
             "coaches": [{"id": c["Id"], "level": 1} for c in table("Coach") if c["Type"] in start_ids],
             "items": open_lines(table("Counter"), RECEPTION_ITEM) + open_lines(table("FittingRoom"), FITTING_ITEM),
-            "guide": 0,
+            "guide": 11,
         },
     }
 

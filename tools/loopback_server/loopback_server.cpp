@@ -19,6 +19,7 @@
 #include "platform/engine/log.h"
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
+#include "tools/loopback_server/loopback_rules.h"
 
 namespace Loopback {
 
@@ -80,7 +81,11 @@ struct LoopbackServer::Impl {
 
     std::vector<std::shared_ptr<Session>> sessions;  // I/O thread only
 
-    explicit Impl(World w) : world(std::move(w)) {}
+    std::optional<SampleTables> tables = SampleTables::Load(ORVEL_LOOPBACK_TABLES);
+
+    explicit Impl(World w) : world(std::move(w)) {
+        if (world.player.createTime == 0) world.player.createTime = static_cast<std::int64_t>(std::time(nullptr));
+    }
 
     void Accept() {
         auto session = std::make_shared<Session>(io, *this, accepted.load() + 1);
@@ -114,6 +119,8 @@ struct LoopbackServer::Impl {
 
     void OnFrame(Session& session, Bytes frame);
     std::vector<Bytes> Answer(const M::BaseMessage& request);
+    // The world's answer to a request of the login and the initial fetch; none for others.
+    std::vector<Bytes> AnswerFromWorld(const M::BaseMessage& request, std::int64_t now);
     void SetupHttp();
 };
 
@@ -250,8 +257,8 @@ std::vector<Bytes> LoopbackServer::Impl::Answer(const M::BaseMessage& request) {
         developerCommands.push_back(gm.m_command);
     } else if (id == M::MSG_U2GS_Login) {
         const auto& login = static_cast<const M::U2GS_Login&>(request);
-        Engine::Log::Info("Loopback server: login of '{0}' with token {1}, protocol {2}.", login.m_uid,
-                          M::MaskSecret(login.m_token), login.m_protocolVersion);
+        Engine::Log::Info("Loopback server: login of '{0}' with a token of {1} bytes, protocol {2}.", login.m_uid,
+                          login.m_token.size(), login.m_protocolVersion);
     }
     Reply reply;
     std::optional<std::int64_t> time;
@@ -262,12 +269,123 @@ std::vector<Bytes> LoopbackServer::Impl::Answer(const M::BaseMessage& request) {
         time = serverTime;
     }
     if (reply) return reply(request);
+    const std::int64_t now = time ? *time : static_cast<std::int64_t>(std::time(nullptr));
     if (id == M::MSG_U2GS_HeartBeat) {
         M::GS2U_HeartBeat beat;
-        beat.m_serverTime = time ? *time : static_cast<std::int64_t>(std::time(nullptr));
+        beat.m_serverTime = now;
         return {LoopbackServer::Frame(beat)};
     }
-    return {};
+    return AnswerFromWorld(request, now);
+}
+
+std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& request, std::int64_t now) {
+    const PlayerState& p = world.player;
+    auto one = [](const M::BaseMessage& m) { return std::vector<Bytes>{LoopbackServer::Frame(m)}; };
+    switch (request.GetId()) {
+    case M::MSG_U2GS_Login: {
+        const auto& login = static_cast<const M::U2GS_Login&>(request);
+        if (login.m_uid.empty() || login.m_token.empty()) {
+            Engine::Log::Warning("Loopback server: a login without an account or a token is not answered.");
+            return {};
+        }
+        M::GS2U_Login reply;
+        reply.m_nickName = p.account.nickName;
+        reply.m_openTime = p.createTime;
+        reply.m_createTime = p.createTime;
+        reply.m_loginDay = 1;
+        reply.m_offlineTime = now;
+        reply.m_serverTime = now;
+        reply.m_timeZone = p.account.timeZone;
+        return one(reply);
+    }
+    case M::MSG_U2GS_Resources: {
+        M::GS2U_Resources reply;
+        for (const Resource& r : p.resources) {
+            M::Resource& out = reply.m_resources.emplace_back();
+            out.m_id = r.id;
+            out.m_balance = r.balance;
+        }
+        return one(reply);
+    }
+    case M::MSG_U2GS_Buildings: {
+        M::GS2U_Buildings reply;
+        for (const Building& b : p.buildings) {
+            M::Building& out = reply.m_buildings.emplace_back();
+            out.m_id = b.id;
+            out.m_level = b.level;
+            out.m_holeLevel = b.holeLevel;
+            out.m_timeLevel = b.timeLevel;
+            out.m_lastOutputTime = b.lastOutputTime;
+        }
+        return one(reply);
+    }
+    case M::MSG_U2GS_Items: {
+        M::GS2U_Items reply;
+        for (const Item& i : p.items) {
+            M::Item& out = reply.m_items.emplace_back();
+            out.m_type = i.type;
+            out.m_id = i.id;
+            out.m_level = i.level;
+        }
+        return one(reply);
+    }
+    case M::MSG_U2GS_Coaches: {
+        M::GS2U_Coaches reply;
+        for (const Coach& c : p.coaches) {
+            M::Coach& out = reply.m_coaches.emplace_back();
+            out.m_id = c.id;
+            out.m_level = c.level;
+        }
+        return one(reply);
+    }
+    case M::MSG_U2GS_Guide: {
+        M::GS2U_Guide reply;
+        reply.m_step = p.guide;
+        return one(reply);
+    }
+    case M::MSG_U2GS_Owner: {
+        M::GS2U_Owner reply;
+        reply.m_level = p.ownerLevel;
+        reply.m_exp = p.ownerExp;
+        return one(reply);
+    }
+    case M::MSG_U2GS_Box: {
+        M::GS2U_Box reply;
+        reply.m_box.m_level = 1;
+        return one(reply);
+    }
+    case M::MSG_U2GS_Invite: {
+        M::GS2U_Invite reply;
+        reply.m_code = p.account.uid;
+        return one(reply);
+    }
+    case M::MSG_U2GS_ShopCount: return one(M::GS2U_ShopCount{});
+    case M::MSG_U2GS_Chapter: {
+        M::GS2U_Chapter reply;
+        reply.m_chapter = p.chapter;
+        reply.m_part = p.chapterPart;
+        return one(reply);
+    }
+    case M::MSG_U2GS_7Day: return one(M::GS2U_7Day{});
+    case M::MSG_U2GS_Task: {
+        M::GS2U_Task reply;
+        reply.m_id = p.mainTask;
+        return one(reply);
+    }
+    case M::MSG_U2GS_Draw: return one(M::GS2U_Draw{});
+    case M::MSG_U2GS_DailyTask: return one(M::GS2U_DailyTask{});
+    case M::MSG_U2GS_Mail: return one(M::GS2U_Mail{});
+    case M::MSG_U2GS_SeasonChapterRankReward: return one(M::GS2U_SeasonChapterRankReward{});
+    case M::MSG_U2GS_7DaysTask: return one(M::GS2U_7DaysTask{});
+    case M::MSG_U2GS_ChapterPass: {
+        const auto& pass = static_cast<const M::U2GS_ChapterPass&>(request);
+        M::GS2U_ChapterPass reply;
+        reply.m_chapter = pass.m_chapter;
+        reply.m_part = pass.m_part;
+        return one(reply);
+    }
+    default: return ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
+    }
 }
 
 void LoopbackServer::Impl::SetupHttp() {

@@ -6,8 +6,12 @@
 // TCP: reads upstream frames (7-byte header, checksum checked), decodes the
 // requests, records every frame, writes downstream frames (6-byte header).
 // It answers U2GS_HeartBeat with GS2U_HeartBeat (the server time, seconds
-// since 1970), logs developer commands without acting on them, and answers
-// nothing else unless a test scripts a reply.
+// since 1970), U2GS_Login (any non-empty account and token; the token is
+// never logged), every request of the initial fetch from its world, and the
+// venue's unlocks, upgrades, tutorial steps and renames by the rules of
+// loopback_rules.h (the player's state lives as long as the server); it logs
+// developer commands without acting on them, and answers nothing else. A
+// scripted reply, a withheld id or silence take precedence over the world.
 //
 // Every call may come from any thread; socket work runs on the server's own
 // threads. Tests wait with WaitUntil (a deadline, never a fixed sleep).

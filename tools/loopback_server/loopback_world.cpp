@@ -94,7 +94,7 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
                         return ReadInt(e, "type", w, i.type) && ReadInt(e, "id", w, i.id) &&
                                ReadInt(e, "level", w, i.level);
                     }) &&
-           ReadInt(p, "guide", at, out.guide);
+           (!p.contains("guide") || ReadInt(p, "guide", at, out.guide));
 }
 
 }  // namespace

@@ -55,7 +55,14 @@ struct PlayerState {
     std::vector<Building> buildings;
     std::vector<Coach> coaches;
     std::vector<Item> items;
-    std::int16_t guide = 0;  // tutorial step, 0: not started
+    std::int16_t guide = 11;  // tutorial step: 0 not started, 11 the tutorial is over
+    // A new account's values for what the world file leaves out.
+    std::int16_t ownerLevel = 1;
+    std::int32_t ownerExp = 0;
+    std::int8_t chapter = 1;
+    std::int8_t chapterPart = 1;
+    std::int16_t mainTask = 1;    // "Task" Id of the current main task
+    std::int64_t createTime = 0;  // seconds since 1970
 };
 
 struct World {

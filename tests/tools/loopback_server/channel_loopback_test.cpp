@@ -227,8 +227,8 @@ TEST_F(ChannelTest, WebRequestTimesOut) {
 namespace LoopbackTest {
 namespace {
 
-// The server logs the login and developer commands; the token never in full.
-TEST_F(ChannelTest, LoginIsLoggedWithTheTokenMasked) {
+// The server logs the login and developer commands; never the token, not even in part.
+TEST_F(ChannelTest, LoginIsLoggedWithoutTheToken) {
     ConnectToServer();
     auto& login = M::U2GS_Login::sharedInstance();
     login.DoReset();
@@ -237,8 +237,9 @@ TEST_F(ChannelTest, LoginIsLoggedWithTheTokenMasked) {
     login.m_protocolVersion = 1;
     channel->Send(login);
     ASSERT_TRUE(RunUntil([&] { return Engine::Log::Contains("login of 'account-7'"); }));
-    EXPECT_FALSE(Engine::Log::Contains("0123456789abcdef"));
-    EXPECT_TRUE(Engine::Log::Contains("to…(20 chars)"));
+    EXPECT_FALSE(Engine::Log::Contains("tok-"));
+    EXPECT_FALSE(Engine::Log::Contains("cdef"));
+    EXPECT_TRUE(Engine::Log::Contains("a token of 20 bytes"));
     EXPECT_EQ(Network::Messages::MaskSecret("short"), "…(5 chars)");
 }
 

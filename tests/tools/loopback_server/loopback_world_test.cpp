@@ -76,7 +76,7 @@ TEST(LoopbackWorld, EveryIdOfTheStartingPlayerIsARowOfTheSampleTables) {
     EXPECT_FALSE(p.account.uid.empty());
     EXPECT_FALSE(p.account.nickName.empty());  // an empty name would hold the game at the nickname form
     EXPECT_FALSE(world->notices.empty());
-    EXPECT_EQ(p.guide, 0);
+    EXPECT_EQ(p.guide, 11);
 
     // One balance per resource kind, each a "Resources" row; coins and jade to start with.
     std::set<int> balanceIds;
@@ -165,7 +165,7 @@ TEST(LoopbackWorld, AMalformedPlayerIsRefusedNamingTheField) {
         {"\"lastOutputTime\": 0}", "\"lastOutputTime\": 18446744073709551615}", "lastOutputTime\" is out of"},
         {"\"coaches\": [", "\"coaches\": 1, \"x\": [", "world.player.coaches\" is not a list"},
         {"{\"type\": 1, \"id\": 1, \"level\": 1}", "7", "world.player.items[0]\" is not an object"},
-        {"\"guide\": 0", "\"guide\": 40000", "world.player.guide\" is out of"},
+        {"\"guide\": 11", "\"guide\": 40000", "world.player.guide\" is out of"},
     };
     for (const Case& c : cases) {
         Engine::ScopedLogCapture capture;

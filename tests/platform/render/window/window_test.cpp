@@ -213,7 +213,9 @@ TEST(AppWindow, WritesTheScreenshotOfItsFirstScreenAndNeedsADisplay) {
     const std::string shot = TempPath("first.png");
     const std::string env = "ORVEL_PREFERENCES='" + prefs + "' ";
     std::string output;
-    ASSERT_EQ(RunCommand(env + "'" + app + "' --frames 12 --unthrottled --width 300 --height 500 --screenshot '" + shot + "'", output), 0)
+    // A bounded run fails unless it reaches the main game: 150 frames at 30 fps
+    // (throttled, so the in-process loopback login has the time it needs).
+    ASSERT_EQ(RunCommand(env + "'" + app + "' --frames 150 --width 300 --height 500 --screenshot '" + shot + "'", output), 0)
         << output;
     SDL_Surface* image = IMG_Load(shot.c_str());
     ASSERT_TRUE(image) << IMG_GetError() << "\n" << output;
@@ -222,7 +224,7 @@ TEST(AppWindow, WritesTheScreenshotOfItsFirstScreenAndNeedsADisplay) {
     ASSERT_TRUE(rgba);
     EXPECT_EQ(rgba->w, 300);
     EXPECT_EQ(rgba->h, 500);
-    // Start-up hands over to a game that shows nothing yet: the background everywhere.
+    // The main game's stand-in screens draw nothing yet: the background everywhere.
     EXPECT_EQ(CountPixels(*rgba, {0, 0, 300, 500}, [](Pixel p) { return Near(p, OffscreenTarget::Clear(), 0); }), 300 * 500);
     SDL_FreeSurface(rgba);
 

@@ -1,0 +1,118 @@
+#include "app/login_road.h"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+#include "config/data_rows.h"
+#include "game/data_node_paths.h"
+#include "game/flow_settings.h"
+#include "game/game_controller.h"
+#include "game/game_procedures.h"
+#include "kit/game_instance.h"
+#include "kit/ui_extension.h"
+#include "kit/ui_form_templates.h"
+#include "kit/ui_form_type.h"
+#include "platform/engine/log.h"
+#include "platform/framework/data_node_component.h"
+#include "platform/framework/data_table_component.h"
+#include "platform/framework/procedure_component.h"
+#include "platform/framework/resource_component.h"
+#include "platform/framework/setting_component.h"
+#include "ui/frame/form_template.h"
+#include "ui/frame/login_road_forms.h"
+#include "ui/venue/item_position.h"
+
+namespace {
+
+constexpr int kPressAgainFrames = 300;  // frames on the login form before pressing login again
+
+}  // namespace
+
+std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server) {
+    std::unique_ptr<LoginRoad> road(new LoginRoad());
+    if (!server.empty()) {
+        const std::size_t colon = server.rfind(':');
+        int port = 0;
+        const char* end = server.data() + server.size();
+        if (colon == std::string::npos || colon == 0 ||
+            std::from_chars(server.data() + colon + 1, end, port).ptr != end || port < 1 || port > 65535) {
+            Engine::Log::Error("--server '{0}' is not HOST:PORT.", server);
+            return nullptr;
+        }
+        road->host_ = server.substr(0, colon);
+        road->port_ = port;
+        return road;
+    }
+    auto world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
+    if (!world) return nullptr;
+    road->loopback_ = std::make_unique<Loopback::LoopbackServer>(std::move(*world));
+    if (!road->loopback_->Start()) return nullptr;
+    road->host_ = "127.0.0.1";
+    road->port_ = road->loopback_->HttpPort();
+    return road;
+}
+
+void LoginRoad::OnWorldBuilt() {
+    settingsWritten_ = false;
+    formsRegistered_ = false;
+    pressedLoginForm_ = 0;
+    framesSincePress_ = 0;
+}
+
+void LoginRoad::OnFrame() {
+    using namespace OrvelGame;
+    if (!settingsWritten_ && OrvelKit::GameInstance::Setting()) {
+        FlowSettings::SetString(FlowSettings::LoginServerHost, host_);
+        if (auto* s = OrvelKit::GameInstance::Setting()) s->SetInt(FlowSettings::LoginServerPort, port_);
+        settingsWritten_ = true;
+    }
+    Framework::ProcedureComponent* procedures = OrvelKit::GameInstance::Procedure();
+    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
+    Framework::ResourceComponent* resource = OrvelKit::GameInstance::Resource();
+    if (!formsRegistered_ && procedures && tables && resource && procedures->IsCurrent<ProcedureInitDataNode>()) {
+        // The screens built from template files first; the login road's
+        // stand-ins and the empty placeholders only where no file exists.
+        OrvelUI::RegisterFrameComponents();
+        OrvelUI::RegisterVenueComponents();
+        OrvelUI::FormTemplateLoader::RegisterDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Forms");
+        OrvelFrame::RegisterLoginRoadForms(*resource);
+        if (Framework::SceneComponent* scenes = OrvelKit::GameInstance::Scene()) OrvelFrame::RegisterLoginRoadScenes(*scenes);
+        if (const auto* rows = tables->GetDataTable<OrvelKit::DRUIForm>())
+            OrvelKit::RegisterEmptyUIFormTemplates(*resource, *rows);
+        formsRegistered_ = true;
+    }
+    Framework::UIComponent* ui = OrvelKit::GameInstance::UI();
+    if (ui == nullptr || procedures == nullptr) return;
+
+    // A player's hand: consent, agreement, login.
+    if (auto* consent = OrvelKit::UIExtension::GetUIFormByType<OrvelFrame::ProtocolForm>(*ui, OrvelKit::UIFormType::U_Protocol))
+        consent->Accept();
+    if (procedures->IsCurrent<ProcedureLogin>()) {
+        if (auto* form = OrvelKit::UIExtension::GetUIFormByType<OrvelFrame::LoginForm>(*ui, OrvelKit::UIFormType::U_Login)) {
+            const int serial = OrvelKit::UIExtension::GetUIForm(*ui, OrvelKit::UIFormType::U_Login)->SerialId();
+            if (serial != pressedLoginForm_ || ++framesSincePress_ >= kPressAgainFrames) {
+                form->SetAgreementTicked(true);
+                form->PressLogin();
+                pressedLoginForm_ = serial;
+                framesSincePress_ = 0;
+            }
+        }
+    }
+    if (!reachedMain_ && procedures->IsCurrent<ProcedureMain>()) {
+        reachedMain_ = true;
+        const GameController& controller = GameController::Instance();
+        Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
+        const auto* name = nodes ? nodes->GetData<Framework::VarString>(DataNodePath::NickName::Pattern_) : nullptr;
+        const auto* account = nodes ? nodes->GetData<Framework::VarString>(DataNodePath::AccountID::Pattern_) : nullptr;
+        login_ = fmt::format("Login: '{0}' (account {1}) on the game server {2}:{3}{4}", name ? name->Value() : "",
+                             account ? account->Value() : "?", controller.ServerIP(), controller.ServerPort(),
+                             loopback_ ? " (the loopback server)" : "");
+        Engine::Log::Info("{0}", login_);
+    }
+}
+
+std::string LoginRoad::Report() const {
+    if (reachedMain_) return login_;
+    return fmt::format("Login: the main game was not reached (login server {0}:{1})", host_, port_);
+}
