@@ -117,9 +117,11 @@ int main(int argc, char** argv) {
     // singletons live for the run.
     std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server);
     if (!loginRoad) return EXIT_FAILURE;
-    static OrvelGame::ChannelSDKLookup channelSDK;  // the shell's ChannelSDKDriver
+    // The login road answers the game's channel-SDK calls with the desktop
+    // account at once; the shell's ChannelSDKDriver answers a frame later,
+    // which the login procedure does not wait for yet.
     OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
-                                        nullptr, &channelSDK);
+                                        nullptr, &loginRoad->ChannelSDK());
     OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
 
     OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad](Engine::World& world) {
