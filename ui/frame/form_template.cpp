@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/ui_form_templates.h"
 #include "kit/utilities.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/log.h"
@@ -175,7 +176,11 @@ bool FormTemplateLoader::RegisterFile(Framework::ResourceComponent& resource, co
         return false;
     }
     resource.RegisterTemplate(AssetPathOf(std::filesystem::path(file).stem().string()),
-                              [tree](Engine::SceneObject& root) { Build(root, *tree); });
+                              [tree](Engine::SceneObject& root) {
+                                  // Every form's root is a screen canvas scaled from the reference screen.
+                                  OrvelKit::PrepareFormRoot(root);
+                                  Build(root, *tree);
+                              });
     return true;
 }
 

@@ -96,6 +96,8 @@ TEST_F(FormFrameTest, EveryDataTemplateOpensWithItsWidgets) {
         ASSERT_NE(form, nullptr);
         EXPECT_FALSE(form->InitFailed()) << form->InitError();
         EXPECT_EQ(dynamic_cast<OrvelKit::EmptyUIForm*>(form), nullptr) << "still the placeholder";
+        // Drawn on a screen canvas scaled from the reference screen, like every form.
+        EXPECT_NE(form->Owner().GetComponent<Engine::CanvasScaler>(), nullptr);
         for (const std::string& name : widgets) EXPECT_NE(form->Owner().FindDeep(name), nullptr) << name;
     }
     // (No sprite atlas is loaded here: only template and widget errors count.)
