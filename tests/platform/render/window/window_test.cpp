@@ -224,8 +224,11 @@ TEST(AppWindow, WritesTheScreenshotOfItsFirstScreenAndNeedsADisplay) {
     ASSERT_TRUE(rgba);
     EXPECT_EQ(rgba->w, 300);
     EXPECT_EQ(rgba->h, 500);
-    // The main game's stand-in screens draw nothing yet: the background everywhere.
-    EXPECT_EQ(CountPixels(*rgba, {0, 0, 300, 500}, [](Pixel p) { return Near(p, OffscreenTarget::Clear(), 0); }), 300 * 500);
+    // The main game shows the resource bar along the top (180 of the 1920
+    // reference pixels, about 47 here); below it the stand-in screens draw nothing.
+    const auto background = [](Pixel p) { return Near(p, OffscreenTarget::Clear(), 0); };
+    EXPECT_LT(CountPixels(*rgba, {0, 0, 300, 50}, background), 300 * 50);
+    EXPECT_EQ(CountPixels(*rgba, {0, 100, 300, 400}, background), 300 * 400);
     SDL_FreeSurface(rgba);
 
     EXPECT_NE(RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + env + "'" + app + "' --window --frames 3", output), 0);
