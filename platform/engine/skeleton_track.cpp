@@ -126,8 +126,9 @@ std::optional<SkeletonData> ParseSkeletonData(std::string name, std::string_view
             return std::nullopt;
         }
         for (const auto& [skinName, bySlot] : all.items()) {
+            const std::string& name = skinName;  // clang 14 cannot capture a structured binding
             auto skin = std::find_if(data.skinContents.begin(), data.skinContents.end(),
-                                     [&](const SkeletonSkin& s) { return s.Name() == skinName; });
+                                     [&name](const SkeletonSkin& s) { return s.Name() == name; });
             if (skin == data.skinContents.end() || !bySlot.is_object()) {
                 error = "attachments of an unknown skin '" + skinName + "'";
                 return std::nullopt;
