@@ -15,6 +15,10 @@ endif()
 
 function(orvel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 at -O3 reports std::string assignments of literals as overlapping copies (a false positive).
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(ORVEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
