@@ -74,6 +74,8 @@ public:
     virtual void ShowTip(const char* term) = 0;
     // U2GS_UpBuilding (operation 0 unlocks).
     virtual void OperateBuilding(int buildingId, int operateType) = 0;
+    // U2GS_UpItem: a line (1 to 3) of the reception (type 1) or fitting room (type 2).
+    virtual void AddBuildingItem(int itemId, int buildType) = 0;
     // Flies the resource of costType from a screen position to its HUD item.
     virtual void PlayUIEffectGetResource(int costType, Engine::Vector3 start) = 0;
     // A pooled effect object of a template under parent (taken from the pool

@@ -164,7 +164,9 @@ public:
         friend bool operator==(const Operate&, const Operate&) = default;
     };
     std::vector<Operate> operations;
+    std::vector<std::pair<int, int>> itemRequests;  // line, type
     void OperateBuilding(int id, int op) override { operations.push_back({id, op}); }
+    void AddBuildingItem(int item, int type) override { itemRequests.push_back({item, type}); }
     void PlayUIEffectGetResource(int costType, Engine::Vector3) override { flights.push_back(costType); }
     // Effects: a new object under the parent with a particle system of 0.5 s.
     std::vector<std::string> effectsTaken;

@@ -31,5 +31,6 @@ private:
 void RegisterVenueComponents();
 // Those of the exercise-room form and its popups (part of the above).
 void RegisterRoomFormComponents();
+void RegisterExamAndLineFormComponents();
 
 }  // namespace OrvelUI
