@@ -122,24 +122,27 @@ void FacilityRoom::RefreshFacilities(const FacilityRefresh& r) {
         return;
     }
     if (!CurPrefab) return;  // the set's template is still loading; it builds every object
+    // Every open place below the first real object gets one: empty places and
+    // placeholders alike (one placeholder replaced per refresh would leave the
+    // others standing on open places).
+    const auto placeholder = [this](const Engine::SceneObject& o) {
+        return !InitFacilityName.empty() && o.Name().starts_with(InitFacilityName);
+    };
     int k = n - 1;
     bool filled = false;
-    for (; k >= 0 && !ServiceObjects[k]; --k) {
+    for (; k >= 0 && (!ServiceObjects[k] || placeholder(*ServiceObjects[k])); --k) {
+        if (ServiceObjects[k]) {
+            std::erase(NeedDelayEffectObjects, ServiceObjects[k]);
+            ServiceObjects[k]->Destroy();
+            ServiceObjects[k].Reset();
+        }
         if (!PlaceFacility(k, CurPrefab)) continue;
         Construct(*ServiceObjects[k], r.delayAnim);
         filled = true;
     }
-    if (k >= 0 && ServiceObjects[k]) {
-        Engine::SceneObject& top = *ServiceObjects[k];
-        if (!InitFacilityName.empty() && top.Name().starts_with(InitFacilityName)) {
-            std::erase(NeedDelayEffectObjects, ServiceObjects[k]);
-            top.Destroy();
-            ServiceObjects[k].Reset();
-            if (PlaceFacility(k, CurPrefab)) Construct(*ServiceObjects[k], r.delayAnim);
-        } else if (r.queueTopOnSeatChange && r.delayAnim && UnlockedServiceCount != r.seats && !filled && !IsQueued(top)) {
-            QueueDelayed(top, false);
-        }
-    }
+    if (k >= 0 && ServiceObjects[k] && r.queueTopOnSeatChange && r.delayAnim && UnlockedServiceCount != r.seats && !filled &&
+        !IsQueued(*ServiceObjects[k]))
+        QueueDelayed(*ServiceObjects[k], false);
     AfterFacilities(n);
 }
 
