@@ -161,8 +161,7 @@ void ShowRoom::SetData(const OrvelKit::DRBuild& row) {
         UpdateDecorates(false);
         return;
     }
-    const Framework::SettingComponent* s = OrvelKit::GameInstance::Setting();
-    if (LockPanelObject) LockPanelObject->SetActive(s != nullptr && SettingExtension::GetShowIsLandUnlocked(*s));
+    if (LockPanelObject) LockPanelObject->SetActive(GameController::Instance().IsLandUnlocked(SettingExtension::ShowIslandId));
     if (UnlockPanel) UnlockPanel->SetActive(false);
 }
 
