@@ -207,3 +207,26 @@ TEST_F(RewardEvents, NoRewardEventBelowTheFameThreshold) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RewardEvents, AShowTaskOfAButtonAlreadyShownCompletesAtOnceWithoutASecondSlide) {
+    Open();
+    RunSeconds(4);
+    ASSERT_TRUE(InColumn(First()));
+    auto& task = tasks().AddParallelTask<OrvelUI::GameFormShowMarqueeEventButtonTask>();
+    task.GameForm = OrvelUI::MarqueeHostHandle(*hud);
+    task.Handle = Engine::Ref<ItemEventButton>(&First());
+    task.Interval = 5;
+    task.Start();
+    RunSeconds(2.0 / 32);
+    EXPECT_EQ(task.State(), OrvelKit::TaskState::Completed);
+    EXPECT_FLOAT_EQ(task.CountTime(), 5.0f);
+    EXPECT_EQ(task.ToString(), "GameFormShowMarqueeEventButtonTask State: Completed Detail: { m_RewardEventButton1, " +
+                                   std::to_string(task.SerialId()) + ", 5 }");
+    RunSeconds(1);
+    EXPECT_EQ(hud->ShownEventButtons().size(), 2u);
+    EXPECT_FLOAT_EQ(At(First()).y, -80.0f);
+}
+
+}  // namespace
