@@ -122,6 +122,7 @@ bool ContestEventPanel::ShowClaimPanel() const {
 }
 
 void ContestEventPanel::OnShow(int currentId) {
+    m_Starting = false;  // a start cut short by an earlier closing
     Subscribe<&ContestEventPanel::OnTimesUpRewardEvent>(this);
     ActivableEventPanel::OnShow(currentId);
 }

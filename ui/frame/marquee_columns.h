@@ -5,7 +5,9 @@
 // their feature condition allow. MarqueeColumns sits on the main screen's
 // template with the buttons below it (found by their widget names); the main
 // screen drives it (OnInit once, OnOpen, OnUpdate each frame with its scaled
-// time, OnClose) and switches the ad column with SetActiveAdButtons.
+// time, OnClose) and switches the ad column with SetActiveAdButtons. The
+// event panels find it under the main screen that GameController::GameForm
+// answers (marquee_services.cpp).
 //
 // Column geometry (local units of the buttons' parent): an ad button rests
 // at x -120 and leaves to x 120, the n-th (from 0) at y -260 - 180 n; an

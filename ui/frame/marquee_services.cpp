@@ -4,6 +4,7 @@
 #include "game/game_controller.h"
 #include "game/player.h"
 #include "kit/game_instance.h"
+#include "ui/frame/marquee_columns.h"
 #include "ui/frame/marquee_host.h"
 
 namespace OrvelUI {
@@ -30,8 +31,12 @@ public:
     void UpdateDailyTaskInfo(int quality, int type, int progress) override {
         OrvelGame::Player::Instance().UpdateDailyTaskInfo(quality, type, progress);
     }
+    // The marquee carried by the main screen's template.
     IMarqueeHost* MainScreen() const override {
-        return dynamic_cast<IMarqueeHost*>(OrvelGame::GameController::Instance().GameForm());
+        auto* form = dynamic_cast<Engine::Behaviour*>(OrvelGame::GameController::Instance().GameForm());
+        if (!form) return nullptr;
+        if (auto* host = dynamic_cast<IMarqueeHost*>(form)) return host;
+        return form->Owner().GetComponentInChildren<MarqueeColumns>(true);
     }
 };
 

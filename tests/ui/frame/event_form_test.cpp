@@ -212,3 +212,29 @@ TEST_F(EventPanels, TheInstantGiftPaysOnceAndCountsTheDay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventPanels, TheOfferAndEventFormsOpenFromTheirDataTemplates) {
+    OrvelUI::EventFormData data = OrvelUI::EventFormData::Create(3, "Title3", "Image3", "Des3");
+    const std::vector<std::pair<int, Framework::AnyRef>> forms = {
+        {OrvelKit::UIFormType::U_AD, Framework::AnyRef(OrvelUI::BoxAdType(AdType::FreeCoin))},
+        {OrvelKit::UIFormType::U_Event, Framework::AnyRef(&data)},
+        {OrvelKit::UIFormType::U_Event3, Framework::AnyRef(&data)},
+    };
+    for (const auto& [id, userData] : forms) {
+        SCOPED_TRACE(id);
+        const auto serial = OrvelKit::UIExtension::OpenUIForm(ui, id, userData);
+        ASSERT_TRUE(serial);
+        RunFrames(2);
+        auto* form = ui.GetUIForm<OrvelUI::BaseForm>(*serial);
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->InitFailed()) << form->InitError();
+        EXPECT_NE(form->CloseButton(), nullptr);
+    }
+    EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "Form template"));
+    EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "required"));
+    EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "without its data"));
+}
+
+}  // namespace
