@@ -62,6 +62,20 @@ TrackStep StepOf(const OrvelKit::DRExercise& row) {
 
 // ---- set-up ----
 
+RoomForm::FormData* RoomForm::FormData::Create(const OrvelKit::DRBuild* buildData, bool defaultTogleCaochBoard) {
+    auto* data = Engine::ReferencePool::Acquire<FormData>();
+    data->BuildData = buildData;
+    data->DefaultTogleCaochBoard = defaultTogleCaochBoard;
+    data->PlayUnlockEffect = false;
+    return data;
+}
+
+void RoomForm::FormData::Clear() {
+    BuildData = nullptr;
+    DefaultTogleCaochBoard = false;
+    PlayUnlockEffect = false;
+}
+
 void RoomForm::OnInit(const Framework::AnyRef& userData) {
     BaseForm::OnInit(userData);
     m_TxtTitle = RequireWidget<Framework::Text>(*this, "m_TxtTitle");
@@ -161,8 +175,12 @@ const OrvelKit::DRDecorate* RoomForm::DecorateAt(int index) const {
 void RoomForm::OnOpen(const Framework::AnyRef& userData) {
     BaseForm::OnOpen(userData);
     // The map's click hands the room's build row itself; the go-to routine a FormData.
-    if (const FormData* data = userData.As<FormData>()) m_FormData = *data;
-    else m_FormData = FormData::Create(userData.As<const OrvelKit::DRBuild>(), false);
+    if (FormData* data = userData.As<FormData>()) {
+        m_FormData = Shown{data->BuildData, data->DefaultTogleCaochBoard, data->PlayUnlockEffect};
+        Engine::ReferencePool::Release(data);
+    } else {
+        m_FormData = Shown{userData.As<const OrvelKit::DRBuild>(), false, false};
+    }
     if (m_FormData.BuildData == nullptr) Engine::Log::Error("UI form '{0}' was opened without its data.", Owner().Name());
     if (m_FormData.BuildData == nullptr || InitFailed()) {
         CloseForMissingData();

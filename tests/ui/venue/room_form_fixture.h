@@ -149,10 +149,9 @@ protected:
         return room;
     }
 
-    // Opens the form on a room through the data the map's click hands over.
+    // Opens the form on a room with its form data (as the map's go-to routine does).
     OrvelUI::RoomForm* Open(int id, bool coachTab = false) {
-        auto* data = new OrvelUI::RoomForm::FormData(OrvelUI::RoomForm::FormData::Create(Row(id), coachTab));
-        openData.emplace_back(data);
+        auto* data = OrvelUI::RoomForm::FormData::Create(Row(id), coachTab);
         const auto serial = OrvelKit::UIExtension::OpenUIForm(ui, OrvelKit::UIFormType::U_Room, Framework::AnyRef(data));
         if (!serial) return nullptr;
         world.RunFrames(3);
@@ -217,7 +216,6 @@ protected:
     VenueTest::FakeGuide guide;
     VenueTest::FakeController controller;
     VenueTest::FakePlayerInfo playerInfo;
-    std::vector<std::unique_ptr<OrvelUI::RoomForm::FormData>> openData;
 };
 
 }  // namespace RoomFormTest

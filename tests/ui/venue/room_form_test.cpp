@@ -238,8 +238,13 @@ TEST_F(RoomFormTests, ClosingTellsTheMapUnlessTheTutorialHoldsIt) {
     OrvelKit::Subscriptions subscriptions;
     subscriptions.Subscribe<&Closed::On>(&closed);
     PlaceRoom(4, 20);
-    RoomForm* form = Open(4);
+    // Opened as the room's click opens it, with the room's build row.
+    const auto serial = OrvelKit::UIExtension::OpenUIForm(ui, OrvelKit::UIFormType::U_Room, Framework::AnyRef(Row(4)));
+    ASSERT_TRUE(serial);
+    world.RunFrames(3);
+    RoomForm* form = ui.GetUIForm<RoomForm>(*serial);
     ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->CurrentBuildData(), Row(4));
     OrvelGame::Guide::Instance().SetGuiding(true);
     ASSERT_TRUE(Click(Root(*form), "m_BtnClose")) << probe.LastError();
     world.RunFrames(2);
