@@ -159,6 +159,7 @@ protected:
         if (form) {
             EXPECT_FALSE(form->InitFailed()) << form->InitError();
         }
+        EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "Form template")) << "the template built whole";
         return form;
     }
 

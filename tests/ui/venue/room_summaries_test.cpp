@@ -32,6 +32,7 @@ protected:
         if (form) {
             EXPECT_FALSE(form->InitFailed()) << form->InitError();
         }
+        EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "Form template")) << "the template built whole";
         return form;
     }
     const OrvelKit::DRCoachUpgrade* Up(int lv) {
