@@ -15,7 +15,7 @@ public:
         BigSecond7 = 7, BigSecond8 = 8, Task = 9, Condition = 10, End = 11,
     };
     // The tutorial scripts the rules start.
-    enum class Script { Test, Recruit, Management, Exercise2 };
+    enum class Script { Test, Recruit, Management, Exercise2, FunCard };
 
     // Made on first use and kept for the process.
     static Guide& Instance();
@@ -46,6 +46,7 @@ public:
     void RecruitGuide() { StartScript(Script::Recruit); }
     void ManagementGuide() { StartScript(Script::Management); }
     void Exercise2Guide() { StartScript(Script::Exercise2); }
+    void FunCardGuide() { StartScript(Script::FunCard); }  // the first function card unlocked
     void OreGuide() {}
     void MonsterBeastGuide() {}
 

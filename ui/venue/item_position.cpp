@@ -37,6 +37,7 @@ void ItemPosition::SetUnlock(bool unlocked) {
 void RegisterVenueComponents() {
     FormTemplateLoader::RegisterComponent("ItemPosition", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<ItemPosition>(); });
     FormTemplateLoader::RegisterComponent("NewLockForm", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<NewLockForm>(); });
+    RegisterRoomFormComponents();
 }
 
 }  // namespace OrvelUI
