@@ -49,9 +49,6 @@ private:
 
 class RecruitPlace final : public OrvelKit::SubscriberBehaviour, public Framework::PointerClickHandler {
 public:
-    // The cost types of the recruit accelerations.
-    enum class _CostType : int { Coin = 1, Diamond = 2, Ad = 3 };
-
     static constexpr int kRecruitFormId = 10;   // U_Recruit
     static constexpr int kManagementType = 3;   // the "Build" rows of the recruit place
     static constexpr int kJadeId = 2;

@@ -20,7 +20,7 @@ namespace {
 
 using OrvelGame::MonsterStep;
 using OrvelGame::RecruitPlace;
-using Cost = RecruitPlace::_CostType;
+using Cost = OrvelGame::_CostType;
 
 class FakeRecruitGame final : public OrvelGame::IRecruitGame {
 public:
