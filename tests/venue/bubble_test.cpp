@@ -4,6 +4,8 @@
 // and the particle effect.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "platform/engine/particles.h"
@@ -13,6 +15,7 @@
 #include "tests/venue/room_fixture.h"
 #include "venue/bubble.h"
 #include "venue/bubble_effect.h"
+#include "venue/bubble_templates.h"
 #include "venue/effect_entity.h"
 #include "venue/text_fade_effect.h"
 
@@ -27,24 +30,17 @@ class SpeechBubbleTest : public VenueTest::RoomFixture {
 protected:
     static constexpr const char* kBubble = "Assets/GameMain/Entities/Bubble.prefab";
     static constexpr const char* kEffect = "Assets/GameMain/Entities/Effect.prefab";
-    static constexpr float kTweenSeconds = 0.5f;  // each of "Bubble_In" and "Bubble_Out", scaled
 
     SpeechBubbleTest() {
         LoadFile<OrvelKit::DRBubble>("data/DataTables/Bubble.txt");
         world.AddModule(tweens, 0);
-        // A text, an emoji child first, and "Bubble_Out" played after "Bubble_In".
-        resource.RegisterTemplate(kBubble, [this](Engine::SceneObject& root) {
-            Engine::SceneObject::Create("Emoji", &root).AddComponent<Engine::SpriteRenderer>();
-            Engine::SceneObject::Create("Text", &root).AddComponent<Engine::WorldText>();
-            root.AddComponent<Engine::TweenAnimation>(Bubble::kInTween, [this](Engine::SceneObject& o) {
-                Engine::SceneObject* target = &o;
-                return tweens.Interval(kTweenSeconds).OnComplete([target] {
-                    if (auto* out = Engine::TweenAnimation::Find(*target, Bubble::kOutTween)) out->DORestart();
-                });
-            });
-            root.AddComponent<Engine::TweenAnimation>(Bubble::kOutTween,
-                                                      [this](Engine::SceneObject&) { return tweens.Interval(kTweenSeconds); });
-        });
+        // The bubble templates of the sample assets.
+        std::ifstream file(std::string(ORVEL_SOURCE_DIR) + "/data/Venue/Bubbles.json", std::ios::binary);
+        std::string error;
+        templates = OrvelGame::BubbleTemplates::Parse(
+            std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()), error);
+        EXPECT_TRUE(templates) << error;
+        if (templates) templates->Register(resource, tweens);
         resource.RegisterTemplate(kEffect, [](Engine::SceneObject& root) {
             Engine::SceneObject::Create("Mood", &root).AddComponent<Engine::SpriteRenderer>();
             Engine::SceneObject& mask = Engine::SceneObject::Create("Mask", &root);
@@ -69,9 +65,14 @@ protected:
         EXPECT_NE(data, nullptr);
         return Show<Bubble>(data, kBubble);
     }
-    static float Scale(const Bubble& b) { return b.GetTransform().LocalScale().x; }
+    // Shown at full size with its in-tween started (which pops it from smaller).
+    static bool Visible(const Bubble& b) {
+        const auto* in = Engine::TweenAnimation::Find(b.Owner(), Bubble::kInTween);
+        return b.GetTransform().LocalScale().x > 0.0f && in != nullptr && in->IsPlaying();
+    }
 
     Engine::TweenEngine tweens;
+    std::optional<OrvelGame::BubbleTemplates> templates;
 };
 
 // The pairs visitors show bubbles for (type, area), with the delay before each appears.
@@ -92,15 +93,15 @@ TEST_F(SpeechBubbleTest, ABubbleAppearsAfterTheDelayOfItsType) {
     for (const BubbleCase& c : kVisitorBubbles) {
         SCOPED_TRACE(static_cast<int>(c.type));
         Bubble& b = ShowBubble(visitor, c.type, c.area);  // shown in this frame
-        EXPECT_EQ(Scale(b), 0.0f);
+        EXPECT_FALSE(Visible(b));
         if (c.delay == 0.0) {
             world.RunFrame();
-            EXPECT_EQ(Scale(b), 1.0f);
+            EXPECT_TRUE(Visible(b));
         } else {
             world.RunFrames(4 * 32 - 1);
-            EXPECT_EQ(Scale(b), 0.0f);
+            EXPECT_FALSE(Visible(b));
             world.RunFrame();
-            EXPECT_EQ(Scale(b), 1.0f);
+            EXPECT_TRUE(Visible(b));
         }
         entities.HideEntity(b);
         world.RunFrame();
@@ -112,9 +113,9 @@ TEST_F(SpeechBubbleTest, TheDelayRunsOnGameTime) {
     Engine::Time::SetTimeScale(2.0f);
     Bubble& b = ShowBubble(visitor, BT::Type1, Area::Reception);
     world.RunFrames(2 * 32 - 1);  // just under 2 s of real time
-    EXPECT_EQ(Scale(b), 0.0f);
+    EXPECT_FALSE(Visible(b));
     world.RunFrame();
-    EXPECT_EQ(Scale(b), 1.0f);
+    EXPECT_TRUE(Visible(b));
     Engine::Time::SetTimeScale(1.0f);
 }
 
@@ -130,10 +131,14 @@ TEST_F(SpeechBubbleTest, ABubbleFollowsItsVisitorStaysWhenItIsGoneAndEndsWithIts
     visitor.Destroy();
     world.RunFrames(4);
     EXPECT_EQ(b.GetTransform().Position(), Engine::Vector3(5.0f, 1.0f, 4.0f));
-    // In (0.5 s) then out (0.5 s), then the bubble hides.
-    RunUntil([&] { return !entities.HasEntity(id); }, 64);
+    // The in-tween, the out-tween's delay and the out-tween, then the bubble hides.
+    ASSERT_TRUE(templates);
+    const double end = templates->InDuration + templates->OutDelay + templates->OutDuration;  // s, scaled
+    const double shown = Engine::Time::Now() - 5 * kStep;  // the show's frame
+    RunUntil([&] { return Engine::Time::Now() >= shown + end - kStep; }, 640);
+    EXPECT_TRUE(entities.HasEntity(id));
+    RunUntil([&] { return !entities.HasEntity(id); }, 8);
     EXPECT_FALSE(entities.HasEntity(id));
-    EXPECT_LE(Engine::Time::Now(), 1.2);
 }
 
 TEST_F(SpeechBubbleTest, ARecordsContentComesFromARandomMatchingRow) {
@@ -279,6 +284,35 @@ TEST_F(SpeechBubbleTest, AParticleEffectPlaysForItsPlayTime) {
     EXPECT_TRUE(entities.HasEntity(id));
     RunUntil([&] { return !entities.HasEntity(id); }, 8);
     EXPECT_FALSE(entities.HasEntity(id));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BubbleTemplatesTest, AMalformedDocumentIsRefusedWithItsFault) {
+    struct Case {
+        const char* json;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"[1]", "is not a JSON object"},
+        {R"({"TextSize": 0.4, "EmojiSize": [1, 1], "Bubble_In": {"Duration": 1}, "Bubble_Out": {"Delay": 1, "Duration": 1}})",
+         "\"Templates\""},
+        {R"({"Templates": ["Bubble"], "TextSize": 0.4, "EmojiSize": [1], "Bubble_In": {"Duration": 1},
+             "Bubble_Out": {"Delay": 1, "Duration": 1}})",
+         "\"EmojiSize\""},
+        {R"({"Templates": ["Bubble"], "TextSize": 0.4, "EmojiSize": [1, 1], "Bubble_In": {"Duration": 1},
+             "Bubble_Out": {"Delay": -1, "Duration": 1}})",
+         "\"Delay\""},
+        {R"({"Templates": ["Bubble"], "TextSize": 0.4, "EmojiSize": [1, 1], "Bubble_Out": {"Delay": 1, "Duration": 1}})",
+         "\"Duration\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(OrvelGame::BubbleTemplates::Parse(c.json, error)) << c.json;
+        EXPECT_NE(error.find(c.fault), std::string::npos) << error;
+    }
 }
 
 }  // namespace
