@@ -119,6 +119,31 @@ bool RecruitPlace::StartAccelerate(_CostType type) {
     return true;
 }
 
+// ---- the level ----
+
+BuildingUpgradeResult RecruitPlace::Upgrade() {
+    const auto* rows = Table<OrvelKit::DRRecruit>();
+    if (rows == nullptr || m_RecruitData == nullptr) {
+        Engine::Log::Error("Recruit place: no recruit level to raise.");
+        return BuildingUpgradeResult::Failure(BuildingUpgradeResult::AtTop);
+    }
+    const int top = OrvelKit::MaxRecruitLevel(*rows);
+    if (m_RecruitData->Id() >= top) return BuildingUpgradeResult::Failure(BuildingUpgradeResult::AtTop);
+    const OrvelKit::DRRecruit* next = rows->GetDataRow(m_RecruitData->Id() + 1);
+    if (next == nullptr) {
+        Engine::Log::Error("Recruit has no row {0}; the recruit level is not raised.", m_RecruitData->Id() + 1);
+        return BuildingUpgradeResult::Failure(BuildingUpgradeResult::AtTop);
+    }
+    IPlayer* player = RoomServices::Player();
+    if (player == nullptr || player->GetItemNum(next->Type()) < next->Cost())
+        return BuildingUpgradeResult::Failure(BuildingUpgradeResult::CostShort);
+    player->AddItem(-next->Cost(), next->Type(), false);
+    if (Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting())
+        SettingExtension::SetRecruitLevel(*setting, next->Id());
+    m_RecruitData = next;
+    return BuildingUpgradeResult::Success(next->Id(), next->Id() == top);
+}
+
 // ---- counts ----
 
 int RecruitPlace::GetSceneMonsterCount() const {

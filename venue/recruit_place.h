@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/building_upgrade_result.h"
 #include "kit/subscriptions.h"
 #include "platform/engine/routine.h"
 #include "platform/framework/widget_pointer.h"
@@ -77,6 +78,11 @@ public:
     // The first listed visitor whose MonsterData.Flag is 3 (the exam-guide visitor).
     Monster* GetTestGuideMonster() const;
     bool HasTestGuideMonster() const { return GetTestGuideMonster() != nullptr; }
+
+    // The next recruit level, paid locally. Nothing calls it: the level is
+    // raised through the game server, and a new level takes effect at the
+    // next enable.
+    BuildingUpgradeResult Upgrade();
 
     // The wait after a spawn, in seconds of game time; none when the row
     // cannot give one (logged).

@@ -272,6 +272,25 @@ TEST_F(RecruitPlaceTest, ListsShownVisitorsCountsThemAndHidesThoseWhoWalkedOut) 
     EXPECT_FALSE(rp.HasFirstMonster());
 }
 
+TEST_F(RecruitPlaceTest, UpgradeRaisesTheLevelLocallyUntilTheTop) {
+    using R = OrvelGame::BuildingUpgradeResult;
+    tables.DestroyDataTable<OrvelKit::DRRecruit>();
+    // Id Duration Type Cost: level 2 costs 190 coins, level 3 (the top) 50 jade.
+    LoadTable<OrvelKit::DRRecruit>("\t1\t6\t1\t0\n\t2\t6\t1\t190\n\t3\t6\t2\t50\n");
+    game.ready = false;
+    RecruitPlace& rp = Place();
+    player.balances[1] = 189;
+    EXPECT_EQ(rp.Upgrade(), R::Failure(R::CostShort));
+    EXPECT_TRUE(player.changes.empty());
+    player.balances[1] = 190;
+    EXPECT_EQ(rp.Upgrade(), R::Success(2, false));
+    EXPECT_EQ(rp.RecruitData()->Id(), 2);
+    player.balances[2] = 50;
+    EXPECT_EQ(rp.Upgrade(), R::Success(3, true));
+    EXPECT_EQ(player.changes, (std::vector<VenueTest::FakePlayer::Change>{{-190, 1}, {-50, 2}}));
+    EXPECT_EQ(rp.Upgrade(), R::Failure(R::AtTop));
+}
+
 TEST_F(RecruitPlaceTest, ATapOpensTheRecruitForm) {
     game.ready = false;
     tables.DestroyDataTable<OrvelKit::DRBuild>();
