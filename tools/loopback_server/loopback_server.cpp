@@ -367,11 +367,6 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         return one(reply);
     }
     case M::MSG_U2GS_7Day: return one(M::GS2U_7Day{});
-    case M::MSG_U2GS_Task: {
-        M::GS2U_Task reply;
-        reply.m_id = p.mainTask;
-        return one(reply);
-    }
     case M::MSG_U2GS_Draw: return one(M::GS2U_Draw{});
     case M::MSG_U2GS_DailyTask: return one(M::GS2U_DailyTask{});
     case M::MSG_U2GS_Mail: return one(M::GS2U_Mail{});
