@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,11 +44,14 @@
 #include "venue/building_map.h"
 #include "venue/exercise_room.h"
 #include "venue/lock_panel.h"
+#include "venue/room_registry.h"
+#include "venue/test_room.h"
 #include "venue/venue_install.h"
 
 namespace {
 
 namespace M = Network::Messages;
+using OrvelGame::Building;
 using OrvelGame::BuildingMap;
 using OrvelGame::GameController;
 using OrvelKit::GameInstance;
@@ -76,12 +80,14 @@ public:
 
 class VenueUnlock : public ::testing::Test {
 protected:
-    VenueUnlock() {
+    // Starts the loopback server on the sample world (buildings 1 to 4, 1000
+    // coins, fame 5, chapter 1 part 1), changed by edit, and the start-up scene.
+    void Start(const std::function<void(Loopback::World&)>& edit = {}) {
         auto loaded = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
-        EXPECT_TRUE(loaded);
-        // The sample world: buildings 1 to 4, 1000 coins, fame 5, chapter 1 part 1.
+        ASSERT_TRUE(loaded);
+        if (edit) edit(*loaded);
         server = std::make_unique<Loopback::LoopbackServer>(std::move(*loaded));
-        EXPECT_TRUE(server->Start());
+        ASSERT_TRUE(server->Start());
         world.UseManualClock(kStep);
         OrvelKit::StartupSceneOptions options;
         options.packageFolders = {std::filesystem::path(ORVEL_SOURCE_DIR) / "data",
@@ -93,7 +99,7 @@ protected:
         EXPECT_TRUE(OrvelGame::VenueInstallation::RegisterTemplates(*GameInstance::Resource()));
         world.RunFrame();
         GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, server->HttpPort());
-        EXPECT_TRUE(RunUntil([] { return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureInitDataNode>(); }));
+        ASSERT_TRUE(RunUntil([] { return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureInitDataNode>(); }));
         OrvelFrame::RegisterLoginRoadForms(*GameInstance::Resource());
         OrvelKit::RegisterEmptyUIFormTemplates(*GameInstance::Resource(),
                                                *GameInstance::DataTable()->GetDataTable<OrvelKit::DRUIForm>());
@@ -101,7 +107,7 @@ protected:
     }
     ~VenueUnlock() override {
         OrvelKit::Utilities::SetBuildingConstructing(false);
-        server->Stop();
+        if (server) server->Stop();
     }
 
     // Frames until holds(), within a real-time deadline (answers come on other threads).
@@ -115,6 +121,8 @@ protected:
     }
     // A player's hand on the login road, until the main game runs.
     bool WalkToMain() {
+        if (!server) Start();
+        if (!server) return false;
         bool pressed = false;
         return RunUntil([&] {
             auto* ui = GameInstance::UI();
@@ -266,6 +274,116 @@ TEST_F(VenueUnlock, APendingUnlockRunsThroughTheToursTimingsAndLeavesThePendingL
     ASSERT_TRUE(RunUntil([] { return !Map()->PendingTourRunning(); }));
     const auto pending = OrvelGame::SettingExtension::GetPendingUnlockedBuildIdArray(settings);
     EXPECT_TRUE(!pending || pending->empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(VenueUnlock, TheWorldsExamRoomIsPlacedAndARoomsOutputIsCollectedThroughTheServer) {
+    const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+    Start([now](Loopback::World& w) {
+        w.player.buildings[3].lastOutputTime = now - 3 * 3600;  // building 4, collected three hours ago
+        w.player.buildings.push_back({20, 1, 1, 1, now});         // the first exam room
+    });
+    ASSERT_TRUE(WalkToMain());
+    ASSERT_TRUE(RunUntil([] { return Map() && Map()->ExerciseRoomSlots[0] && Map()->TestRoomSlots[0]; }));
+    BuildingMap& map = *Map();
+    auto* exam = dynamic_cast<OrvelGame::TestRoom*>(map.TestRoomSlots[0].Get());
+    ASSERT_NE(exam, nullptr);
+    EXPECT_EQ(exam->BuildId(), 20);
+    ASSERT_TRUE(exam->Host);
+    EXPECT_FALSE(exam->Host->ActiveSelf());  // placed unlocked, outside the tutorial: no host figure
+    EXPECT_EQ(exam->QueuePositions, map.Config().Test1QueuePoints);
+
+    // The bubble shows once more than 120 s of output wait; a click collects.
+    Building& room = *map.ExerciseRoomSlots[0];
+    ASSERT_TRUE(RunUntil([&] { return room.Owner().Find("Bubble")->ActiveSelf(); }));
+    Framework::PointerEventData click;
+    click.position = click.pressPosition = {1.0f, 1.0f};
+    room.OnPointerClick(click);
+    EXPECT_TRUE(GameController::Instance().LockSendMSG());
+    // 42 coins a minute (7 per 10 s visit), capped at Build_LimitTime 120 minutes.
+    ASSERT_TRUE(RunUntil([] { return !GameController::Instance().LockSendMSG(); }));
+    EXPECT_EQ(Balance(1), 1000 + 42 * 120);
+    EXPECT_GE(GameController::Instance().GetBuildingLastOutputTime(4), now);
+    EXPECT_FALSE(room.Owner().Find("Bubble")->ActiveSelf());
+}
+
+TEST_F(VenueUnlock, EffectsComeFromTheSharedPoolAndGoBackToIt) {
+    ASSERT_TRUE(WalkToMain());
+    constexpr const char* kEffect = "Assets/GameMain/Entities/Effect/P_Probe.prefab";
+    int built = 0;
+    GameInstance::Resource()->RegisterTemplate(kEffect, [&built](Engine::SceneObject&) { ++built; });
+    Engine::SceneObject& a = world.CreateObject("A");
+    Engine::SceneObject& b = world.CreateObject("B");
+    OrvelGame::IRoomController& controller = *OrvelGame::RoomServices::Controller();
+
+    Engine::SceneObject* first = nullptr;
+    bool answered = false;
+    controller.TakeEffect(kEffect, a, [&](Engine::SceneObject* e) {
+        first = e;
+        answered = true;
+    });
+    ASSERT_TRUE(RunUntil([&] { return answered; }));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->Parent(), &a);
+    EXPECT_TRUE(first->ActiveSelf());
+    controller.ReturnEffect(first);
+    EXPECT_FALSE(first->ActiveSelf());
+
+    // The returned object serves the next taker, under its parent, without a new load.
+    Engine::SceneObject* second = nullptr;
+    controller.TakeEffect(kEffect, b, [&](Engine::SceneObject* e) { second = e; });
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second->Parent(), &b);
+    EXPECT_EQ(built, 1);
+
+    answered = false;
+    Engine::SceneObject* missing = first;
+    controller.TakeEffect("Assets/GameMain/Entities/Effect/P_None.prefab", a, [&](Engine::SceneObject* e) {
+        missing = e;
+        answered = true;
+    });
+    ASSERT_TRUE(RunUntil([&] { return answered; }));
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "P_None.prefab' did not load"));
+
+    // A tutorial step beyond the request's 16 bits is refused before it is sent.
+    OrvelGame::StateSources::Game()->AddGuideStep(70000);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "tutorial step 70000 does not fit"));
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever the account layer installed beside the venue stays in place.
+TEST(VenueInstallation, InstallsTheVenuesServicesAndTakesBackOnlyThose) {
+    OrvelGame::IPlayerRecord* record = &OrvelGame::PlayerInfo::Instance();
+    OrvelGame::StateSources::Install(nullptr, record);
+    {
+        const auto venue = OrvelGame::InstallVenue();
+        ASSERT_NE(OrvelGame::RoomServices::Player(), nullptr);
+        ASSERT_NE(OrvelGame::RoomServices::Guide(), nullptr);
+        ASSERT_NE(OrvelGame::RoomServices::Controller(), nullptr);
+        ASSERT_NE(OrvelGame::StateSources::Game(), nullptr);
+        EXPECT_EQ(OrvelGame::StateSources::PlayerRecord(), record);
+        ASSERT_EQ(OrvelGame::SceneServices::Kinds(), &venue->Kinds());
+        EXPECT_EQ(venue->Kinds().Map.Type, std::type_index(typeid(OrvelGame::BuildingMap)));
+        Engine::World world;
+        Engine::SceneObject& a = world.CreateObject("Exercise");
+        Engine::SceneObject& b = world.CreateObject("Exam");
+        EXPECT_NE(dynamic_cast<OrvelGame::ExerciseRoom*>(OrvelGame::RoomRegistry::Create(4, a)), nullptr);
+        EXPECT_NE(dynamic_cast<OrvelGame::TestRoom*>(OrvelGame::RoomRegistry::Create(6, b)), nullptr);
+    }
+    EXPECT_EQ(OrvelGame::RoomServices::Player(), nullptr);
+    EXPECT_EQ(OrvelGame::StateSources::Game(), nullptr);
+    EXPECT_EQ(OrvelGame::StateSources::PlayerRecord(), record);
+    EXPECT_EQ(OrvelGame::SceneServices::Kinds(), nullptr);
+    Engine::World world;
+    EXPECT_EQ(OrvelGame::RoomRegistry::Create(4, world.CreateObject("Exercise")), nullptr);
+    OrvelGame::StateSources::Uninstall();
 }
 
 }  // namespace
