@@ -210,6 +210,7 @@ int main(int argc, char** argv) {
     fmt::print("Procedures: {}\n", fmt::join(sequence, " -> "));
     fmt::print("Tables loaded: {}\n", tables ? tables->Count() : 0);
     fmt::print("{}\n", loginRoad->Report());
+    if (loginRoad->ReachedMain()) fmt::print("{}\n", OrvelGame::DescribeShownVenue());
 
     if (stopSignal != 0)
         Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal), framesRun,

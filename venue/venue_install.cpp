@@ -1,6 +1,14 @@
 #include "venue/venue_install.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "config/state/state_sources.h"
+#include "game/game_controller.h"
 #include "platform/engine/log.h"
 #include "platform/framework/resource_component.h"
 #include "venue/building_map.h"
@@ -42,6 +50,23 @@ VenueInstallation::~VenueInstallation() {
     if (SceneServices::Kinds() == &kinds_) SceneServices::Install(nullptr, SceneServices::Player(), SceneServices::Battle());
     if (StateSources::Game() == &gameState_) StateSources::Install(nullptr, StateSources::PlayerRecord());
     if (RoomServices::Player() == &player_) RoomServices::Uninstall();
+}
+
+std::string DescribeShownVenue() {
+    const auto* map = dynamic_cast<const BuildingMap*>(GameController::Instance().BuildingMap());
+    if (map == nullptr) return "Venue: no map is shown";
+    std::vector<int> rooms;
+    for (const auto& room : map->BuildList)
+        if (room) rooms.push_back(room->BuildId());
+    std::sort(rooms.begin(), rooms.end());
+    std::vector<std::pair<int, bool>> panels;
+    for (const auto& panel : map->LockPanelList)
+        if (panel) panels.emplace_back(panel->BuildId(), panel->SignUnlockShown());
+    std::sort(panels.begin(), panels.end());
+    std::string text = fmt::format("Venue: map shown; rooms [{0}]; lock panels [", fmt::join(rooms, ", "));
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        text += fmt::format("{0}{1}{2}", i ? ", " : "", panels[i].first, panels[i].second ? "*" : "");
+    return text + "]";
 }
 
 bool VenueInstallation::RegisterTemplates(Framework::ResourceComponent& resource) {

@@ -11,6 +11,7 @@
 // Destroying it uninstalls exactly what it installed. Main thread only.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "game/scene_services.h"
 #include "venue/venue_services.h"
@@ -50,5 +51,9 @@ private:
 
 // Installs the venue (see above). One at a time: the previous one must be gone.
 std::unique_ptr<VenueInstallation> InstallVenue();
+
+// "Venue: ..." with the rooms the shown map placed and its lock panels, by
+// building id ("*" after a panel whose unlock sign is on); or why none is shown.
+std::string DescribeShownVenue();
 
 }  // namespace OrvelGame

@@ -233,6 +233,10 @@ TEST_F(VenueUnlock, ThePanelsUnlockBuildsARealExerciseRoomFromTheServersReply) {
     EXPECT_TRUE(map.FindLockPanel(6)->SignUnlockShown());
     EXPECT_EQ(map.GetUnlockedExerciseRoomCount(), 2);
     EXPECT_EQ(UnlockRequests(), (std::vector<int>{5}));
+    // Building 5 opens the way to the leisure room 12 as well.
+    ASSERT_TRUE(RunUntil([&] { return map.FindLockPanel(12) != nullptr; }));
+    EXPECT_EQ(OrvelGame::DescribeShownVenue().rfind("Venue: map shown; rooms [4, 5]; lock panels [6*, 7, 12", 0), 0u)
+        << OrvelGame::DescribeShownVenue();
 }
 
 TEST_F(VenueUnlock, APendingUnlockRunsThroughTheToursTimingsAndLeavesThePendingList) {
