@@ -9,6 +9,7 @@
 
 #include "config/state/state_sources.h"
 #include "game/game_controller.h"
+#include "game/player.h"
 #include "platform/engine/log.h"
 #include "platform/framework/resource_component.h"
 #include "venue/building_map.h"
@@ -39,7 +40,8 @@ VenueInstallation::VenueInstallation() {
 
     RoomServices::Install(&player_, &guide_, &controller_);
     StateSources::Install(&gameState_, StateSources::PlayerRecord());
-    SceneServices::Install(&kinds_, SceneServices::Player(), SceneServices::Battle());
+    SceneServices::Install(&kinds_, &scenePlayer_, SceneServices::Battle());
+    Player::SetDemonPresenter(&demons_);
     RoomRegistry::Register(kExerciseType, [](Engine::SceneObject& room) -> Building& { return room.AddComponent<ExerciseRoom>(); });
     RoomRegistry::Register(kExamType, [](Engine::SceneObject& room) -> Building& { return room.AddComponent<TestRoom>(); });
 }
@@ -47,7 +49,8 @@ VenueInstallation::VenueInstallation() {
 VenueInstallation::~VenueInstallation() {
     RoomRegistry::Unregister(kExerciseType);
     RoomRegistry::Unregister(kExamType);
-    if (SceneServices::Kinds() == &kinds_) SceneServices::Install(nullptr, SceneServices::Player(), SceneServices::Battle());
+    if (SceneServices::Kinds() == &kinds_) SceneServices::Install(nullptr, nullptr, SceneServices::Battle());
+    Player::SetDemonPresenter(nullptr);
     if (StateSources::Game() == &gameState_) StateSources::Install(nullptr, StateSources::PlayerRecord());
     if (RoomServices::Player() == &player_) RoomServices::Uninstall();
 }

@@ -5,7 +5,8 @@
 //    GameController (venue/venue_services.h);
 //  - the settings' game-state queries are the controller's getters, beside
 //    whatever player record is installed already;
-//  - the controller's scene entity kinds show the venue map as BuildingMap;
+//  - the controller's scene entity kinds show the venue map as BuildingMap,
+//    and its scene player and the player's demon presenter are the game's;
 //  - the map builds the exercise rooms (type 4) as ExerciseRoom and the exam
 //    rooms (type 6) as TestRoom.
 // Destroying it uninstalls exactly what it installed. Main thread only.
@@ -46,6 +47,8 @@ private:
     VenueGuide guide_;
     VenueController controller_;
     VenueGameState gameState_;
+    VenueScenePlayer scenePlayer_;
+    VenueDemonPresenter demons_;
     SceneEntityKinds kinds_;
 };
 

@@ -7,6 +7,7 @@
 #include "game/game_controller.h"
 #include "game/guide.h"
 #include "game/player.h"
+#include "game/scene_entity_data.h"
 #include "game/task_manager.h"
 #include "kit/game_instance.h"
 #include "kit/resource_extension.h"
@@ -106,6 +107,24 @@ void VenueController::TakeEffect(std::string_view assetPath, Engine::SceneObject
 
 void VenueController::ReturnEffect(Engine::SceneObject* effect) { Controller().UnspawnInstantiatedObject(effect); }
 void VenueController::UpCoach(std::int8_t coachId) { Controller().UpCoach(coachId); }
+
+// ---- scene player and demon figures ----
+
+int VenueScenePlayer::GotoMainTaskType() const { return Player::Instance().GotoMainTaskType(); }
+bool VenueScenePlayer::NoNeedShowDemon() const { return Player::Instance().NoNeedShowDemon(); }
+void VenueScenePlayer::LoadUnlockedDemon(IBuildingMap& map) { Player::Instance().LoadUnlockedDemon(map); }
+
+void VenueScenePlayer::AddShownDemonEntity(OrvelKit::EntityBase& demon) {
+    const auto* data = dynamic_cast<const DemoData*>(demon.Data());
+    if (data == nullptr) {
+        Engine::Log::Error("Venue: entity {0} is shown as a demon figure without its demon record; it is not kept.", demon.Id());
+        return;
+    }
+    Player::Instance().AddShownDemonEntity(data->RoleId, demon.Id());
+}
+
+void VenueDemonPresenter::ShowDemon(int roleId, const Engine::Vector3& position) { Controller().ShowDemon(roleId, position); }
+void VenueDemonPresenter::HideEntity(int entityId) { Controller().HideEntity(entityId); }
 
 // ---- game-state queries ----
 

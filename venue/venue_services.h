@@ -1,5 +1,6 @@
-// The rooms' services (venue/room_services.h) and the settings' game-state
-// queries (config/state/state_sources.h) over the running game: the player's
+// The rooms' services (venue/room_services.h), the settings' game-state
+// queries (config/state/state_sources.h) and the scene operations' player and
+// demon presenter (game/scene_services.h, game/player.h) over the running game: the player's
 // balances and local payments (Player), the tutorial (Guide), and the game
 // controller's senders, lock, visitor spawn, tips, resource flights and the
 // pool "AllInstantiatedObjects" (GameController, TaskManager). Each forwards
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "config/state/state_sources.h"
+#include "game/player.h"
+#include "game/scene_services.h"
 #include "venue/room_services.h"
 
 namespace OrvelGame {
@@ -60,6 +63,24 @@ public:
                     std::function<void(Engine::SceneObject* effect)> ready) override;
     void ReturnEffect(Engine::SceneObject* effect) override;
     void UpCoach(std::int8_t coachId) override;
+};
+
+// What the controller's scene operations read of the player's state.
+class VenueScenePlayer final : public IScenePlayer {
+public:
+    int GotoMainTaskType() const override;
+    bool NoNeedShowDemon() const override;
+    void LoadUnlockedDemon(IBuildingMap& map) override;
+    // Records the figure under the role of its DemoData; another record is a
+    // logged error and records nothing.
+    void AddShownDemonEntity(OrvelKit::EntityBase& demon) override;
+};
+
+// Where the player's demon reveal shows and hides its figures: the controller.
+class VenueDemonPresenter final : public IDemonPresenter {
+public:
+    void ShowDemon(int roleId, const Engine::Vector3& position) override;
+    void HideEntity(int entityId) override;
 };
 
 // The controller's getters and the main-task evaluator, one to one.

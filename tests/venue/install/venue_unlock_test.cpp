@@ -374,6 +374,7 @@ TEST(VenueInstallation, InstallsTheVenuesServicesAndTakesBackOnlyThose) {
         ASSERT_NE(OrvelGame::StateSources::Game(), nullptr);
         EXPECT_EQ(OrvelGame::StateSources::PlayerRecord(), record);
         ASSERT_EQ(OrvelGame::SceneServices::Kinds(), &venue->Kinds());
+        EXPECT_NE(OrvelGame::SceneServices::Player(), nullptr);
         EXPECT_EQ(venue->Kinds().Map.Type, std::type_index(typeid(OrvelGame::BuildingMap)));
         Engine::World world;
         Engine::SceneObject& a = world.CreateObject("Exercise");
@@ -385,6 +386,7 @@ TEST(VenueInstallation, InstallsTheVenuesServicesAndTakesBackOnlyThose) {
     EXPECT_EQ(OrvelGame::StateSources::Game(), nullptr);
     EXPECT_EQ(OrvelGame::StateSources::PlayerRecord(), record);
     EXPECT_EQ(OrvelGame::SceneServices::Kinds(), nullptr);
+    EXPECT_EQ(OrvelGame::SceneServices::Player(), nullptr);
     Engine::World world;
     EXPECT_EQ(OrvelGame::RoomRegistry::Create(4, world.CreateObject("Exercise")), nullptr);
     OrvelGame::StateSources::Uninstall();
