@@ -85,6 +85,9 @@ struct LoopbackServer::Impl {
 
     explicit Impl(World w) : world(std::move(w)) {
         if (world.player.createTime == 0) world.player.createTime = static_cast<std::int64_t>(std::time(nullptr));
+        // A starting room never collected has produced since the account was made.
+        for (Building& b : world.player.buildings)
+            if (b.lastOutputTime == 0) b.lastOutputTime = world.player.createTime;
     }
 
     void Accept() {
@@ -288,6 +291,8 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
             Engine::Log::Warning("Loopback server: a login without an account or a token is not answered.");
             return {};
         }
+        // A lotus game left unfinished by an earlier session is forfeited.
+        world.player.lotusIndex = -1;
         M::GS2U_Login reply;
         reply.m_nickName = p.account.nickName;
         reply.m_openTime = p.createTime;
