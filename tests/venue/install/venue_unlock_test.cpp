@@ -192,6 +192,7 @@ TEST_F(VenueUnlock, ThePanelsUnlockBuildsARealExerciseRoomFromTheServersReply) {
     EXPECT_EQ(map.GetUnlockedExerciseRoomCount(), 1);
     EXPECT_TRUE(RunUntil([] { return GameController::Instance().Ready(); }));  // the map is there
 
+    OrvelGame::Guide::Instance().OnLeave();  // no tutorial script asked for yet
     Framework::PointerEventData click;
     click.position = click.pressPosition = {3.0f, 3.0f};
     panel->OnPointerClick(click);
