@@ -24,6 +24,7 @@
 #include "platform/framework/setting_component.h"
 #include "venue/changing_area.h"
 #include "venue/counter.h"
+#include "venue/test_room.h"
 #include "kit/game_entity_extension.h"
 #include "platform/engine/grid_path_finder.h"
 #include "platform/framework/entity_component.h"
@@ -376,7 +377,8 @@ Building* BuildingMap::PlaceRoom(const OrvelKit::DRBuild& row, Engine::SceneObje
             room->ServicePositions = index == 0 ? m_Config.Test1Points : m_Config.Test2Points;
             TestRoomSlots[static_cast<std::size_t>(index)] = room;
             object.SetActive(true);
-            room->SetData(row);
+            if (auto* exam = dynamic_cast<TestRoom*>(room)) exam->SetDataAndUnlock(row);
+            else room->SetData(row);
             BuildList.emplace_back(room);
             return room;
         }
