@@ -144,6 +144,17 @@ void Diggings::ReleaseEffect(Engine::Ref<Engine::SceneObject>& slot) {
     if (IRoomController* controller = RoomServices::Controller()) controller->ReturnEffect(effect);
 }
 
+// Each routine gives back its own effect: a later collection may have put a
+// newer one in the slot, and releasing that one instead would leave this one
+// spawned for good.
+void Diggings::ReleaseOwn(Engine::Ref<Engine::SceneObject>& slot, Engine::Ref<Engine::SceneObject>& own) {
+    if (slot.Get() == own.Get()) slot.Reset();
+    Engine::SceneObject* effect = own.Get();
+    own.Reset();
+    if (effect == nullptr) return;
+    if (IRoomController* controller = RoomServices::Controller()) controller->ReturnEffect(effect);
+}
+
 Engine::Routine Diggings::PlayOreCo(Engine::Ref<Engine::SceneObject> effect) {
     POrePrefab = effect;
     if (auto* p = effect ? effect->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr) p->Play();
@@ -152,8 +163,7 @@ Engine::Routine Diggings::PlayOreCo(Engine::Ref<Engine::SceneObject> effect) {
         const Engine::ParticleSystem* p = effect ? effect->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr;
         return p == nullptr || p->IsStopped();
     });
-    // Whatever the slot holds now: a later collection may have replaced it.
-    ReleaseEffect(POrePrefab);
+    ReleaseOwn(POrePrefab, effect);
 }
 
 Engine::Routine Diggings::ValueAddCo(Engine::Ref<Engine::SceneObject> effect) {
@@ -163,7 +173,7 @@ Engine::Routine Diggings::ValueAddCo(Engine::Ref<Engine::SceneObject> effect) {
         co_await Engine::NextFrame{};
         left -= Engine::Time::DeltaTime();
     }
-    ReleaseEffect(ValueAddPrefab);
+    ReleaseOwn(ValueAddPrefab, effect);
 }
 
 Engine::Routine Diggings::UnlockCo() {

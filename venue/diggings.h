@@ -83,6 +83,7 @@ private:
     Engine::Routine PlayOreCo(Engine::Ref<Engine::SceneObject> effect);
     Engine::Routine ValueAddCo(Engine::Ref<Engine::SceneObject> effect);
     void ReleaseEffect(Engine::Ref<Engine::SceneObject>& slot);
+    static void ReleaseOwn(Engine::Ref<Engine::SceneObject>& slot, Engine::Ref<Engine::SceneObject>& own);
     static bool ReadUnlockSource();
 
     std::string m_Animation;

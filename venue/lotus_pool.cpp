@@ -67,7 +67,7 @@ void LotusRole::OnCreate() {
 
 void LotusRole::OnEnable() {
     if (ParamUtility::LotusCD <= 0)
-        Engine::Log::Error("Lotus visitor: the parameter LotusCD is {0} minutes; the pool counts as ready at once.", ParamUtility::LotusCD);
+        Engine::Log::Error("Lotus visitor: the parameter LotusCD is {0} minutes; the cooldown bar shows full until the next time.", ParamUtility::LotusCD);
     CDTime = static_cast<float>(ParamUtility::LotusCD) * 60.0f;
 }
 
