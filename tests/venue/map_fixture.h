@@ -32,7 +32,9 @@ public:
     bool coach = false;
     int queued = 0;    // constructions waiting for the replay
     int replays = 0;   // replays run
+    int incomePerMinute = 10;
     bool HasCoach() const override { return coach; }
+    int GetIncomingPerMinute() const override { return incomePerMinute; }
     bool HasDelayConstructEffect() const override { return queued > 0; }
     Engine::RoutineHandle StartDelayConstructEffect() override { return StartRoutine(Replay()); }
 
