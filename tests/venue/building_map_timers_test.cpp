@@ -7,6 +7,7 @@
 #include "config/param_utility.h"
 #include "game/events/all_events.h"
 #include "game/game_events.h"
+#include "game/main_mode.h"
 #include "game/player.h"
 #include "map_fixture.h"
 #include "venue/diggings.h"
@@ -148,7 +149,8 @@ protected:
             "\t1\t5\t4\t0\tD\t1\t1\n\t2\t14\t4\t0\tD\t1\t1\n\t3\t1\t0\t0\tD\t1\t1\n\t4\t12\t0\t0\tD\t1\t1\n"
             "\t5\t4\t0\t5\tD\t1\t1\n\t6\t5\t8\t0\tD\t1\t1\n\t7\t19\t0\t0\tD\t1\t1\n");
         // Daily tasks: Type, SubType.
-        LoadTable<OrvelKit::DRDailyTask>("\t1\t1\t4\tD\t1\t0\t0\t0\n\t2\t1\t7\tD\t1\t0\t0\t0\n\t3\t1\t1\tD\t1\t0\t0\t0\n");
+        LoadTable<OrvelKit::DRDailyTask>(
+            "\t1\t1\t4\tD\t1\t0\t0\t0\n\t2\t1\t7\tD\t1\t0\t0\t0\n\t3\t1\t1\tD\t1\t0\t0\t0\n\t4\t1\t5\tD\t1\t0\t0\t0\n");
         LoadFile<OrvelKit::DRExercise>("data/DataTables/Exercise.txt");
     }
     const OrvelKit::DRTask& MainTask(int id) { return *tables.GetDataTable<OrvelKit::DRTask>()->GetDataRow(id); }
@@ -241,7 +243,35 @@ TEST_F(GoToTest, DailyTasksPointAtTheirPlaceOrTipWhenThereIsNone) {
     EXPECT_EQ(OrvelGame::Player::Instance().GotoDailyTaskType(), 1);
 }
 
-// ---- crowd, replays, reputation, offline ----
+TEST_F(GoToTest, TheMonsterGoToActsOnlyInTheMainMode) {
+    BuildingMap& m = ShowMap();
+    m.GoToFinishDailyTask(DailyTask(4));  // UpgradeDemonLevel, chapter 8 not passed
+    RunGoTo();
+    EXPECT_TRUE(controller.tips.empty());
+    OrvelGame::MainMode mode;
+    OrvelGame::SceneSeams::SetCurrentMode(&mode);
+    m.GoToFinishDailyTask(DailyTask(4));
+    RunGoTo();
+    OrvelGame::SceneSeams::SetCurrentMode(nullptr);
+    EXPECT_EQ(controller.tips, (std::vector<std::string>{"Tips_MonsterUnlock"}));
+}
+
+// ---- crowd, replays, reputation, offline, firework ----
+
+TEST_F(MapTimersTest, TheBoothFireworkGoesBackToThePoolWhenItEndsOrTheMapHides) {
+    Unlock({4, 5, 23});
+    BuildingMap& m = ShowMap();
+    ASSERT_TRUE(m.Booth);
+    m.ShowEffectFirework();
+    EXPECT_EQ(controller.effectsTaken, (std::vector<std::string>{"Assets/GameMain/Entities/Effect/P_Firework.prefab"}));
+    ASSERT_EQ(controller.effectsTaken.size(), 1u);
+    world.RunFrames(40);  // its particles end after 0.75 s
+    EXPECT_EQ(controller.effectsReturned.size(), 1u);
+    m.ShowEffectFirework();
+    world.RunFrame();
+    HideMap();
+    EXPECT_EQ(controller.effectsReturned.size(), 2u);
+}
 
 TEST_F(MapTimersTest, AnAdvertForMoreStudentsBringsItsCrowdThroughThePortal) {
     BuildingMap& m = ShowMap();
