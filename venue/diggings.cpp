@@ -121,7 +121,7 @@ void Diggings::ShowOreEffect(int amount) {
     const Engine::Ref<Diggings> self(this);
     controller->TakeEffect(OrvelKit::AssetUtility::GetEffectEntityAsset(kOreEffect), *parent, [self](Engine::SceneObject* effect) {
         if (Diggings* mine = self.Get(); mine && effect && mine->CanHostRoutines())
-            mine->StartRoutine(mine->PlayOreCo(Engine::Ref<Engine::SceneObject>(effect)));
+            mine->StartEffect(effect, mine->PlayOreCo(Engine::Ref<Engine::SceneObject>(effect)));
         else if (IRoomController* c = RoomServices::Controller(); c && effect) c->ReturnEffect(effect);
     });
     const std::string text = "+" + OrvelKit::Utilities::Format::Formatint64Value(amount);
@@ -133,15 +133,13 @@ void Diggings::ShowOreEffect(int amount) {
         }
         for (const char* path : {"Text_Value", "Text_Value/Text_Value2"})
             if (Engine::SceneObject* o = effect->Find(path)) o->GetOrAddComponent<Framework::Text>().SetText(text);
-        mine->StartRoutine(mine->ValueAddCo(Engine::Ref<Engine::SceneObject>(effect)));
+        mine->StartEffect(effect, mine->ValueAddCo(Engine::Ref<Engine::SceneObject>(effect)));
     });
 }
 
-void Diggings::ReleaseEffect(Engine::Ref<Engine::SceneObject>& slot) {
-    Engine::SceneObject* effect = slot.Get();
-    slot.Reset();
-    if (effect == nullptr) return;
-    if (IRoomController* controller = RoomServices::Controller()) controller->ReturnEffect(effect);
+void Diggings::StartEffect(Engine::SceneObject* effect, Engine::Routine routine) {
+    m_LiveEffects.emplace_back(effect);
+    StartRoutine(std::move(routine));
 }
 
 // Each routine gives back its own effect: a later collection may have put a
@@ -151,6 +149,7 @@ void Diggings::ReleaseOwn(Engine::Ref<Engine::SceneObject>& slot, Engine::Ref<En
     if (slot.Get() == own.Get()) slot.Reset();
     Engine::SceneObject* effect = own.Get();
     own.Reset();
+    std::erase_if(m_LiveEffects, [effect](const Engine::Ref<Engine::SceneObject>& e) { return !e || e.Get() == effect; });
     if (effect == nullptr) return;
     if (IRoomController* controller = RoomServices::Controller()) controller->ReturnEffect(effect);
 }
@@ -190,8 +189,14 @@ void Diggings::GuideFull() {
 
 void Diggings::OnDisable() {
     StopAllRoutines();
-    ReleaseEffect(POrePrefab);
-    ReleaseEffect(ValueAddPrefab);
+    // Every effect still out, also one a later collection took out of its slot.
+    POrePrefab.Reset();
+    ValueAddPrefab.Reset();
+    std::vector<Engine::Ref<Engine::SceneObject>> live;
+    live.swap(m_LiveEffects);
+    IRoomController* controller = RoomServices::Controller();
+    for (const auto& effect : live)
+        if (effect && controller) controller->ReturnEffect(effect.Get());
 }
 
 }  // namespace OrvelGame

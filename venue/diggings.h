@@ -6,6 +6,7 @@
 // player's add operation); no request reports it to the server.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/object.h"
@@ -82,8 +83,8 @@ private:
     void ShowOreEffect(int amount);
     Engine::Routine PlayOreCo(Engine::Ref<Engine::SceneObject> effect);
     Engine::Routine ValueAddCo(Engine::Ref<Engine::SceneObject> effect);
-    void ReleaseEffect(Engine::Ref<Engine::SceneObject>& slot);
-    static void ReleaseOwn(Engine::Ref<Engine::SceneObject>& slot, Engine::Ref<Engine::SceneObject>& own);
+    void StartEffect(Engine::SceneObject* effect, Engine::Routine routine);
+    void ReleaseOwn(Engine::Ref<Engine::SceneObject>& slot, Engine::Ref<Engine::SceneObject>& own);
     static bool ReadUnlockSource();
 
     std::string m_Animation;
@@ -91,6 +92,7 @@ private:
     bool m_Started = false;
     bool m_CapFaultLogged = false;
     Framework::ScopedConnection m_Click;
+    std::vector<Engine::Ref<Engine::SceneObject>> m_LiveEffects;  // taken and not yet given back
 };
 
 }  // namespace OrvelGame

@@ -121,6 +121,19 @@ TEST_F(OreMineTest, ASecondCollectionWhileTheEffectsPlayStillReturnsTheFirstOnes
     EXPECT_EQ(controller.effectsReturned.size(), 4u);
 }
 
+TEST_F(OreMineTest, HidingTheMapGivesBackEveryEffectStillPlaying) {
+    Unlock({kUnlockSource});
+    Diggings& mine = *ShowMap().Cave();
+    Watch(mine, 250);
+    mine.Collect();
+    mine.GuideFull();
+    mine.Collect();
+    world.RunFrame();
+    HideMap();
+    ASSERT_EQ(controller.effectsTaken.size(), 4u);
+    EXPECT_EQ(controller.effectsReturned.size(), 4u);
+}
+
 TEST_F(OreMineTest, AfterGuideFullARaisedCapKeepsProducing) {
     Unlock({kUnlockSource});
     Diggings& mine = *ShowMap().Cave();
