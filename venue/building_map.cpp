@@ -161,6 +161,7 @@ Engine::Transform* BuildingMap::Anchor(const OrvelKit::DRBuild& row) const {
 void BuildingMap::OnInit(const Framework::AnyRef& userData) {
     EntityBase::OnInit(userData);
     std::vector<std::string> errors;
+    AddProducers(Owner());
     m_Config = MapConfig::Read(Owner(), errors);
     for (const std::string& e : errors) Engine::Log::Error("Venue map: {0}.", e);
     if (Counter* counter = m_Config.Counter.Get()) counter->QueuePositions = m_Config.RecruitQueuePoints;
@@ -195,6 +196,7 @@ void BuildingMap::OnShow(const Framework::AnyRef& userData) {
     ScanWalkingGraph();
     StartRoutine(UpdateBuildingsCo2());
     StartRoutine(DelayCheckPending());
+    OnShowTimers();
     StartRoutine(ShowSceneConfigsCor());
 }
 
@@ -208,14 +210,15 @@ Engine::Routine BuildingMap::ShowSceneConfigsCor() {
     Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
     const auto* rows = tables ? tables->GetDataTable<OrvelKit::DRSceneConfig>() : nullptr;
     Framework::EntityComponent* entities = OrvelKit::GameInstance::Entity();
-    if (rows == nullptr || entities == nullptr) co_return;
     std::vector<const OrvelKit::DRSceneConfig*> all;
-    for (const auto& r : rows->Rows()) all.push_back(r.get());
+    if (rows != nullptr && entities != nullptr)
+        for (const auto& r : rows->Rows()) all.push_back(r.get());
     for (const OrvelKit::DRSceneConfig* row : all) {
         ChildEntityData* data = ChildEntityData::Create(row->EntityID(), {}, Id(), row->Path(), {0.0f, 0.0f, 0.0f}, false);
         if (!OrvelKit::GameEntityExtension::ShowEnvironmentEntity<SceneConfigEntity>(*entities, data)) Engine::ReferencePool::Release(data);
         co_await Engine::NextFrame{};
     }
+    CheckOffline();
 }
 
 void BuildingMap::OnHide(bool isShutdown, const Framework::AnyRef& userData) {
@@ -224,6 +227,7 @@ void BuildingMap::OnHide(bool isShutdown, const Framework::AnyRef& userData) {
     StopAllRoutines();
     CheckPendingCor = {};
     UnsubscribeAll();
+    OnHideTimers();
     ++m_ShowSerial;
     for (auto& room : BuildList)
         if (room) room->Owner().Destroy();
