@@ -34,6 +34,7 @@
 #include "venue/exercise_room.h"
 #include "venue/lock_panel.h"
 #include "venue/lotus_pool.h"
+#include "venue/recruit_place.h"
 #include "venue/room_services.h"
 #include "venue/test_room.h"
 
@@ -121,6 +122,8 @@ void PlayParticles(Engine::SceneObject* object, bool play) {
 void BuildingMap::AddProducers(Engine::SceneObject& map) {
     if (Engine::SceneObject* cave = map.Find("Cave"); cave && !cave->GetComponent<Diggings>()) cave->AddComponent<Diggings>();
     if (Engine::SceneObject* pool = map.Find("LotusPool"); pool && !pool->GetComponent<LotusManager>()) pool->AddComponent<LotusManager>();
+    if (Engine::SceneObject* recruit = map.Find("RecruitPlace"); recruit && !recruit->GetComponent<RecruitPlace>())
+        recruit->AddComponent<RecruitPlace>();
 }
 
 Diggings* BuildingMap::Cave() const { return m_Config.Cave.Get(); }

@@ -12,7 +12,14 @@
 #include "game/player.h"
 #include "platform/engine/log.h"
 #include "platform/framework/resource_component.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/world.h"
+#include "venue/bubble.h"
+#include "venue/bubble_templates.h"
 #include "venue/building_map.h"
+#include "venue/demon.h"
+#include "venue/enemy.h"
+#include "venue/leisure_room.h"
 #include "venue/exercise_room.h"
 #include "venue/room_registry.h"
 #include "venue/test_room.h"
@@ -24,6 +31,15 @@ namespace {
 
 constexpr int kExerciseType = 4;
 constexpr int kExamType = 6;
+constexpr int kLeisureType = 5;
+constexpr int kShowType = 7;
+constexpr int kBoothType = 8;
+
+// The tweens of the venue's bubbles, one engine per world, run every frame.
+struct VenueTweens {
+    Engine::TweenEngine tweens;
+    bool running = false;
+};
 
 }  // namespace
 
@@ -31,11 +47,12 @@ std::unique_ptr<VenueInstallation> InstallVenue() { return std::unique_ptr<Venue
 
 VenueInstallation::VenueInstallation() {
     kinds_.Map = Framework::EntityLogicType::Of<BuildingMap>();
+    kinds_.Bubble = BubbleLogicType();
+    kinds_.CreateBubbleData = &CreateBubbleData;
+    kinds_.Demon = DemonLogicType();
+    kinds_.Enemy = EnemyLogicType();
     // Filled in where their classes land:
     // kinds_.Monster    the visitors (shown with a MonsterData)
-    // kinds_.Bubble     the output and recruit bubbles, with CreateBubbleData
-    // kinds_.Demon      the demon figures (shown with a DemoData)
-    // kinds_.Enemy      the battle event's enemy (shown with an EnemyData)
     // kinds_.GuideHand  the tutorial's scene hand (entity row 20)
 
     RoomServices::Install(&player_, &guide_, &controller_);
@@ -44,11 +61,13 @@ VenueInstallation::VenueInstallation() {
     Player::SetDemonPresenter(&demons_);
     RoomRegistry::Register(kExerciseType, [](Engine::SceneObject& room) -> Building& { return room.AddComponent<ExerciseRoom>(); });
     RoomRegistry::Register(kExamType, [](Engine::SceneObject& room) -> Building& { return room.AddComponent<TestRoom>(); });
+    RegisterLeisureRooms();
 }
 
 VenueInstallation::~VenueInstallation() {
     RoomRegistry::Unregister(kExerciseType);
     RoomRegistry::Unregister(kExamType);
+    for (int type : {kLeisureType, kShowType, kBoothType}) RoomRegistry::Unregister(type);
     if (SceneServices::Kinds() == &kinds_) SceneServices::Install(nullptr, nullptr, SceneServices::Battle());
     Player::SetDemonPresenter(nullptr);
     if (StateSources::Game() == &gameState_) StateSources::Install(nullptr, StateSources::PlayerRecord());
@@ -73,7 +92,14 @@ std::string DescribeShownVenue() {
 }
 
 bool VenueInstallation::RegisterTemplates(Framework::ResourceComponent& resource) {
-    return VenueLayout::LoadAndRegister(resource);
+    VenueTweens& local = resource.Owner().GetWorld().Local<VenueTweens>();
+    if (!local.running) {
+        resource.Owner().GetWorld().AddModule(local.tweens, 0);
+        local.running = true;
+    }
+    const bool layout = VenueLayout::LoadAndRegister(resource);
+    const bool bubbles = BubbleTemplates::LoadAndRegister(resource, local.tweens);
+    return layout && bubbles;
 }
 
 }  // namespace OrvelGame

@@ -32,6 +32,7 @@ bool VenuePlayer::AddFame(int num, bool playEffect) { return Player::Instance().
 bool VenuePlayer::AddItem(int num, int costType, bool playEffect) {
     return Player::Instance().AddItem(num, costType, playEffect);
 }
+bool VenuePlayer::AddOre(int num, bool playSoundEffect) { return Player::Instance().AddOre(num, playSoundEffect); }
 float VenuePlayer::CurrentAdIncomeMultiple() const { return Player::Instance().CurrentAdIncomeMultiple(); }
 bool VenuePlayer::IgnoreSceneClick() const { return Player::Instance().IgnoreSceneClick(); }
 void VenuePlayer::UpdateMainTask() { Player::Instance().UpdateMainTask(); }
@@ -61,13 +62,19 @@ void VenueController::ShowNotEnoughCoinTip() { Controller().ShowNotEnoughCoinTip
 void VenueController::ShowNotMaterialsTip() { Controller().ShowNotMaterialsTip(); }
 void VenueController::ShowNotOpenLevelTip() { Controller().ShowNotOpenLevelTip(); }
 
-void VenueController::ShowTip(const char* term) {
+void VenueController::ShowTip(const char* term) { ShowTipWithParameters(term, {}); }
+
+void VenueController::ShowTipWithParameter(const char* term, const char* name, const std::string& value) {
+    ShowTipWithParameters(term, {{name ? name : "", value}});
+}
+
+void VenueController::ShowTipWithParameters(const char* term, std::vector<Framework::TermParameter> parameters) {
     OrvelKit::TipComponent* tips = OrvelKit::GameInstance::Tip();
     if (tips == nullptr || term == nullptr) {
         Engine::Log::Error("Venue: there is no tip component; tip '{0}' is not shown.", term ? term : "");
         return;
     }
-    tips->Show(OrvelKit::TipParams::Create(term, {}), 0.0f);
+    tips->Show(OrvelKit::TipParams::Create(term, std::move(parameters)), 0.0f);
 }
 
 void VenueController::OperateBuilding(int buildingId, int operateType) { Controller().OperateBuilding(buildingId, operateType); }

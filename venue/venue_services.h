@@ -15,6 +15,7 @@
 #include "config/state/state_sources.h"
 #include "game/player.h"
 #include "game/scene_services.h"
+#include "platform/framework/term_library.h"
 #include "venue/room_services.h"
 
 namespace OrvelGame {
@@ -25,6 +26,7 @@ public:
     bool AddCoin(int num, bool playEffect) override;
     bool AddFame(int num, bool playEffect) override;
     bool AddItem(int num, int costType, bool playEffect) override;
+    bool AddOre(int num, bool playSoundEffect) override;
     float CurrentAdIncomeMultiple() const override;
     bool IgnoreSceneClick() const override;
     void UpdateMainTask() override;
@@ -53,6 +55,7 @@ public:
     void ShowNotOpenLevelTip() override;
     // A notice without sound, as the controller shows its plain notices.
     void ShowTip(const char* term) override;
+    void ShowTipWithParameter(const char* term, const char* name, const std::string& value) override;
     void OperateBuilding(int buildingId, int operateType) override;
     void PlayUIEffectGetResource(int costType, Engine::Vector3 start) override;
     // From the pool when it holds a free object of the template, else the
@@ -63,6 +66,9 @@ public:
                     std::function<void(Engine::SceneObject* effect)> ready) override;
     void ReturnEffect(Engine::SceneObject* effect) override;
     void UpCoach(std::int8_t coachId) override;
+
+private:
+    static void ShowTipWithParameters(const char* term, std::vector<Framework::TermParameter> parameters);
 };
 
 // What the controller's scene operations read of the player's state.

@@ -26,6 +26,7 @@
 #include "ui/venue/trainning_info_form.h"
 #include "venue/building_map.h"
 #include "venue/exercise_room.h"
+#include "venue/map_timer_services.h"
 #include "venue/room_services.h"
 
 namespace OrvelUI {
@@ -178,6 +179,9 @@ void RoomForm::OnOpen(const Framework::AnyRef& userData) {
     if (FormData* data = userData.As<FormData>()) {
         m_FormData = Shown{data->BuildData, data->DefaultTogleCaochBoard, data->PlayUnlockEffect};
         Engine::ReferencePool::Release(data);
+    } else if (auto* goTo = userData.As<OrvelGame::RoomFormData>()) {  // the venue map's go-to routines
+        m_FormData = Shown{goTo->BuildData, goTo->ShowCoach, false};
+        Engine::ReferencePool::Release(goTo);
     } else {
         m_FormData = Shown{userData.As<const OrvelKit::DRBuild>(), false, false};
     }

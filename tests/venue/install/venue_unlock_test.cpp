@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <functional>
 #include <memory>
 
@@ -246,28 +247,27 @@ TEST_F(VenueUnlock, APendingUnlockRunsThroughTheToursTimingsAndLeavesThePendingL
     OrvelGame::SettingExtension::SetPendingUnlockedBuildIdArray(settings, std::vector<int>{5});
     ASSERT_TRUE(RunUntil([] { return Map() != nullptr; }));
     const double shown = Engine::Time::Now();
+    // The n-th packet the channel sends is the n-th frame the server receives
+    // on this connection: the game time of the frame each packet left in.
     Framework::NetworkChannel* channel = GameInstance::Network()->NetChannel();
     ASSERT_NE(channel, nullptr);
-    // The game time of every frame in which the channel sent a request.
-    std::vector<double> sends;
+    std::map<std::uint64_t, double> sentAt;
     std::uint64_t sent = channel->SentPacketCount();
-    server->ClearReceived();
     ASSERT_TRUE(RunUntil([&] {
-        if (channel->SentPacketCount() > sent) {
-            sends.insert(sends.end(), channel->SentPacketCount() - sent, Engine::Time::Now());
-            sent = channel->SentPacketCount();
-        }
+        while (sent < channel->SentPacketCount()) sentAt[++sent] = Engine::Time::Now();
         return !UnlockRequests().empty();
     }));
-    std::size_t index = 0;  // the unlock among the requests the server received since the map was shown
-    for (const auto& f : server->ReceivedFrames()) {
+    const auto frames = server->ReceivedFrames();
+    ASSERT_FALSE(frames.empty());
+    const std::uint64_t session = frames.back().session;
+    std::uint64_t number = 0;  // the unlock's place among this connection's frames
+    for (const auto& f : frames) {
+        if (f.session != session) continue;
+        ++number;
         if (f.id == M::MSG_U2GS_UpBuilding) break;
-        ++index;
     }
-    ASSERT_LT(index, sends.size());
-    // 5 s after the show the tour starts; the camera moves to the panel in 1.2 s
-    // (0.3 s more when it first zooms out), then the unlock is asked for.
-    const double asked = sends[index] - shown;
+    ASSERT_TRUE(sentAt.contains(number)) << "the unlock left before the map was shown";
+    const double asked = sentAt[number] - shown;
     EXPECT_GE(asked, 5.0 + 1.2 - 2 * kStep);
     EXPECT_LE(asked, 5.0 + 0.3 + 1.2 + 2 * kStep);
     EXPECT_EQ(UnlockRequests(), (std::vector<int>{5}));
