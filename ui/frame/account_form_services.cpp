@@ -5,10 +5,12 @@
 #include "game/flow_settings.h"
 #include "game/game_controller.h"
 #include "kit/game_instance.h"
+#include "kit/sdk_components.h"
 #include "platform/engine/application.h"
 #include "platform/engine/log.h"
 #include "platform/framework/base_component.h"
 #include "platform/framework/data_node_component.h"
+#include "ui/frame/frame_services.h"
 
 namespace OrvelUI {
 namespace {
@@ -63,6 +65,35 @@ void AccountFormSettings::OpenDocument(std::string_view settingKey) {
         return;
     }
     AccountFormServices().OpenAddress(address);
+}
+
+bool CheckTypedName(std::string_view text, int maxLength) {
+    if (text.empty()) {
+        AccountFormServices().ShowTip("Tips_EmptyName");
+        return false;
+    }
+    if (WeightedNameLength(text) > maxLength) {
+        AccountFormServices().ShowTip("Tips_OverNum");
+        return false;
+    }
+    return true;
+}
+
+void ShowNameRefusal(int status) {
+    switch (status) {
+        case -1: AccountFormServices().ShowTip("Tips_OverNum"); break;
+        case -2: AccountFormServices().ShowTip("Tips_NameRule"); break;
+        case -3: AccountFormServices().ShowTip("Tips_UsedName"); break;
+        case -4: FrameServices().ShowInsufficientMaterialsTip(); break;
+        case -5: AccountFormServices().ShowTip("Tips_NotOpen"); break;
+        default: break;
+    }
+}
+
+OrvelKit::ChannelSDKComponent* ChannelFor(std::string_view operation) {
+    OrvelKit::ChannelSDKComponent* sdk = OrvelKit::GameInstance::ChannelSDK();
+    if (!sdk) Engine::Log::Warning("Channel '{0}' not asked: the shell has no channel SDK component.", operation);
+    return sdk;
 }
 
 int WeightedNameLength(std::string_view text) {

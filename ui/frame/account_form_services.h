@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+namespace OrvelKit {
+class ChannelSDKComponent;
+}
+
 namespace OrvelUI {
 
 class IAccountFormServices {
@@ -51,6 +55,17 @@ inline constexpr std::string_view DefaultDesktopTokenMarker = "pc";
 // Opens the address the setting holds; an empty setting is logged and opens nothing.
 void OpenDocument(std::string_view settingKey);
 }  // namespace AccountFormSettings
+
+// A typed name the naming forms may send: an empty one shows "Tips_EmptyName",
+// one whose weighted length is above maxLength "Tips_OverNum"; false then.
+bool CheckTypedName(std::string_view text, int maxLength);
+// The tip of a refused name as the server numbers it (-1 too long, -2 against
+// the rules, -3 taken, -4 not enough materials, -5 not open); nothing for
+// another status.
+void ShowNameRefusal(int status);
+
+// The shell's channel SDK component; nullptr with a logged warning naming the operation.
+OrvelKit::ChannelSDKComponent* ChannelFor(std::string_view operation);
 
 // A name's length as the naming forms weigh it: every code point from U+4E00
 // to U+9FBB counts 2, every other one 1 (UTF-8 in; a malformed byte counts 1).

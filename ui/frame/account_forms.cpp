@@ -29,12 +29,6 @@ namespace OrvelUI {
 
 namespace {
 
-OrvelKit::ChannelSDKComponent* Channel(std::string_view operation) {
-    OrvelKit::ChannelSDKComponent* sdk = OrvelKit::GameInstance::ChannelSDK();
-    if (!sdk) Engine::Log::Warning("Channel '{0}' not asked: the shell has no channel SDK component.", operation);
-    return sdk;
-}
-
 void OnClick(Framework::LogicBehaviour& form, std::string_view name, std::function<void()> action) {
     if (Framework::Button* button = RequireWidget<Framework::Button>(form, name))
         button->OnClick().AddListener(std::move(action));
@@ -160,10 +154,10 @@ void SettingsForm::OnInit(const Framework::AnyRef& userData) {
         if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI()) OrvelKit::UIExtension::OpenUIForm(*ui, OrvelKit::UIFormType::U_Exchange);
     });
     OnClick(*this, "BtnLogout", [] {
-        if (auto* sdk = Channel("onLogout")) sdk->onLogout();
+        if (auto* sdk = ChannelFor("onLogout")) sdk->onLogout();
     });
     OnClick(*this, "BtnExit", [] {
-        if (auto* sdk = Channel("onExit")) sdk->onExit();
+        if (auto* sdk = ChannelFor("onExit")) sdk->onExit();
     });
 }
 
@@ -237,15 +231,9 @@ void SettingsForm::SwitchLanguage(int step) {
 void SettingsForm::OnBtnChangeName() {
     Framework::InputField* input = InputNameTxt.Get();
     const std::string name = input ? input->GetText() : std::string();
-    if (name.empty()) {
-        AccountFormServices().ShowTip("Tips_EmptyName");
-        return;
-    }
     // Refused here what the server would refuse (-1 and -4), without a request.
-    if (OrvelGame::ParamUtility::NameLong > 0 && WeightedNameLength(name) > OrvelGame::ParamUtility::NameLong) {
-        AccountFormServices().ShowTip("Tips_OverNum");
-        return;
-    }
+    const int limit = OrvelGame::ParamUtility::NameLong > 0 ? OrvelGame::ParamUtility::NameLong : std::numeric_limits<int>::max();
+    if (!CheckTypedName(name, limit)) return;
     if (FrameServices().GetItemNum(static_cast<int>(OrvelGame::CostType::Jade)) < OrvelGame::ParamUtility::ChangeNameCost) {
         FrameServices().ShowInsufficientMaterialsTip();
         return;
@@ -259,19 +247,13 @@ void SettingsForm::OnChangeName(const Framework::AnyRef&, const OrvelGame::Event
     if (m_SentNames.empty()) return;
     const std::string sent = std::move(m_SentNames.front());
     m_SentNames.erase(m_SentNames.begin());
-    switch (e.status) {
-        case 0:
-            AccountFormServices().StoreNickName(sent);
-            if (Framework::Text* label = NickNameTxt.Get()) label->SetText(sent);
-            if (Framework::InputField* input = InputNameTxt.Get()) input->SetTextWithoutNotify("");
-            break;
-        case -1: AccountFormServices().ShowTip("Tips_OverNum"); break;
-        case -2: AccountFormServices().ShowTip("Tips_NameRule"); break;
-        case -3: AccountFormServices().ShowTip("Tips_UsedName"); break;
-        case -4: FrameServices().ShowInsufficientMaterialsTip(); break;
-        case -5: AccountFormServices().ShowTip("Tips_NotOpen"); break;
-        default: break;
+    if (e.status != 0) {
+        ShowNameRefusal(e.status);
+        return;
     }
+    AccountFormServices().StoreNickName(sent);
+    if (Framework::Text* label = NickNameTxt.Get()) label->SetText(sent);
+    if (Framework::InputField* input = InputNameTxt.Get()) input->SetTextWithoutNotify("");
 }
 
 // ---- NicknameForm ----
@@ -286,29 +268,17 @@ void NicknameForm::OnBtnOk() {
     Framework::InputField* input = m_TxtName.Get();
     const std::string text = input ? input->GetText() : std::string();
     Engine::Log::Info("Nick => {0}", text);
-    if (text.empty()) {
-        AccountFormServices().ShowTip("Tips_EmptyName");
-        return;
-    }
-    if (WeightedNameLength(text) > MaxLimit) {
-        AccountFormServices().ShowTip("Tips_OverNum");
-        return;
-    }
+    if (!CheckTypedName(text, MaxLimit)) return;
     Engine::Ref<NicknameForm> self(this);
     AccountFormServices().SetNickName(text, [self](int status) {
         NicknameForm* form = self.Get();
-        switch (status) {
-            case 0:
-                AccountFormServices().SaveUser();
-                if (form && form->Available()) form->Close();
-                break;
-            case 100002: case -1: AccountFormServices().ShowTip("Tips_OverNum"); break;
-            case 100003: case -2: AccountFormServices().ShowTip("Tips_NameRule"); break;
-            case 100004: case -3: AccountFormServices().ShowTip("Tips_UsedName"); break;
-            case -4: FrameServices().ShowInsufficientMaterialsTip(); break;
-            case -5: AccountFormServices().ShowTip("Tips_NotOpen"); break;
-            default: break;
+        if (status == 0) {
+            AccountFormServices().SaveUser();
+            if (form && form->Available()) form->Close();
+            return;
         }
+        // The record's own codes 100002 to 100004 say what -1 to -3 say.
+        ShowNameRefusal(status >= 100002 && status <= 100004 ? 100001 - status : status);
     });
 }
 
@@ -318,7 +288,7 @@ void GameExitForm::OnInit(const Framework::AnyRef& userData) {
     BaseForm::OnInit(userData);
     OnClick(*this, "BtnCancel", [this] { Close(); });
     OnClick(*this, "BtnSure", [] {
-        if (auto* sdk = Channel("onExitGame")) sdk->onExitGame();
+        if (auto* sdk = ChannelFor("onExitGame")) sdk->onExitGame();
         AccountFormServices().Quit();
     });
 }

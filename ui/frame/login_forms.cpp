@@ -20,12 +20,6 @@ namespace OrvelUI {
 
 namespace {
 
-OrvelKit::ChannelSDKComponent* Channel(std::string_view operation) {
-    OrvelKit::ChannelSDKComponent* sdk = OrvelKit::GameInstance::ChannelSDK();
-    if (!sdk) Engine::Log::Warning("Channel '{0}' not asked: the shell has no channel SDK component.", operation);
-    return sdk;
-}
-
 template <typename T>
 void Bind(Framework::LogicBehaviour& form, Engine::Ref<T>& field, std::string_view name) {
     field = Engine::Ref<T>(RequireWidget<T>(form, name));
@@ -120,7 +114,7 @@ void LoginForm::OnOpen(const Framework::AnyRef& userData) {
     CanvasForm::OnOpen(userData);
     Subscribe<&LoginForm::OnUpdateLoadingProgress>(this);
     Subscribe<&LoginForm::OnLoginFailed>(this);
-    if (auto* sdk = Channel("onLogin")) sdk->onLogin();
+    if (auto* sdk = ChannelFor("onLogin")) sdk->onLogin();
     const Framework::SettingComponent* settings = OrvelKit::GameInstance::Setting();
     const bool ticked = settings && settings->HasSetting(ToggleProtocolPreference) &&
                         settings->GetInt(ToggleProtocolPreference, 0) == 1;
@@ -155,7 +149,7 @@ void LoginForm::OnBtnLogin() {
 }
 
 void LoginForm::OnBtnChangeAccount() {
-    if (auto* sdk = Channel("onLogout")) {
+    if (auto* sdk = ChannelFor("onLogout")) {
         sdk->onLogout();
         sdk->onLogin();
     }
@@ -201,14 +195,7 @@ void PCLoginForm::OnBtnOk() {
     Framework::InputField* input = m_TxtName.Get();
     const std::string text = input ? input->GetText() : std::string();
     Engine::Log::Info("account => {0}", text);
-    if (text.empty()) {
-        AccountFormServices().ShowTip("Tips_EmptyName");
-        return;
-    }
-    if (WeightedNameLength(text) > MaxLimit) {
-        AccountFormServices().ShowTip("Tips_OverNum");
-        return;
-    }
+    if (!CheckTypedName(text, MaxLimit)) return;
     if (Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode()) {
         nodes->SetData<OrvelGame::DataNodePath::AccountID::Var>(OrvelGame::DataNodePath::AccountID::Pattern_, text);
         nodes->SetData<OrvelGame::DataNodePath::Token::Var>(
