@@ -555,19 +555,12 @@ void EvolutionForm::OnClose(bool isShutdown, const Framework::AnyRef& userData) 
 
 // ---- registration ----
 
-namespace {
-template <typename T>
-void AddPlain(Engine::SceneObject& object, const nlohmann::json&) {
-    object.AddComponent<T>();
-}
-}  // namespace
-
 void RegisterMonsterComponents() {
-    FormTemplateLoader::RegisterComponent("MonsterForm", &AddPlain<MonsterForm>);
-    FormTemplateLoader::RegisterComponent("MonsterUpgradeForm", &AddPlain<MonsterUpgradeForm>);
-    FormTemplateLoader::RegisterComponent("EvolutionForm", &AddPlain<EvolutionForm>);
-    FormTemplateLoader::RegisterComponent("ItemMonsterButton", &AddPlain<ItemMonsterButton>);
-    FormTemplateLoader::RegisterComponent("MonsterButton", &AddPlain<MonsterButton>);
+    FormTemplateLoader::RegisterPlain<MonsterForm>("MonsterForm");
+    FormTemplateLoader::RegisterPlain<MonsterUpgradeForm>("MonsterUpgradeForm");
+    FormTemplateLoader::RegisterPlain<EvolutionForm>("EvolutionForm");
+    FormTemplateLoader::RegisterPlain<ItemMonsterButton>("ItemMonsterButton");
+    FormTemplateLoader::RegisterPlain<MonsterButton>("MonsterButton");
     FormTemplateLoader::RegisterComponent("ItemMonster", [](Engine::SceneObject& object, const nlohmann::json& values) {
         object.AddComponent<ItemMonster>().m_RoleId = values.at("roleId").get<int>();
     });
