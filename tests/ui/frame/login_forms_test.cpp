@@ -71,7 +71,11 @@ protected:
         subscriptions.Subscribe<&Heard::OnConsent>(&heard);
         subscriptions.Subscribe<&Heard::OnLanguage>(&heard);
     }
-    ~LoginFormsTest() override { OrvelUI::SetAccountFormServices(nullptr); }
+    ~LoginFormsTest() override {
+        OrvelUI::SetAccountFormServices(nullptr);
+        OrvelGame::ParamUtility::NameLong = 0;
+        OrvelGame::ParamUtility::ChangeNameCost = 0;
+    }
 
     // Opened, its init checked, and a frame run so that its opening is over.
     template <typename T>

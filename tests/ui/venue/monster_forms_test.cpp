@@ -63,6 +63,7 @@ protected:
     ~MonsterFormsTest() override {
         OrvelUI::SetMonsterFormServices(nullptr);
         OrvelGame::StateSources::Uninstall();
+        OrvelGame::ParamUtility::DefaultEvolutionLevel.clear();
     }
 
     template <typename Row>
