@@ -186,6 +186,7 @@ void SettingsForm::SetPair(const char* on, bool onValue) {
 void SettingsForm::OnOpen(const Framework::AnyRef& userData) {
     BaseForm::OnOpen(userData);
     if (Framework::InputField* input = InputNameTxt.Get()) input->SetTextWithoutNotify("");
+    m_SentNames.clear();  // answers to an earlier opening came while it was closed
     Subscribe<&SettingsForm::OnLanguageChanged>(this);
     Subscribe<&SettingsForm::OnChangeName>(this);
     if (Framework::Text* name = NickNameTxt.Get()) name->SetText(AccountFormServices().NickName());
