@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot,
                    "Draw the frames in a window (software renderer) and write the last one to this PNG file");
     CLI11_PARSE(app, argc, argv);
+    const bool playerAtTheWindow = useWindow && screenshot.empty();
 
     if (!screenshot.empty()) {
         if (frames == 0) {
@@ -120,9 +121,9 @@ int main(int argc, char** argv) {
     // singletons live for the run.
     std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server);
     if (!loginRoad) return EXIT_FAILURE;
-    // The login road answers the game's channel-SDK calls with the desktop
-    // account at once; the shell's ChannelSDKDriver answers a frame later,
-    // which the login procedure does not wait for yet.
+    loginRoad->SetPlayerHand(!playerAtTheWindow);
+    // The game's channel-SDK calls go to the shell's ChannelSDKDriver, which
+    // answers a frame later; the login form waits for the account.
     OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
                                         nullptr, &loginRoad->ChannelSDK());
     OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());

@@ -1,4 +1,5 @@
 #include "ui/venue/item_position.h"
+#include "ui/venue/monster_forms.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,7 @@ void RegisterVenueComponents() {
     FormTemplateLoader::RegisterComponent("ItemPosition", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<ItemPosition>(); });
     FormTemplateLoader::RegisterComponent("NewLockForm", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<NewLockForm>(); });
     RegisterRoomFormComponents();
+    RegisterMonsterComponents();
 }
 
 }  // namespace OrvelUI
