@@ -116,7 +116,8 @@ public:
     // The spot to stand at for a service anchor; this form also keeps the
     // anchor and its facility (may be null) for the service animations.
     virtual Engine::Transform* GetServicePosition(Engine::Transform* position, Engine::SceneObject* facility);
-    Engine::Transform* GetServicePosition(Engine::Transform* position) const;
+    // The spot alone, by the current step (the queue and the service steps).
+    virtual Engine::Transform* GetServicePosition(Engine::Transform* position) const;
     // Walks to the points; setStatus marks the visitor as moving in its flow.
     virtual void MoveTo(const std::vector<Engine::Vector3>& targets, bool setStatus);
     // Dispatched to service position index: sets ServiceIndex and moves the step on.
