@@ -503,3 +503,19 @@ std::vector<std::string> Harness::Errors() const {
 }
 
 }  // namespace VenueHarness
+
+namespace VenueHarness {
+
+VenueTest::FakePlayerInfo& Harness::PlayerInfo() { return services_->playerInfo; }
+
+OrvelGame::Monster* Harness::ShowVisitor(int birthMode, bool ad, Engine::Vector3 at, int roomIndex) {
+    std::set<int> before;
+    for (Monster* m : Visitors()) before.insert(m->SerialId());
+    OrvelGame::GameController::Instance().ShowMonster(birthMode, ad, at, roomIndex);
+    Run(1);
+    for (Monster* m : Visitors())
+        if (!before.contains(m->SerialId())) return m;
+    return nullptr;
+}
+
+}  // namespace VenueHarness

@@ -112,6 +112,10 @@ public:
     // A text of every visitor's steps, for comparing runs.
     std::string LogText() const;
     std::vector<std::string> Errors() const;  // the error lines logged so far
+    VenueTest::FakePlayerInfo& PlayerInfo();
+    // Shows one visitor through the game controller and runs the frame that
+    // shows it; nullptr when none appeared.
+    OrvelGame::Monster* ShowVisitor(int birthMode, bool ad = false, Engine::Vector3 at = Engine::Vector3(0.0f), int roomIndex = 0);
 
     Engine::World world;
 
