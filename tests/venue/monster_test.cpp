@@ -223,6 +223,39 @@ TEST(Monster, AVisitorWithoutAPathLeaves) {
     EXPECT_TRUE(h.Faults().empty()) << h.Faults().front();
 }
 
+TEST(Monster, TrainingPlaysTheRoomsAnimationAndEndsWithWinOrLose) {
+    Scenario s = Quiet();  // the world's exercise room 4: subtype 1
+    Harness h(s);
+    h.Run(10);
+    Monster* v = h.ShowVisitor(1);
+    ASSERT_NE(v, nullptr);
+    ASSERT_LT(h.RunUntil([v] { return v->Status() == MonsterStatus::Exercise; }, 120 * kSecond), 120 * kSecond) << h.LogText();
+    EXPECT_EQ(v->CurrentAnimation(), "Exercise/Exercise1_Draw");
+    EXPECT_TRUE(v->ReachCounter());
+    EXPECT_TRUE(v->ReachFittingRoom());
+    EXPECT_TRUE(v->ReachExerciseQueue());
+    EXPECT_TRUE(v->ReachExercisePlace());
+    EXPECT_EQ(v->SkinName(), "Cloth");
+    EXPECT_NE(v->ProgressBar(), nullptr);
+    ASSERT_LT(h.RunUntil([v] { return v->PlayingWinLoseAnim(); }, 120 * kSecond), 120 * kSecond);
+    const bool won = v->CurrentAnimation() == "Win";
+    EXPECT_TRUE(won || v->CurrentAnimation() == "Lose");
+    const int bubbleType = won ? 3 : 4;
+    h.Run(1);
+    EXPECT_EQ(v->ProgressBar(), nullptr);  // emptied with the room's ticker
+    ASSERT_FALSE(h.Bubbles().empty());
+    const auto shown = std::find_if(h.Bubbles().begin(), h.Bubbles().end(), [&](const BubbleShown& b) { return b.bubbleType == bubbleType; });
+    ASSERT_NE(shown, h.Bubbles().end());
+    EXPECT_EQ(shown->buildType, 4);
+    // Room 4 is the only exercise room open: after it the visitor leaves.
+    ASSERT_LT(h.RunUntil([v] { return v->Step() != OrvelGame::MonsterStep::Exercising; }, 5 * kSecond), 5 * kSecond);
+    EXPECT_FALSE(v->PlayingWinLoseAnim());
+    EXPECT_EQ(v->ExerciseRoomIndex(), 1);
+    EXPECT_EQ(v->Step(), OrvelGame::MonsterStep::ExerciseObserver);
+    h.Run(1);
+    EXPECT_EQ(v->Step(), OrvelGame::MonsterStep::Out);
+}
+
 TEST(Monster, TheSpeedBuffRaisesTheWalkingSpeed) {
     Harness h(Quiet());
     h.Run(10);

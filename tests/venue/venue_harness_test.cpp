@@ -70,6 +70,12 @@ TEST_P(VenueRoutes, TheSpawnedVisitorTakesItsRouteAndTheVenueStaysSound) {
             if (it != bubbles.end()) ++it;
         }
     }
+    // Every training ends in bubble 3 or 4, every exam in 5 or 6.
+    const Route& route = SpawnedRoutes(h).front();
+    const auto trainings = std::count_if(route.begin(), route.end(), [](const std::string& t) { return t.starts_with("Ex"); });
+    const auto exams1 = std::count(route.begin(), route.end(), std::string("Test1"));
+    EXPECT_GE(std::count(bubbles.begin(), bubbles.end(), 3) + std::count(bubbles.begin(), bubbles.end(), 4), trainings);
+    EXPECT_GE(std::count(bubbles.begin(), bubbles.end(), 5) + std::count(bubbles.begin(), bubbles.end(), 6), exams1);
     ExpectSound(h, 120 * kSecond);
     const bool exams = std::find(c.scenario.buildings.begin(), c.scenario.buildings.end(), 20) != c.scenario.buildings.end();
     if (!exams) {
