@@ -46,6 +46,7 @@ class Monster;
 class MonsterData;
 class Building;
 class BuildingMap;
+class IBathRoomSpots;
 struct MapConfig;
 class SpeedUpArgs;
 using MonsterHandle = Framework::LogicHandle<Monster>;
@@ -219,6 +220,7 @@ private:
     void PlayFacility(std::string_view animation, bool loop);
     void ListenToFacilityEntry(const std::shared_ptr<Engine::TrackEntry>& entry);
     void ShowTowel();
+    const IBathRoomSpots* BathRoom() const;
     void BathArrive();
     void ShowArrive();
     // Takes a pooled effect under the visitor; ready runs with it while the same showing lasts.

@@ -127,11 +127,7 @@ void Monster::AnimationComplete(Engine::TrackEntry& entry, bool fromFacility) {
     }
     if (!fromFacility && name == kShower1 && m_InBathRoom) {
         if (Engine::SceneObject* towel = m_FacilityObject ? m_FacilityObject->Find(kTowel) : nullptr) towel->SetActive(false);
-        const BuildingMap* map = Map();
-        const IBathRoomSpots* bath = nullptr;
-        if (map != nullptr && m_BuildData != nullptr)
-            for (const auto& room : map->LeisureRoomSlots)
-                if (room && room->BuildId() == m_BuildData->Id()) bath = dynamic_cast<const IBathRoomSpots*>(room.Get());
+        const IBathRoomSpots* bath = BathRoom();
         Engine::Transform* enter = bath ? bath->GetPoolEnter(m_ServiceIndex) : nullptr;
         if (enter == nullptr) {
             Engine::Log::Warning("Visitor {0}: the bath room gives no pool entry for slot {1}.", Id(), m_ServiceIndex);
@@ -284,13 +280,18 @@ void Monster::ShowTowel() {
     if (towel != nullptr && !towel->ActiveSelf()) towel->SetActive(true);
 }
 
+// The leisure room of BuildData's building among the map's, as a bath room.
+const IBathRoomSpots* Monster::BathRoom() const {
+    const BuildingMap* map = Map();
+    if (map == nullptr || m_BuildData == nullptr) return nullptr;
+    for (const auto& room : map->LeisureRoomSlots)
+        if (room && room->BuildId() == m_BuildData->Id()) return dynamic_cast<const IBathRoomSpots*>(room.Get());
+    return nullptr;
+}
+
 // An arrival while the bath runs: the next step of the sequence.
 void Monster::BathArrive() {
-    const BuildingMap* map = Map();
-    const IBathRoomSpots* bath = nullptr;
-    if (map != nullptr && m_BuildData != nullptr)
-        for (const auto& room : map->LeisureRoomSlots)
-            if (room && room->BuildId() == m_BuildData->Id()) bath = dynamic_cast<const IBathRoomSpots*>(room.Get());
+    const IBathRoomSpots* bath = BathRoom();
     switch (m_BathRoomStep) {
     case 0: {
         m_BathRoomStep = 1;
@@ -425,11 +426,7 @@ Engine::Routine Monster::Leisure2AnimCo() {
     if (wait > 0.0f) co_await Engine::WaitSeconds{wait};
     if (!m_InBathRoom) co_return;  // the service ended first
     Play(kShower2, true);
-    const BuildingMap* map = Map();
-    const IBathRoomSpots* bath = nullptr;
-    if (map != nullptr && m_BuildData != nullptr)
-        for (const auto& room : map->LeisureRoomSlots)
-            if (room && room->BuildId() == m_BuildData->Id()) bath = dynamic_cast<const IBathRoomSpots*>(room.Get());
+    const IBathRoomSpots* bath = BathRoom();
     if (Engine::Transform* enter = bath ? bath->GetPoolEnter(m_ServiceIndex) : nullptr)
         MoveTo(std::vector<Engine::Vector3>{enter->Position()}, false);
     co_await Engine::WaitSeconds{kBathReturnSeconds};

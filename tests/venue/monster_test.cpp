@@ -256,6 +256,32 @@ TEST(Monster, TrainingPlaysTheRoomsAnimationAndEndsWithWinOrLose) {
     EXPECT_EQ(v->Step(), OrvelGame::MonsterStep::Out);
 }
 
+TEST(Monster, AShortBathServiceSendsTheBatherBackFromThePoolAtOnce) {
+    Scenario s = Quiet({13});  // leisure subtype 2, index 1; the harness's rooms serve 4 s
+    s.lockedBuildings = {4};
+    Harness h(s);
+    h.Run(10);
+    Monster* v = h.ShowVisitor(1);
+    ASSERT_NE(v, nullptr);
+    ASSERT_LT(h.RunUntil([v] { return v->InBathRoom(); }, 150 * kSecond), 150 * kSecond) << h.LogText();
+    EXPECT_EQ(v->BathRoomStep(), 0);
+    EXPECT_EQ(v->CurrentAnimation(), "Leisure/Leisure2_Shower1");
+    EXPECT_EQ(v->Status(), MonsterStatus::Leisure);
+    // The 2 s shower, then to the pool entry and the pool (the slot's anchor here).
+    h.Run(2 * kSecond - 2);
+    EXPECT_EQ(v->BathRoomStep(), 0);
+    // At the pool about 2.1 s in: 4 - 2.1 - 3.8 s is below 0, so it turns back at once.
+    ASSERT_LT(h.RunUntil([v] { return v->BathRoomStep() == 3; }, kSecond), kSecond);
+    EXPECT_TRUE(v->InBathRoom());
+    EXPECT_EQ(v->CurrentAnimation(), "Leisure/Leisure2_Shower2");
+    EXPECT_GT(v->BathRoomTicker(), 2.0f);
+    EXPECT_LT(v->BathRoomTicker(), 2.5f);
+    ASSERT_LT(h.RunUntil([v] { return v->Step() != OrvelGame::MonsterStep::Leisure; }, 3 * kSecond), 3 * kSecond);
+    EXPECT_FALSE(v->InBathRoom());
+    EXPECT_EQ(v->LeisureRoomIndex(), 2);
+    EXPECT_EQ(BubbleCount(h, 7), 1);
+}
+
 TEST(Monster, TheSpeedBuffRaisesTheWalkingSpeed) {
     Harness h(Quiet());
     h.Run(10);

@@ -25,6 +25,7 @@
 #include "venue/changing_area.h"
 #include "venue/exercise_room.h"
 #include "venue/monster_assets.h"
+#include "venue/monster_rooms.h"
 #include "venue/room_registry.h"
 #include "venue/test_room.h"
 #include "venue/venue_random.h"
@@ -60,8 +61,9 @@ std::string RouteToken(const Monster& m) {
 }
 
 // The leisure rooms' stand-in until their classes land: serves a visitor in
-// step Leisure for a fixed time at its slot and pays nothing.
-class LeisureStandIn final : public Building {
+// step Leisure for a fixed time at its slot and pays nothing. As a bath room
+// its pool entry and pool spot of a slot are the slot's own anchor.
+class LeisureStandIn final : public Building, public OrvelGame::IBathRoomSpots {
 public:
     static constexpr float kServiceSeconds = 4.0f;
     LeisureStandIn() = default;
@@ -74,6 +76,11 @@ public:
         UnlockedServiceCount = static_cast<int>(ServicePositions.size());
     }
     float GetServiceTime(int) const override { return kServiceSeconds; }
+    Engine::Transform* GetPoolEnter(int index) const override { return Slot(index); }
+    Engine::Transform* GetPool(int index) const override { return Slot(index); }
+    Engine::Transform* Slot(int index) const {
+        return index >= 0 && index < static_cast<int>(ServicePositions.size()) ? ServicePositions[index].Get() : nullptr;
+    }
     bool ShouldHandleReachEvent(const Monster& visitor) const override {
         const int i = visitor.ServiceIndex();
         return visitor.Step() == OrvelGame::MonsterStep::Leisure && visitor.TargetBuildingId() == BuildId() && i >= 0 &&

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct RouteCase {
     Route route;             // of the one spawned visitor
     std::vector<int> bubbles;  // the types the spawned visitor showed, in order
     int frames;
+    friend void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class VenueRoutes : public ::testing::TestWithParam<RouteCase> {};
@@ -56,7 +58,7 @@ class VenueRoutes : public ::testing::TestWithParam<RouteCase> {};
 TEST_P(VenueRoutes, TheSpawnedVisitorTakesItsRouteAndTheVenueStaysSound) {
     const RouteCase& c = GetParam();
     Harness h(c.scenario);
-    h.Run(c.frames);
+    h.RunUntil([&] { return !SpawnedRoutes(h).empty(); }, c.frames);
     ASSERT_EQ(SpawnedRoutes(h).size(), 1u) << h.LogText();
     EXPECT_EQ(SpawnedRoutes(h).front(), c.route) << h.LogText();
     std::vector<int> bubbles;
@@ -71,7 +73,7 @@ TEST_P(VenueRoutes, TheSpawnedVisitorTakesItsRouteAndTheVenueStaysSound) {
         }
     }
     // Every training ends in bubble 3 or 4, every exam in 5 or 6.
-    const Route& route = SpawnedRoutes(h).front();
+    const Route route = SpawnedRoutes(h).front();
     const auto trainings = std::count_if(route.begin(), route.end(), [](const std::string& t) { return t.starts_with("Ex"); });
     const auto exams1 = std::count(route.begin(), route.end(), std::string("Test1"));
     EXPECT_GE(std::count(bubbles.begin(), bubbles.end(), 3) + std::count(bubbles.begin(), bubbles.end(), 4), trainings);
@@ -106,6 +108,13 @@ INSTANTIATE_TEST_SUITE_P(
                   120 * kSecond},
         RouteCase{"TheFirstExamWithoutLeisureEndsTheVisit", Make({5, 6, 7, 20}, {}), {"Sign", "Fit", "Ex0", "Ex1", "Ex2", "Ex3", "Test1", "Out"},
                   {}, 600 * kSecond},
+        RouteCase{"AfterTheFirstExamTheSecondPhaseWhenTheDrawAllowsThenLeisureWithoutAShowRoom",
+                  [] {
+                      Scenario s = Make({5, 6, 7, 8, 9, 10, 11, 12, 20}, {});
+                      s.stage2Rate = 1.0f;
+                      return s;
+                  }(),
+                  {"Sign", "Fit", "Ex0", "Ex1", "Ex2", "Ex3", "Test1", "Ex4", "Ex5", "Ex6", "Ex7", "Leisure0", "Out"}, {}, 900 * kSecond},
         RouteCase{"WithoutTheExamRoomTheFourthRoomEndsTheVisit", Make({5, 6, 7, 12}, {}),
                   {"Sign", "Fit", "Ex0", "Ex1", "Ex2", "Ex3", "Out"}, {}, 500 * kSecond}),
     [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
