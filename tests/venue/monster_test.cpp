@@ -282,6 +282,27 @@ TEST(Monster, AShortBathServiceSendsTheBatherBackFromThePoolAtOnce) {
     EXPECT_EQ(BubbleCount(h, 7), 1);
 }
 
+TEST(Monster, JoiningAndLeavingTheLinesRaisesTheQueueStates) {
+    Scenario s = Quiet();
+    s.lockedBuildings = {4};
+    Harness h(s);
+    h.Run(10);
+    Monster* v = h.ShowVisitor(1);
+    ASSERT_NE(v, nullptr);
+    int reception = -1, fitting = -1;
+    h.RunUntil([&] {
+        if (h.Present() == 0) return true;  // hidden: v is no longer ours to read
+        using enum OrvelGame::MonsterStep;
+        const OrvelGame::MonsterStep step = v->Step();
+        if (step == RecruitEntry || step == RecruitQueue || step == QueueToSign || step == RecruitSign) reception = v->QueueIndex();
+        if (step == ChagingQueue || step == ChangingPoint) fitting = v->QueueIndex();
+        return false;
+    }, 90 * kSecond);
+    ASSERT_GE(reception, 0);
+    ASSERT_GE(fitting, 0);
+    EXPECT_EQ(h.QueueStates(), (std::vector<QueueState>{{1, reception, 1}, {1, reception, -1}, {2, fitting, 1}, {2, fitting, -1}}));
+}
+
 TEST(Monster, TheSpeedBuffRaisesTheWalkingSpeed) {
     Harness h(Quiet());
     h.Run(10);

@@ -53,6 +53,13 @@ struct BubbleShown {
     friend bool operator==(const BubbleShown&, const BubbleShown&) = default;
 };
 
+struct QueueState {
+    int type = 0;  // BuildType: 1 reception, 2 fitting room
+    int queueIndex = -1;
+    int num = 0;
+    friend bool operator==(const QueueState&, const QueueState&) = default;
+};
+
 // The steps of one showing of a visitor, each once per change.
 struct VisitorLog {
     int serial = 0;  // the entity's serial id of that showing
@@ -102,6 +109,7 @@ public:
     std::vector<OrvelGame::Monster*> Visitors() const;
     const std::vector<VisitorLog>& Logs() const { return logs_; }
     const std::vector<BubbleShown>& Bubbles() const { return bubbles_; }
+    const std::vector<QueueState>& QueueStates() const { return queueStates_; }
     int Spawned() const { return static_cast<int>(logs_.size()); }
     int Left() const;
     int Present() const { return static_cast<int>(Visitors().size()); }
@@ -132,6 +140,7 @@ private:
     std::map<int, std::size_t> logBySerial_;
     std::map<int, int> stepFrames_;  // serial -> frames in the current step
     std::vector<BubbleShown> bubbles_;
+    std::vector<QueueState> queueStates_;
     std::vector<std::string> faults_;
     double started_ = 0.0;
     int mapId_ = 0;
