@@ -303,6 +303,28 @@ TEST(Monster, JoiningAndLeavingTheLinesRaisesTheQueueStates) {
     EXPECT_EQ(h.QueueStates(), (std::vector<QueueState>{{1, reception, 1}, {1, reception, -1}, {2, fitting, 1}, {2, fitting, -1}}));
 }
 
+// A visitor that passed the first exam trains on in the second phase only
+// when the draw r in [0, 1) is at most the rate; the exam-guide visitor's room
+// index is still 0, so it starts over at room 0.
+TEST(Monster, AfterPassingTheFirstExamTheRateDecidesBetweenTrainingAndLeisure) {
+    struct Case {
+        float rate;
+        OrvelGame::MonsterStep next;
+    };
+    for (const Case& c : {Case{0.0f, OrvelGame::MonsterStep::LeisureObserver}, Case{1.0f, OrvelGame::MonsterStep::ExerciseObserver}}) {
+        Scenario s = Quiet({5, 6, 7, 8, 9, 10, 11, 12, 20});
+        s.stage2Rate = c.rate;
+        Harness h(s);
+        h.Run(10);
+        Monster* v = h.ShowVisitor(3);
+        ASSERT_NE(v, nullptr);
+        ASSERT_LT(h.RunUntil([v] { return v->Step() != OrvelGame::MonsterStep::Test1Queue; }, 60 * kSecond), 60 * kSecond);
+        EXPECT_TRUE(v->PassTest1());
+        EXPECT_EQ(v->Step(), c.next) << c.rate;
+        EXPECT_EQ(v->ExerciseRoomIndex(), 0);
+    }
+}
+
 TEST(Monster, TheSpeedBuffRaisesTheWalkingSpeed) {
     Harness h(Quiet());
     h.Run(10);
