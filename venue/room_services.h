@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <optional>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     virtual bool AddCoin(int num, bool playEffect) = 0;
     virtual bool AddFame(int num, bool playEffect) = 0;
     virtual bool AddItem(int num, int costType, bool playEffect) = 0;
+    // Collected ore, with the ore sound (Player::AddOre); the default goes
+    // through AddItem, which plays no sound.
+    virtual bool AddOre(int num, bool playSoundEffect) { return AddItem(num, kOreCostType, playSoundEffect); }
+    static constexpr int kOreCostType = 109;
     // The advert double-income multiple (1 while it is off).
     virtual float CurrentAdIncomeMultiple() const = 0;
     virtual bool IgnoreSceneClick() const = 0;
@@ -74,6 +79,13 @@ public:
     virtual void ShowNotOpenLevelTip() = 0;
     // A plain notice tip with a localisation term.
     virtual void ShowTip(const char* term) = 0;
+    // A notice tip whose term has one named parameter; the default shows the
+    // term alone (the controller's implementation passes the parameter on).
+    virtual void ShowTipWithParameter(const char* term, const char* name, const std::string& value) {
+        (void)name;
+        (void)value;
+        ShowTip(term);
+    }
     // U2GS_UpBuilding (operation 0 unlocks).
     virtual void OperateBuilding(int buildingId, int operateType) = 0;
     // U2GS_UpItem: a line (1 to 3) of the reception (type 1) or fitting room (type 2).

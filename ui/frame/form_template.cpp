@@ -85,7 +85,14 @@ bool BuildParts(Engine::SceneObject& object, const Json& node, const std::string
                                                      ReadVector2(*it, "spriteSize", {0.0f, 0.0f})});
             if (it->contains("color")) image.SetColor(OrvelKit::Utilities::Format::ParseColor(it->at("color").get<std::string>()));
             image.SetRaycastTarget(it->value("raycast", true));
+            if (it->contains("fill")) {  // a bar filled from its left edge
+                image.SetType(Framework::Image::Type::Filled);
+                image.SetFillMethod(Framework::Image::FillMethod::Horizontal);
+                image.SetFillOrigin(0);
+                image.SetFillAmount(it->at("fill").get<float>());
+            }
         }
+        if (node.value("rawImage", false)) object.AddComponent<Framework::RawImage>();
         if (const auto it = node.find("text"); it != node.end()) {
             auto& text = object.AddComponent<Framework::Text>();
             if (it->contains("text")) text.SetText(it->at("text").get<std::string>());
@@ -95,6 +102,19 @@ bool BuildParts(Engine::SceneObject& object, const Json& node, const std::string
             text.SetRaycastTarget(it->value("raycast", false));
         }
         if (node.value("button", false)) object.AddComponent<Framework::Button>();
+        if (const auto it = node.find("layout"); it != node.end()) {  // children in a row or a column
+            const std::string direction = it->value("direction", std::string("horizontal"));
+            Framework::HorizontalOrVerticalLayoutGroup* group = nullptr;
+            if (direction == "horizontal") group = &object.AddComponent<Framework::HorizontalLayoutGroup>();
+            else if (direction == "vertical") group = &object.AddComponent<Framework::VerticalLayoutGroup>();
+            else throw std::invalid_argument(fmt::format("unknown layout direction '{0}'", direction));
+            group->SetSpacing(it->value("spacing", 0.0f));
+            group->SetChildAlignment(Framework::Alignment::MiddleCenter);
+            group->SetChildControlWidth(false);
+            group->SetChildControlHeight(false);
+            group->SetChildForceExpandWidth(false);
+            group->SetChildForceExpandHeight(false);
+        }
         if (node.contains("sortingOrder")) {
             auto& canvas = object.AddComponent<Engine::Canvas>();
             canvas.SetSortingOrder(node.at("sortingOrder").get<int>());
@@ -106,6 +126,35 @@ bool BuildParts(Engine::SceneObject& object, const Json& node, const std::string
         ok = false;
     }
     return ok;
+}
+
+// Toggles and input fields name children of theirs (check mark, label,
+// placeholder), so they are made once the children exist.
+bool BuildControls(Engine::SceneObject& object, const Json& node, const std::string& where) {
+    try {
+        const auto child = [&](const Json& values, const char* key) -> Engine::SceneObject* {
+            if (!values.contains(key)) return nullptr;
+            const std::string name = values.at(key).get<std::string>();
+            Engine::SceneObject* found = object.FindDeep(name);
+            if (!found) throw std::invalid_argument(fmt::format("'{0}' names no child '{1}'", key, name));
+            return found;
+        };
+        if (const auto it = node.find("toggle"); it != node.end()) {
+            auto& toggle = object.AddComponent<Framework::Toggle>();
+            toggle.SetGraphic(child(*it, "graphic"));
+            toggle.SetIsOnWithoutNotify(it->value("isOn", false));
+        }
+        if (const auto it = node.find("input"); it != node.end()) {
+            auto& input = object.AddComponent<Framework::InputField>();
+            input.SetTextComponent(child(*it, "label"));
+            input.SetPlaceholder(child(*it, "placeholder"));
+            input.SetCharacterLimit(it->value("limit", 0));
+        }
+    } catch (const std::exception& e) {
+        Engine::Log::Error("Form template '{0}': {1}.", where, e.what());
+        return false;
+    }
+    return true;
 }
 
 // The behaviours come after the children, so that they find their widgets when made.
@@ -143,6 +192,7 @@ bool BuildNode(Engine::SceneObject& object, const Json& node, const std::string&
         ok = BuildNode(made, child, where + "/" + made.Name()) && ok;
         if (!child.value("active", true)) made.SetActive(false);
     }
+    ok = BuildControls(object, node, where) && ok;
     return BuildComponents(object, node, where) && ok;
 }
 

@@ -1,9 +1,11 @@
 #include <nlohmann/json.hpp>
 
+#include "ui/frame/account_forms.h"
 #include "ui/frame/effect_form.h"
 #include "ui/frame/event_form.h"
 #include "ui/frame/form_template.h"
 #include "ui/frame/item_ad_button.h"
+#include "ui/frame/login_forms.h"
 #include "ui/frame/marquee_columns.h"
 #include "ui/frame/resource_bar_form.h"
 #include "ui/frame/upgrade_button.h"
@@ -31,6 +33,16 @@ void RegisterFrameComponents() {
     FormTemplateLoader::RegisterComponent("BlockForm", &AddPlain<BlockForm>);
     FormTemplateLoader::RegisterComponent("EffectForm", &AddPlain<EffectForm>);
     FormTemplateLoader::RegisterComponent("ItemReward", &AddPlain<ItemReward>);
+    FormTemplateLoader::RegisterComponent("ProtocolForm", &AddPlain<ProtocolForm>);
+    FormTemplateLoader::RegisterComponent("HealthForm", &AddPlain<HealthForm>);
+    FormTemplateLoader::RegisterComponent("LoginForm", &AddPlain<LoginForm>);
+    FormTemplateLoader::RegisterComponent("AgeForm", &AddPlain<AgeForm>);
+    FormTemplateLoader::RegisterComponent("PCLoginForm", &AddPlain<PCLoginForm>);
+    FormTemplateLoader::RegisterComponent("BBSForm", &AddPlain<BBSForm>);
+    FormTemplateLoader::RegisterComponent("SettingsForm", &AddPlain<SettingsForm>);
+    FormTemplateLoader::RegisterComponent("NicknameForm", &AddPlain<NicknameForm>);
+    FormTemplateLoader::RegisterComponent("GameExitForm", &AddPlain<GameExitForm>);
+    FormTemplateLoader::RegisterComponent("OfflineForm", &AddPlain<OfflineForm>);
     FormTemplateLoader::RegisterComponent("ItemResource", [](Engine::SceneObject& object, const Json& values) {
         auto& item = object.AddComponent<ItemResource>();
         item.m_CostType = static_cast<OrvelGame::CostType>(values.at("costType").get<int>());

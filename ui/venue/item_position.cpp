@@ -1,4 +1,5 @@
 #include "ui/venue/item_position.h"
+#include "ui/venue/monster_forms.h"
 
 #include <nlohmann/json.hpp>
 
@@ -39,6 +40,7 @@ void RegisterVenueComponents() {
     FormTemplateLoader::RegisterComponent("NewLockForm", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<NewLockForm>(); });
     RegisterRoomFormComponents();
     RegisterExamAndLineFormComponents();
+    RegisterMonsterComponents();
 }
 
 }  // namespace OrvelUI

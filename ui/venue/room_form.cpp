@@ -26,6 +26,7 @@
 #include "ui/venue/trainning_info_form.h"
 #include "venue/building_map.h"
 #include "venue/exercise_room.h"
+#include "venue/map_timer_services.h"
 #include "venue/room_services.h"
 
 namespace OrvelUI {
@@ -61,6 +62,20 @@ TrackStep StepOf(const OrvelKit::DRExercise& row) {
 }  // namespace
 
 // ---- set-up ----
+
+RoomForm::FormData* RoomForm::FormData::Create(const OrvelKit::DRBuild* buildData, bool defaultTogleCaochBoard) {
+    auto* data = Engine::ReferencePool::Acquire<FormData>();
+    data->BuildData = buildData;
+    data->DefaultTogleCaochBoard = defaultTogleCaochBoard;
+    data->PlayUnlockEffect = false;
+    return data;
+}
+
+void RoomForm::FormData::Clear() {
+    BuildData = nullptr;
+    DefaultTogleCaochBoard = false;
+    PlayUnlockEffect = false;
+}
 
 void RoomForm::OnInit(const Framework::AnyRef& userData) {
     BaseForm::OnInit(userData);
@@ -161,8 +176,15 @@ const OrvelKit::DRDecorate* RoomForm::DecorateAt(int index) const {
 void RoomForm::OnOpen(const Framework::AnyRef& userData) {
     BaseForm::OnOpen(userData);
     // The map's click hands the room's build row itself; the go-to routine a FormData.
-    if (const FormData* data = userData.As<FormData>()) m_FormData = *data;
-    else m_FormData = FormData::Create(userData.As<const OrvelKit::DRBuild>(), false);
+    if (FormData* data = userData.As<FormData>()) {
+        m_FormData = Shown{data->BuildData, data->DefaultTogleCaochBoard, data->PlayUnlockEffect};
+        Engine::ReferencePool::Release(data);
+    } else if (auto* goTo = userData.As<OrvelGame::RoomFormData>()) {  // the venue map's go-to routines
+        m_FormData = Shown{goTo->BuildData, goTo->ShowCoach, false};
+        Engine::ReferencePool::Release(goTo);
+    } else {
+        m_FormData = Shown{userData.As<const OrvelKit::DRBuild>(), false, false};
+    }
     if (m_FormData.BuildData == nullptr) Engine::Log::Error("UI form '{0}' was opened without its data.", Owner().Name());
     if (m_FormData.BuildData == nullptr || InitFailed()) {
         CloseForMissingData();

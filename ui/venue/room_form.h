@@ -17,6 +17,7 @@
 
 #include "game/game_events.h"
 #include "platform/engine/particles.h"
+#include "platform/engine/reference_pool.h"
 #include "ui/frame/base_form.h"
 #include "ui/frame/upgrade_button.h"
 #include "ui/venue/item_card.h"
@@ -41,14 +42,20 @@ public:
     static constexpr std::string_view TabOffColor = "#369BA1";
     static constexpr int kCoachCostType = 2;  // coach steps are paid in jade, as the room checks them
 
-    // Plain record: the form keeps a copy of it while open.
-    struct FormData {
+    // Pooled, as forms open a frame after they are asked for: the form copies
+    // it when it opens and gives it back to the pool.
+    class FormData final : public Engine::IReference {
+    public:
         const OrvelKit::DRBuild* BuildData = nullptr;  // borrowed from the "Build" table
         bool DefaultTogleCaochBoard = false;
+        bool PlayUnlockEffect = false;  // Create leaves it false
+        static FormData* Create(const OrvelKit::DRBuild* buildData, bool defaultTogleCaochBoard);
+        void Clear() override;
+    };
+    struct Shown {
+        const OrvelKit::DRBuild* BuildData = nullptr;
+        bool DefaultTogleCaochBoard = false;
         bool PlayUnlockEffect = false;
-        static FormData Create(const OrvelKit::DRBuild* buildData, bool defaultTogleCaochBoard) {
-            return FormData{buildData, defaultTogleCaochBoard, false};
-        }
     };
 
     RoomForm() = default;
@@ -158,7 +165,7 @@ private:
     std::vector<Engine::Ref<ItemCard>> m_ItemCards;
 
     // ---- state ----
-    FormData m_FormData;
+    Shown m_FormData;  // what the opening asked for
     int m_CurrentBuildIndex = -1;
     const OrvelKit::DRBuild* m_CurrentBuildData = nullptr;
     const OrvelKit::DRBuild* m_LastBuildData = nullptr;

@@ -73,7 +73,8 @@ protected:
     // times 1..5 (Effect 6.5 - lv s, FameAdd 3), eleven decorations (Effect1
     // 10 (k + 1), Effect2 k + 1, Effect3 -0.05 for row 1 and 0.1 for row 2),
     // cards of power 5, 8 and 10, power 20. Room 5: levels 1..40, seats
-    // 1..6, times 1..3, five decorations, one card. Room 6: like 5, locked.
+    // 1..6, times 1..3, five decorations, one card. Room 6: like 5 without
+    // the level-6 row and without cards; locked unless a test places it.
     void LoadTables() {
         LoadTable<OrvelKit::DRBuild>(
             "\t4\t4\t1\t0\t0\t1\t0\t1\tB4\tRoom_4\tD4\t5\t20\t0\t0\t1\t0\t0\tRooms/Exercise1\t\tUI/Decorate1\t0\n"
@@ -86,7 +87,8 @@ protected:
         };
         for (int room : {4, 5, 6}) {
             const int levels = room == 4 ? 100 : 40, seats = room == 4 ? 8 : 6, times = room == 4 ? 5 : 3;
-            for (int lv = 1; lv <= levels; ++lv) step(room, 1, lv, lv + 0.5, 1);
+            for (int lv = 1; lv <= levels; ++lv)
+                if (room != 6 || lv != 6) step(room, 1, lv, lv + 0.5, 1);  // room 6 lacks its level-6 row
             for (int lv = 1; lv <= seats; ++lv) step(room, 2, lv, lv, 2);
             for (int lv = 1; lv <= times; ++lv) step(room, 3, lv, 6.5 - lv, 3);
             const int decorations = room == 4 ? 11 : 5;
@@ -147,10 +149,9 @@ protected:
         return room;
     }
 
-    // Opens the form on a room through the data the map's click hands over.
+    // Opens the form on a room with its form data (as the map's go-to routine does).
     OrvelUI::RoomForm* Open(int id, bool coachTab = false) {
-        auto* data = new OrvelUI::RoomForm::FormData(OrvelUI::RoomForm::FormData::Create(Row(id), coachTab));
-        openData.emplace_back(data);
+        auto* data = OrvelUI::RoomForm::FormData::Create(Row(id), coachTab);
         const auto serial = OrvelKit::UIExtension::OpenUIForm(ui, OrvelKit::UIFormType::U_Room, Framework::AnyRef(data));
         if (!serial) return nullptr;
         world.RunFrames(3);
@@ -158,6 +159,7 @@ protected:
         if (form) {
             EXPECT_FALSE(form->InitFailed()) << form->InitError();
         }
+        EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "Form template")) << "the template built whole";
         return form;
     }
 
@@ -215,7 +217,6 @@ protected:
     VenueTest::FakeGuide guide;
     VenueTest::FakeController controller;
     VenueTest::FakePlayerInfo playerInfo;
-    std::vector<std::unique_ptr<OrvelUI::RoomForm::FormData>> openData;
 };
 
 }  // namespace RoomFormTest

@@ -191,6 +191,26 @@ TEST_F(RoomFormTests, SeatGridsAndSwitchingRooms) {
     EXPECT_TRUE(Shown(*form, "m_BtnSwitchLeft"));
     EXPECT_FALSE(Shown(*form, "m_BtnSwitchRight")) << "room 6 is locked";
     EXPECT_EQ(Count(services.sounds, 13), 1);
+
+    // The seat click and its reply redraw the seats.
+    ASSERT_TRUE(Click(Root(*form), "m_BtnPositionUpgrade")) << probe.LastError();
+    EXPECT_EQ(controller.operations, (std::vector<VenueTest::FakeController::Operate>{{5, 2}}));
+    ServerBuilding(5, 5, 3, 1);
+    EXPECT_EQ(open(), (std::vector<bool>{true, true, true, false, false, false}));
+}
+
+TEST_F(RoomFormTests, AMissingStepRowDisablesOnlyItsTrack) {
+    PlaceRoom(6, 5);
+    RoomForm* form = Open(6);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "no \"Exercise\" level row 6"));
+    EXPECT_FALSE(Shown(*form, "m_BtnRoomUpgrade"));
+    EXPECT_FALSE(Shown(*form, "m_TxtRoomUpgradeMax"));
+    EXPECT_EQ(Param(TextOf(Root(*form), "m_TxtRoomLevelNow")), "5");
+    EXPECT_TRUE(Shown(*form, "m_BtnPositionUpgrade"));
+    EXPECT_TRUE(Shown(*form, "m_BtnTimeUpgrade"));
+    form->OnBtnRoomUpgradeClick();
+    EXPECT_TRUE(controller.operations.empty());
 }
 
 TEST_F(RoomFormTests, TheCoachTabIsClosedWhileCoachesCannotBeUnlocked) {
@@ -218,8 +238,13 @@ TEST_F(RoomFormTests, ClosingTellsTheMapUnlessTheTutorialHoldsIt) {
     OrvelKit::Subscriptions subscriptions;
     subscriptions.Subscribe<&Closed::On>(&closed);
     PlaceRoom(4, 20);
-    RoomForm* form = Open(4);
+    // Opened as the room's click opens it, with the room's build row.
+    const auto serial = OrvelKit::UIExtension::OpenUIForm(ui, OrvelKit::UIFormType::U_Room, Framework::AnyRef(Row(4)));
+    ASSERT_TRUE(serial);
+    world.RunFrames(3);
+    RoomForm* form = ui.GetUIForm<RoomForm>(*serial);
     ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->CurrentBuildData(), Row(4));
     OrvelGame::Guide::Instance().SetGuiding(true);
     ASSERT_TRUE(Click(Root(*form), "m_BtnClose")) << probe.LastError();
     world.RunFrames(2);
