@@ -20,14 +20,9 @@
 #include "platform/framework/resource_component.h"
 #include "platform/framework/setting_component.h"
 #include "ui/frame/form_template.h"
+#include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
 #include "ui/venue/item_position.h"
-
-namespace {
-
-constexpr int kPressAgainFrames = 300;  // frames on the login form before pressing login again
-
-}  // namespace
 
 std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server) {
     std::unique_ptr<LoginRoad> road(new LoginRoad());
@@ -56,8 +51,6 @@ std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server) {
 void LoginRoad::OnWorldBuilt() {
     settingsWritten_ = false;
     formsRegistered_ = false;
-    pressedLoginForm_ = 0;
-    framesSincePress_ = 0;
 }
 
 void LoginRoad::OnFrame() {
@@ -71,8 +64,8 @@ void LoginRoad::OnFrame() {
     Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
     Framework::ResourceComponent* resource = OrvelKit::GameInstance::Resource();
     if (!formsRegistered_ && procedures && tables && resource && procedures->IsCurrent<ProcedureInitDataNode>()) {
-        // The screens built from template files first; the login road's
-        // stand-ins and the empty placeholders only where no file exists.
+        // The screens built from template files first; the main screen's
+        // stand-in and the empty placeholders only where no file exists.
         OrvelUI::RegisterFrameComponents();
         OrvelUI::RegisterVenueComponents();
         OrvelUI::FormTemplateLoader::RegisterDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Forms");
@@ -85,18 +78,17 @@ void LoginRoad::OnFrame() {
     Framework::UIComponent* ui = OrvelKit::GameInstance::UI();
     if (ui == nullptr || procedures == nullptr) return;
 
-    // A player's hand: consent, agreement, login.
-    if (auto* consent = OrvelKit::UIExtension::GetUIFormByType<OrvelFrame::ProtocolForm>(*ui, OrvelKit::UIFormType::U_Protocol))
-        consent->Accept();
-    if (procedures->IsCurrent<ProcedureLogin>()) {
-        if (auto* form = OrvelKit::UIExtension::GetUIFormByType<OrvelFrame::LoginForm>(*ui, OrvelKit::UIFormType::U_Login)) {
-            const int serial = OrvelKit::UIExtension::GetUIForm(*ui, OrvelKit::UIFormType::U_Login)->SerialId();
-            if (serial != pressedLoginForm_ || ++framesSincePress_ >= kPressAgainFrames) {
-                form->SetAgreementTicked(true);
-                form->PressLogin();
-                pressedLoginForm_ = serial;
-                framesSincePress_ = 0;
-            }
+    // A player's hand: consent, then agreement and login once the channel
+    // has logged the account in and while the login buttons are shown.
+    if (playerHand_) {
+        if (auto* consent = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::ProtocolForm>(*ui, OrvelKit::UIFormType::U_Protocol))
+            consent->OnBtnOk();
+        Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
+        const bool account = nodes && nodes->GetData<Framework::VarString>(DataNodePath::AccountID::Pattern_) != nullptr;
+        auto* form = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::LoginForm>(*ui, OrvelKit::UIFormType::U_Login);
+        if (form && account && procedures->IsCurrent<ProcedureLogin>() && form->ButtonsShown()) {
+            if (Framework::Toggle* tick = form->ToggleProtocol()) tick->SetIsOn(true);
+            form->OnBtnLogin();
         }
     }
     if (!reachedMain_ && procedures->IsCurrent<ProcedureMain>()) {

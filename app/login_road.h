@@ -1,13 +1,15 @@
 // The app's side of the login road: the login server to use (--server, else
 // the loopback game server started in-process on ephemeral ports), the
-// desktop channel login, the forms of the road, and, in headless runs, a
-// player's hand on them (accept the consent, tick the agreement, press login).
+// channel login through the shell's driver, the forms of the road, and, in
+// runs without a player (headless, or drawing a screenshot), a player's hand
+// on them: accept the consent, and once the channel has logged the account in,
+// tick the agreement and press login (again whenever the buttons come back).
 #pragma once
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "cloud/desktop_account.h"
+#include "cloud/channel_sdk_driver.h"
 #include "tools/loopback_server/loopback_server.h"
 
 class LoginRoad {
@@ -23,19 +25,21 @@ public:
     // "Login: ..." once the main game was reached, else why not.
     std::string Report() const;
     bool ReachedMain() const { return reachedMain_; }
-    OrvelCloud::DesktopChannelSDK& ChannelSDK() { return channelSDK_; }
+    // The game's channel SDK: the driver the current shell holds.
+    OrvelGame::IChannelSDK& ChannelSDK() { return channelSDK_; }
+    // Whether the hand acts (off: the player in the window does it).
+    void SetPlayerHand(bool on) { playerHand_ = on; }
 
 private:
     LoginRoad() = default;
 
     std::unique_ptr<Loopback::LoopbackServer> loopback_;
-    OrvelCloud::DesktopChannelSDK channelSDK_;
+    OrvelGame::ChannelSDKLookup channelSDK_;
+    bool playerHand_ = true;
     std::string host_;
     int port_ = 0;
     bool settingsWritten_ = false;
     bool formsRegistered_ = false;
-    int pressedLoginForm_ = 0;  // serial id of the login form last pressed
-    int framesSincePress_ = 0;
     bool reachedMain_ = false;
     std::string login_;
 };

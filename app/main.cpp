@@ -7,7 +7,8 @@
 // display. A restart request (the base component's) tears the world down and
 // builds it again; --frames counts the frames of every world of the run.
 // The game logs in to the login server of --server HOST:PORT, or to the
-// loopback game server it starts in-process (app/login_road.h).
+// loopback game server it starts in-process (app/login_road.h), and shows
+// the venue in the main game (venue/venue_install.h).
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -37,9 +38,11 @@
 #include "platform/engine/random.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/procedure_component.h"
+#include "platform/framework/resource_component.h"
 #include "platform/render/window.h"
 #include "platform/sdk/channel_sdk.h"
 #include "platform/sdk/native_host.h"
+#include "venue/venue_install.h"
 
 namespace {
 
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
     app.add_option("--screenshot", screenshot,
                    "Draw the frames in a window (software renderer) and write the last one to this PNG file");
     CLI11_PARSE(app, argc, argv);
+    const bool playerAtTheWindow = useWindow && screenshot.empty();
 
     if (!screenshot.empty()) {
         if (frames == 0) {
@@ -117,12 +121,14 @@ int main(int argc, char** argv) {
     // singletons live for the run.
     std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server);
     if (!loginRoad) return EXIT_FAILURE;
-    // The login road answers the game's channel-SDK calls with the desktop
-    // account at once; the shell's ChannelSDKDriver answers a frame later,
-    // which the login procedure does not wait for yet.
+    loginRoad->SetPlayerHand(!playerAtTheWindow);
+    // The game's channel-SDK calls go to the shell's ChannelSDKDriver, which
+    // answers a frame later; the login form waits for the account.
     OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
                                         nullptr, &loginRoad->ChannelSDK());
     OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
+    // The venue in the main scene: its services, entity classes and rooms.
+    const std::unique_ptr<OrvelGame::VenueInstallation> venue = OrvelGame::InstallVenue();
 
     OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad](Engine::World& world) {
         world.SetFrameClock(std::make_unique<Engine::RealClock>());
@@ -142,6 +148,8 @@ int main(int argc, char** argv) {
         options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
         loginRoad->OnWorldBuilt();
         OrvelKit::BuildStartupScene(world, std::move(options));
+        if (Framework::ResourceComponent* resource = OrvelKit::GameInstance::Resource())
+            OrvelGame::VenueInstallation::RegisterTemplates(*resource);
         // The cloud component's behaviour is the account layer's.
         if (auto* cloud = Framework::ComponentRegistry::Get<OrvelKit::CloudComponent>())
             OrvelGame::CloudService::AttachTo(*cloud);
@@ -203,6 +211,7 @@ int main(int argc, char** argv) {
     fmt::print("Procedures: {}\n", fmt::join(sequence, " -> "));
     fmt::print("Tables loaded: {}\n", tables ? tables->Count() : 0);
     fmt::print("{}\n", loginRoad->Report());
+    if (loginRoad->ReachedMain()) fmt::print("{}\n", OrvelGame::DescribeShownVenue());
 
     if (stopSignal != 0)
         Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal), framesRun,

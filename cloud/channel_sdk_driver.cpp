@@ -117,6 +117,8 @@ void ChannelSDKDriver::onExit() {
     sdk_->Exit();
 }
 
+void ChannelSDKDriver::onExitGame() { sdk_->ExitGame(); }
+
 // ---- callbacks ----
 
 void ChannelSDKDriver::onInitSuccess() { showLog("onInitSuccess", "初始化成功"); }

@@ -42,6 +42,7 @@ public:
     void onEnterGame() override;
     void onUpdateRoleInfo() override;
     void onExit() override;
+    void onExitGame() override;
 
     // ---- the SDK's callbacks ----
     void onInitSuccess() override;

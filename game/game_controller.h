@@ -168,6 +168,8 @@ public:
     void PlayUIEffectGetResource(int costType, Engine::Vector3 start, Engine::Vector3 end);
 
     // Floating tips (refusals with sound 15, notices without).
+    // A floating tip with a localisation term; sound 0 plays none.
+    void ShowTip(std::string term, std::vector<Framework::TermParameter> params = {}, float highOffset = 0.0f, int sound = 0);
     void ShowNotEnoughFameTip();
     void ShowNotEnoughCoinTip();
     void ShowNotEnoughGemTip();
@@ -413,7 +415,6 @@ private:
     friend class Singleton<GameController>;
     GameController() = default;
     // ---- scene presentation ----
-    void ShowTip(std::string term, std::vector<Framework::TermParameter> params = {}, float highOffset = 0.0f, int sound = 0);
     void Fly(UIEffectType type, Engine::Vector3 start, std::optional<Engine::Vector3> end);
     int m_GuideHandEntityId = 0;  // 0 when none
     int m_MapEntityId = 0;        // the last map show asked for, 0 when none

@@ -72,6 +72,9 @@ private:
     void OnClickLoginBtn(const Framework::AnyRef& sender, const Event::ClickLoginBtnEventArgs& e);
     void OnLoginSuccess(const Framework::AnyRef& sender, const Event::LoginSuccessEventEventArgs& e);
     void OnReceiveServerInfo(const Framework::AnyRef& sender, const Framework::WebRequestSuccessEventArgs& e);
+    void OnServerInfoFailure(const Framework::AnyRef& sender, const Framework::WebRequestFailureEventArgs& e);
+    // Tells the login form that this press led nowhere, so its buttons come back.
+    void Fail(const std::string& why);
 
     void GetCanLoginServerInfo(const std::string& accountId);
     void ConnectToServer(const std::string& ip, int port);

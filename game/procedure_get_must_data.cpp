@@ -127,6 +127,8 @@ void ProcedureGetMustData::GiveUp(ProcedureOwner& owner, const std::string& why)
     controller.ClearDataNodes();
     if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI()) ui->CloseAllLoadedUIForms();
     FlowSettings::SetBool(FlowSettings::IsLoggedOut, true);
+    // The login form opens again with its buttons; the tip says why.
+    controller.ShowTip("Tips_LoginFailed");
     SetCurrentSceneId(OrvelKit::SceneType::Login);
     SetCurrentProcedureId(OrvelKit::ProcedureType::Login);
     ChangeState<OrvelKit::ProcedureChangeGameScene>(owner);

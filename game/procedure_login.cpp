@@ -75,6 +75,7 @@ void ProcedureLogin::OnEnter(ProcedureOwner& owner) {
         Subscribe<&ProcedureLogin::OnClickLoginBtn>(this);
         Subscribe<&ProcedureLogin::OnLoginSuccess>(this);
         Subscribe<&ProcedureLogin::OnReceiveServerInfo>(this);
+        Subscribe<&ProcedureLogin::OnServerInfoFailure>(this);
     } else {
         FailStartup("The login needs the event component.");
         return;
@@ -145,6 +146,7 @@ void ProcedureLogin::OnClickLoginBtn(const Framework::AnyRef&, const Event::Clic
     const std::string* account = ReadText(DataNodePath::AccountID::Pattern_);
     if (account == nullptr) {
         Engine::Log::Error("获取账号id失败");
+        Fail("the channel has not logged an account in yet");
         return;
     }
     GetCanLoginServerInfo(*account);
@@ -154,6 +156,7 @@ void ProcedureLogin::GetCanLoginServerInfo(const std::string& accountId) {
     Framework::WebRequestComponent* web = OrvelKit::GameInstance::WebRequest();
     if (web == nullptr) {
         Engine::Log::Error("ProcedureLogin: there is no web-request component; the server list is not asked.");
+        Fail("the server list cannot be asked");
         return;
     }
     std::string body = "uid=";
@@ -175,7 +178,19 @@ void ProcedureLogin::OnReceiveServerInfo(const Framework::AnyRef&, const Framewo
     if (!e.UserData.Is(this) || e.SerialId != m_ServerListRequestId || e.ResponseBytes.empty()) return;
     const std::string text = e.ResponseText();
     Engine::Log::Error("服务器返回的服务器信息 = {0}", text);
-    if (auto server = ParseServerInfo(text)) ConnectToServer(server->first, server->second);
+    if (auto server = ParseServerInfo(text))
+        ConnectToServer(server->first, server->second);
+    else
+        Fail("the server list named no usable server");
+}
+
+void ProcedureLogin::OnServerInfoFailure(const Framework::AnyRef&, const Framework::WebRequestFailureEventArgs& e) {
+    if (!e.UserData.Is(this) || e.SerialId != m_ServerListRequestId) return;
+    Fail("the server list did not answer: " + e.ErrorMessage);
+}
+
+void ProcedureLogin::Fail(const std::string& why) {
+    RaiseEvent(this, LoginFailedEventArgs::Create(why));
 }
 
 void ProcedureLogin::ConnectToServer(const std::string& ip, int port) {
@@ -196,6 +211,7 @@ void ProcedureLogin::OnNetworkConnected(const Framework::AnyRef&, const Framewor
 
 void ProcedureLogin::OnNetworkError(const Framework::AnyRef&, const Framework::NetworkErrorEventArgs& e) {
     Engine::Log::Error("连接服务器出错 e = {0}", e.ErrorMessage);
+    if (e.ChannelName == GameController::GameServerChannelName) Fail("the game server could not be reached");
 }
 
 void ProcedureLogin::LoginToServer() {
@@ -203,6 +219,7 @@ void ProcedureLogin::LoginToServer() {
     const std::string* token = ReadText(DataNodePath::Token::Pattern_);
     if (account == nullptr || token == nullptr) {
         if (IChannelSDK* sdk = AccountServices::ChannelSDK()) sdk->onLogin();
+        Fail("the account was logged out before the game-server login");
         return;
     }
     GameController::Instance().LoginToServer(*account, *token);

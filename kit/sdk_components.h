@@ -129,6 +129,8 @@ public:
     virtual void onEnterGame() { Missing("onEnterGame"); }
     virtual void onUpdateRoleInfo() { Missing("onUpdateRoleInfo"); }
     virtual void onExit() { Missing("onExit"); }
+    // Ends the game on the channel's side after the player confirmed the exit.
+    virtual void onExitGame() { Missing("onExitGame"); }
 
 protected:
     void Missing(std::string_view operation);

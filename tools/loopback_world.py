@@ -27,6 +27,9 @@ The starting player:
              whose level-1 row costs nothing and needs no fame, at level 1; an
              item is keyed type x 1000 + id, so line n is item 1000 + n or 2000 + n
   guide      step 11: the tutorial is over (a new account on this desktop skips it)
+  chapter, chapterPart
+             battle progress chapter 1 part 1: past every lock panel's level
+             condition 0, so the next rooms' panels can open
 
 Field names are the protocol records' fields without their "m_" prefix
 (Building, Resource, Item, Coach; the account's from GS2U_Login).
@@ -87,6 +90,8 @@ def world(tables_dir, schema_path):
             "coaches": [{"id": c["Id"], "level": 1} for c in table("Coach") if c["Type"] in start_ids],
             "items": open_lines(table("Counter"), RECEPTION_ITEM) + open_lines(table("FittingRoom"), FITTING_ITEM),
             "guide": 11,
+            "chapter": 1,
+            "chapterPart": 1,
         },
     }
 

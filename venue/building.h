@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "game/building_map.h"
+#include "game/building_upgrade_result.h"
 #include "kit/game_instance.h"
 #include "kit/subscriptions.h"
 #include "platform/engine/log.h"
@@ -53,14 +54,6 @@ class MonsterReachTargetArgs;
 namespace Event {
 class BuildingUpdateArgs;
 }
-
-// A local upgrade's answer.
-struct BuildingUpgradeResult {
-    bool Successful = false;
-    bool IsFullLevel = false;
-    int FailedReason = 0;  // 0 none, 1 cost currency short, 2 fame short, 3 already at the highest level
-    int Level = 0;         // the new level when successful
-};
 
 class Building : public OrvelKit::SubscriberBehaviour, public Framework::PointerClickHandler, public IOutputRoom {
 public:

@@ -24,6 +24,7 @@
 #include "platform/framework/setting_component.h"
 #include "venue/changing_area.h"
 #include "venue/counter.h"
+#include "venue/test_room.h"
 #include "kit/game_entity_extension.h"
 #include "platform/engine/grid_path_finder.h"
 #include "platform/framework/entity_component.h"
@@ -34,7 +35,7 @@
 namespace OrvelGame {
 
 namespace {
-constexpr int kExerciseType = 4, kLeisureType = 5, kExamType = 6, kBoothType = 8;
+constexpr int kExerciseType = 4, kLeisureType = 5, kExamType = 6, kShowType = 7, kBoothType = 8;
 constexpr int kFirstLeisurePosition = 10;
 
 template <typename Slots>
@@ -101,7 +102,7 @@ bool BuildingMap::IsPhase2ExerciseUnlocked() const {
 Building* BuildingMap::FindBuild(int buildingId) const {
     if (const int i = FindExerciseRoomIndex(buildingId); i >= 0) return ExerciseRoomSlots[static_cast<std::size_t>(i)].Get();
     if (const int i = FindLeisureRoomIndex(buildingId); i >= 0) return LeisureRoomSlots[static_cast<std::size_t>(i)].Get();
-    // The show room is not a room class yet; the exam rooms follow it.
+    if (Show && Show->BuildId() == buildingId) return Show.Get();
     if (const int i = FindTestRoomIndex(buildingId); i >= 0) return TestRoomSlots[static_cast<std::size_t>(i)].Get();
     return nullptr;
 }
@@ -160,10 +161,20 @@ Engine::Transform* BuildingMap::Anchor(const OrvelKit::DRBuild& row) const {
 void BuildingMap::OnInit(const Framework::AnyRef& userData) {
     EntityBase::OnInit(userData);
     std::vector<std::string> errors;
+    AddProducers(Owner());
     m_Config = MapConfig::Read(Owner(), errors);
     for (const std::string& e : errors) Engine::Log::Error("Venue map: {0}.", e);
     if (Counter* counter = m_Config.Counter.Get()) counter->QueuePositions = m_Config.RecruitQueuePoints;
     if (ChangingArea* fitting = m_Config.FittingRoom.Get()) fitting->QueuePositions = m_Config.ChagingWaitPoints;
+    // The show room is part of the scene: its behaviour sets itself up from its row at its start.
+    if (Engine::SceneObject* show = Owner().Find("ShowRoom")) {
+        Building* room = show->GetComponent<Building>();
+        if (room == nullptr) room = RoomRegistry::Create(kShowType, *show);
+        if (room != nullptr) {
+            room->QueuePositions = {m_Config.ShowQueue};
+            Show = room;
+        }
+    }
 }
 
 std::vector<Engine::Vector3> BuildingMap::PositionsOf(const MapConfig::Anchors& list) {
@@ -185,6 +196,7 @@ void BuildingMap::OnShow(const Framework::AnyRef& userData) {
     ScanWalkingGraph();
     StartRoutine(UpdateBuildingsCo2());
     StartRoutine(DelayCheckPending());
+    OnShowTimers();
     StartRoutine(ShowSceneConfigsCor());
 }
 
@@ -198,14 +210,15 @@ Engine::Routine BuildingMap::ShowSceneConfigsCor() {
     Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
     const auto* rows = tables ? tables->GetDataTable<OrvelKit::DRSceneConfig>() : nullptr;
     Framework::EntityComponent* entities = OrvelKit::GameInstance::Entity();
-    if (rows == nullptr || entities == nullptr) co_return;
     std::vector<const OrvelKit::DRSceneConfig*> all;
-    for (const auto& r : rows->Rows()) all.push_back(r.get());
+    if (rows != nullptr && entities != nullptr)
+        for (const auto& r : rows->Rows()) all.push_back(r.get());
     for (const OrvelKit::DRSceneConfig* row : all) {
         ChildEntityData* data = ChildEntityData::Create(row->EntityID(), {}, Id(), row->Path(), {0.0f, 0.0f, 0.0f}, false);
         if (!OrvelKit::GameEntityExtension::ShowEnvironmentEntity<SceneConfigEntity>(*entities, data)) Engine::ReferencePool::Release(data);
         co_await Engine::NextFrame{};
     }
+    CheckOffline();
 }
 
 void BuildingMap::OnHide(bool isShutdown, const Framework::AnyRef& userData) {
@@ -214,6 +227,7 @@ void BuildingMap::OnHide(bool isShutdown, const Framework::AnyRef& userData) {
     StopAllRoutines();
     CheckPendingCor = {};
     UnsubscribeAll();
+    OnHideTimers();
     ++m_ShowSerial;
     for (auto& room : BuildList)
         if (room) room->Owner().Destroy();
@@ -367,7 +381,8 @@ Building* BuildingMap::PlaceRoom(const OrvelKit::DRBuild& row, Engine::SceneObje
             room->ServicePositions = index == 0 ? m_Config.Test1Points : m_Config.Test2Points;
             TestRoomSlots[static_cast<std::size_t>(index)] = room;
             object.SetActive(true);
-            room->SetData(row);
+            if (auto* exam = dynamic_cast<TestRoom*>(room)) exam->SetDataAndUnlock(row);
+            else room->SetData(row);
             BuildList.emplace_back(room);
             return room;
         }
@@ -439,6 +454,10 @@ void BuildingMap::OnTryUnlockBuilding(const Framework::AnyRef&, const TryUnlockB
         return;
     }
     const bool pending = e.Pending;
+    if (row->Type() == kShowType && Show) {  // a fixed room: nothing to load
+        Show->ShowUnlockEffect(pending);
+        return;
+    }
     LoadUnder(
         row->Prefab(), *anchor,
         [this, row, pending, release](Engine::SceneObject& object) {

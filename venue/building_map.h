@@ -14,16 +14,32 @@
 #include "venue/building.h"
 #include "venue/lock_panel.h"
 #include "venue/map_config.h"
+#include "venue/map_timer_services.h"
 
 namespace OrvelKit {
 class DRBuild;
-}
+class DRTask;
+class DRDailyTask;
+class DR7DaysTask;
+}  // namespace OrvelKit
 
 namespace OrvelGame {
 
 class BuildingUnlockArgs;
 class TryUnlockBuildingArgs;
 class CheckPendingUnlockBuildArgs;
+class RoomFormClosedArgs;
+class LeisureFormClosedArgs;
+class ShowFormClosedArgs;
+class ShopFormCloseArgs;
+class ReceptionFormClosedArgs;
+class ExamFormClosedArgs;
+class FittingRoomFormClosedArgs;
+class Diggings;
+class LotusManager;
+namespace Event {
+class ActivedAdEventArgs;
+}
 
 class BuildingMap final : public OrvelKit::EntityBase, public IBuildingMap, public IMapAnchors {
 public:
@@ -45,6 +61,8 @@ public:
     std::array<Engine::Ref<Building>, kSlots> LeisureRoomSlots;
     std::array<Engine::Ref<Building>, 2> TestRoomSlots;
     Engine::Ref<Building> Booth;
+    // The scene's fixed show room, once a room class serves type 7.
+    Engine::Ref<Building> Show;
     std::vector<Engine::Ref<LockPanel>> LockPanelList;
 
     // ---- lookups ----
@@ -78,12 +96,10 @@ public:
     std::vector<const IOutputRoom*> LeisureRooms() const override;
     std::vector<const IOutputRoom*> TestRooms() const override;
     const IOutputRoom* BoothRoom() const override { return Booth.Get(); }
-    // The show room is not a placed room class yet.
-    const IOutputRoom* ShowRoom() const override { return nullptr; }
+    const IOutputRoom* ShowRoom() const override { return Show.Get(); }
     bool HasLowestCostBuilding(int track) const override { return FindLowestCostBuilding(track) != nullptr; }
     bool HasLotusFigure() const override;
-    // The ore mine is not a room class yet: it counts as locked.
-    bool IsCaveUnlocked() const override { return false; }
+    bool IsCaveUnlocked() const override;
     std::optional<Engine::Vector3> ShowDemonPosition(int roleId) const override;
 
     // ---- IMapAnchors (the origin where an anchor is missing) ----
@@ -93,6 +109,33 @@ public:
     Engine::Vector3 Test1Entry() const override { return PositionOf(m_Config.Test1Entry); }
     Engine::Vector3 EnemyPosition() const override { return PositionOf(m_Config.EnemyPosition); }
     std::vector<Engine::Vector3> ShowDemonPositions() const override { return PositionsOf(m_Config.ShowDemonPositions); }
+
+    // ---- timers, go-to and crowds (building_map_timers.cpp) ----
+    static constexpr float kBuffPollSeconds = 0.2f;     // seconds, scaled, between polls
+    static constexpr float kGoToMoveSeconds = 0.6f;     // seconds, scaled
+    static constexpr float kCrowdMoveSeconds = 0.8f;    // seconds, scaled
+    static constexpr float kCrowdSpawnSeconds = 0.3f;   // seconds, scaled, between visitors
+    static constexpr float kReplayZoom = 35.0f;
+    static constexpr int kOfflineFormStep = 10;         // tutorial step from which the offline form may open
+    static constexpr std::int64_t kOfflineMinSeconds = 120;  // s, server clock
+
+    Diggings* Cave() const;
+    LotusManager* LotusPool() const;
+    std::vector<PendingBuffData> PendingBuffList;
+    Engine::RoutineHandle BuffUpgradeCor;
+
+    void BuffStart(const OrvelKit::DRTreasure& treasure);
+    void FinishBuffUpgrade(const OrvelKit::DRTreasure& treasure);
+    void CheckBuffUpgradeTask();
+    void GoToFinishMainTask(const OrvelKit::DRTask& task);
+    void GoToFinishDailyTask(const OrvelKit::DRDailyTask& task);
+    void GoToFinish7DaysTask(const OrvelKit::DR7DaysTask& task);
+    void ShowTonMonsters();
+    void ShowEffectFirework();
+    void CheckReputationGuide();
+    // Opens the offline-earnings form when the tutorial is far enough, the
+    // absence long enough and some room earned something.
+    void CheckOffline();
 
 protected:
     void OnInit(const Framework::AnyRef& userData) override;
@@ -104,6 +147,38 @@ private:
     void OnBuildingUnlock(const Framework::AnyRef& sender, const BuildingUnlockArgs& e);
     void OnTryUnlockBuilding(const Framework::AnyRef& sender, const TryUnlockBuildingArgs& e);
     void OnCheckPendingBuild(const Framework::AnyRef& sender, const CheckPendingUnlockBuildArgs& e);
+
+    // building_map_timers.cpp
+    static void AddProducers(Engine::SceneObject& map);
+    void OnShowTimers();
+    void OnHideTimers();
+    void OnRoomFormClosed(const Framework::AnyRef& sender, const RoomFormClosedArgs& e);
+    void OnLeisureFormClosed(const Framework::AnyRef& sender, const LeisureFormClosedArgs& e);
+    void OnShowFormClosed(const Framework::AnyRef& sender, const ShowFormClosedArgs& e);
+    void OnShopFormClose(const Framework::AnyRef& sender, const ShopFormCloseArgs& e);
+    void OnAdActived(const Framework::AnyRef& sender, const Event::ActivedAdEventArgs& e);
+    void OnReceptionFormClosed(const Framework::AnyRef& sender, const ReceptionFormClosedArgs& e);
+    void OnExamFormClosed(const Framework::AnyRef& sender, const ExamFormClosedArgs& e);
+    void OnFittingRoomFormClosed(const Framework::AnyRef& sender, const FittingRoomFormClosedArgs& e);
+    Engine::Routine BuffUpgradeCo();
+    Engine::Routine GoToAndPoint(Engine::Ref<Engine::Transform> at);
+    Engine::Routine GoToMainTaskCo(OrvelKit::DRTask task);
+    Engine::Routine GoToDailyTaskCo(OrvelKit::DRDailyTask task);
+    Engine::Routine GoTo7DaysTaskCo(OrvelKit::DR7DaysTask task);
+    Engine::Routine TonMonstersCo();
+    Engine::Routine LineReplayCo(bool reception);
+    Engine::Routine ExerciseReplayCo();
+    Engine::Routine LeisureReplayCo();
+    Engine::Routine ConstructionReplayCo(Engine::Ref<Building> room, float moveSeconds);
+    Engine::Routine ExamReplayCo(int buildId);
+    Engine::Routine FireworkCo(Engine::Ref<Engine::SceneObject> effect);
+    Engine::Routine MoveCamera(Engine::Vector3 target, float seconds);
+    Engine::Routine ZoomForReplay(float zoom);
+    void ReturnFirework();
+    void IslandCheck(int buildId);
+    Building* ShowRoomBuilding() const;
+
+    Engine::Ref<Engine::SceneObject> m_EffectFirework;
 
     // Reads the table, checking every row's indexes; a bad row is logged and left out.
     void ReadBuildingData();

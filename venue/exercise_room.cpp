@@ -155,8 +155,7 @@ bool ExerciseRoom::ShouldHandleReachEvent(const Monster& visitor) const {
     const int i = visitor.ServiceIndex();
     if (visitor.Step() != MonsterStep::Exercising || visitor.TargetBuildingId() != BuildId()) return false;
     if (i < 0 || i >= static_cast<int>(ServicingObject.size()) || ServicingObject[i].Get() != &visitor) return false;
-    Monster& self = const_cast<Monster&>(visitor);  // the anchor query does not change the visitor
-    Engine::Transform* point = self.GetServicePosition(ServicePositions[i].Get(), GetFacilityObject(i));
+    Engine::Transform* point = visitor.GetServicePosition(ServicePositions[i].Get());
     return point != nullptr && glm::length(point->Position() - visitor.GetTransform().Position()) < kReachDistance;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/engine/scene_layout.h"
 #include "venue/changing_area.h"
 #include "venue/counter.h"
+#include "venue/diggings.h"
+#include "venue/lotus_pool.h"
 
 namespace OrvelGame {
 
@@ -86,6 +88,10 @@ MapConfig MapConfig::Read(const Engine::SceneObject& map, std::vector<std::strin
     // The fixed rooms carry their behaviours once the rooms' set-up adds them.
     if (Engine::SceneObject* o = map.Find("Counter")) c.Counter = o->GetComponent<OrvelGame::Counter>();
     if (Engine::SceneObject* o = map.Find("FittingRoom")) c.FittingRoom = o->GetComponent<ChangingArea>();
+    if (Engine::SceneObject* o = map.Find("Cave")) c.Cave = o->GetComponent<Diggings>();
+    if (Engine::SceneObject* o = map.Find("LotusPool")) c.LotusPool = o->GetComponent<LotusManager>();
+    c.PPortalBlue = r.Object("PPortalBlue");
+    c.RecruitPlace = r.One("RecruitPlace");
     return c;
 }
 

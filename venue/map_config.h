@@ -14,6 +14,8 @@ namespace OrvelGame {
 
 class Counter;
 class ChangingArea;
+class Diggings;
+class LotusManager;
 
 struct MapConfig {
     using Anchor = Engine::Ref<Engine::Transform>;
@@ -45,6 +47,10 @@ struct MapConfig {
     Anchor ComingPosition, AdWaittingPosition, EnemyPosition;
     Anchors ShowDemonPositions;
     Anchor LotusRolePos;
+    Engine::Ref<Diggings> Cave;              // the ore mine ("Cave")
+    Engine::Ref<LotusManager> LotusPool;     // the lotus pool ("LotusPool")
+    Engine::Ref<Engine::SceneObject> PPortalBlue;  // the advert crowd's portal effect
+    Anchor RecruitPlace;                     // the venue's entrance (a go-to target)
 
     // Reads every field from the map's tree. Each missing anchor is named in
     // errors (the field stays empty, so lookups of it answer nothing).

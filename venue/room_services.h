@@ -11,6 +11,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <optional>
 #include <vector>
@@ -30,6 +31,10 @@ public:
     virtual bool AddCoin(int num, bool playEffect) = 0;
     virtual bool AddFame(int num, bool playEffect) = 0;
     virtual bool AddItem(int num, int costType, bool playEffect) = 0;
+    // Collected ore, with the ore sound (Player::AddOre); the default goes
+    // through AddItem, which plays no sound.
+    virtual bool AddOre(int num, bool playSoundEffect) { return AddItem(num, kOreCostType, playSoundEffect); }
+    static constexpr int kOreCostType = 109;
     // The advert double-income multiple (1 while it is off).
     virtual float CurrentAdIncomeMultiple() const = 0;
     virtual bool IgnoreSceneClick() const = 0;
@@ -52,6 +57,8 @@ public:
     virtual void OreGuide() = 0;
     virtual void RecruitGuide() = 0;
     virtual void ManagementGuide() = 0;
+    // The booth leaves its arrow as it is while set.
+    virtual bool BlockShopCoin() const { return false; }
 };
 
 // The game controller's operations the rooms call.
@@ -72,8 +79,17 @@ public:
     virtual void ShowNotOpenLevelTip() = 0;
     // A plain notice tip with a localisation term.
     virtual void ShowTip(const char* term) = 0;
+    // A notice tip whose term has one named parameter; the default shows the
+    // term alone (the controller's implementation passes the parameter on).
+    virtual void ShowTipWithParameter(const char* term, const char* name, const std::string& value) {
+        (void)name;
+        (void)value;
+        ShowTip(term);
+    }
     // U2GS_UpBuilding (operation 0 unlocks).
     virtual void OperateBuilding(int buildingId, int operateType) = 0;
+    // U2GS_UpItem: a line (1 to 3) of the reception (type 1) or fitting room (type 2).
+    virtual void AddBuildingItem(int itemId, int buildType) = 0;
     // Flies the resource of costType from a screen position to its HUD item.
     virtual void PlayUIEffectGetResource(int costType, Engine::Vector3 start) = 0;
     // A pooled effect object of a template under parent (taken from the pool

@@ -45,8 +45,8 @@ std::vector<VenueLayout::TemplateRequirements> BuildRequirements() {
         {"FittingRoom/ServicePositions", 3}, {"FittingRoom/Lines", 3}, {"FittingRoom/Curtains", 3},
         {"ShowRoom/ServicePositions", 1}, {"ShowRoom/ServicePositions/*/0/0"},  // the performer's spot on each stand
         {"ShowRoom/LockPanel"},     {"ShowRoom/UnlockPanel"},    {"ShowRoom/Unlock/Decorate"},
-        {"RecruitPlace"},           {"Cave/Bubble"},             {"LotusPool/Bubble"},
-        {"LotusPool/Slider"},
+        {"RecruitPlace"},           {"Cave/Bubble"},             {"Cave/Bubble/Mask/Fill"},
+        {"LotusPool/Bubble"},       {"LotusPool/Slider"},
     };
     all.push_back({std::string(VenueLayout::kMapAsset), std::move(map)});
 
@@ -72,6 +72,8 @@ std::vector<VenueLayout::TemplateRequirements> BuildRequirements() {
         AddBubble(r);
         all.push_back({Room("Rooms/Booth"), std::move(r)});
     }
+    // The lotus pool's visitor: its bubble, cooldown bar and used-up marker.
+    all.push_back({Room("Lotus/LotusRole"), {{"Bubble"}, {"Slider/Text"}, {"Slider/Fill"}, {"Slider2"}}});
     for (const char* panel : {"Rooms/Locked_Exercise", "Rooms/Locked_Leisure"})
         all.push_back({Room(panel), {{"SignUnlock"}, {"FameImage"}, {"CoinImage"}, {"Decorate"}}});
     return all;

@@ -98,4 +98,19 @@ void Animator::Advance(float deltaTime) {
 
 void Animator::Update() { Advance(Time::DeltaTime()); }
 
+void Animator::SetBool(std::string_view name, bool value) {
+    for (auto& [n, v] : bools_)
+        if (n == name) {
+            v = value;
+            return;
+        }
+    bools_.emplace_back(std::string(name), value);
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    for (const auto& [n, v] : bools_)
+        if (n == name) return v;
+    return false;
+}
+
 }  // namespace Engine

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 #include "platform/engine/behaviour.h"
 
@@ -83,6 +84,11 @@ public:
     // One step (seconds, scaled); Update calls it with the frame's delta.
     void Advance(float deltaTime);
 
+    // Named bool parameters (false until set); the clips do not read them
+    // headless, the owner's code and tests do.
+    void SetBool(std::string_view name, bool value);
+    bool GetBool(std::string_view name) const;
+
 protected:
     void Update() override;
 
@@ -96,6 +102,7 @@ private:
     float speed_ = 1.0f;
     bool begun_ = false;  // the events at 0 of the current loop have fired
     bool finished_ = false;
+    std::vector<std::pair<std::string, bool>> bools_;
 };
 
 }  // namespace Engine

@@ -54,6 +54,7 @@ public:
     std::vector<int> coins;
 
     Engine::Transform* GetServicePosition(Engine::Transform* position, Engine::SceneObject*) override { return position; }
+    Engine::Transform* GetServicePosition(Engine::Transform* position) const override { return position; }
     void MoveTo(const std::vector<Engine::Vector3>& targets, bool) override {
         if (!targets.empty()) walks.push_back(targets.back());
     }
@@ -164,7 +165,9 @@ public:
         friend bool operator==(const Operate&, const Operate&) = default;
     };
     std::vector<Operate> operations;
+    std::vector<std::pair<int, int>> itemRequests;  // line, type
     void OperateBuilding(int id, int op) override { operations.push_back({id, op}); }
+    void AddBuildingItem(int item, int type) override { itemRequests.push_back({item, type}); }
     void PlayUIEffectGetResource(int costType, Engine::Vector3) override { flights.push_back(costType); }
     // Effects: a new object under the parent with a particle system of 0.5 s.
     std::vector<std::string> effectsTaken;
@@ -215,7 +218,11 @@ public:
     void SetMonsterPower(int role, int power) override { monsterPowers[role] = power; }
     bool IsCollectionRewardClaimed(int, int) const override { return false; }
     void SetCollectionRewardClaimed(int, int, bool) override {}
-    int GetBuffLevel(int) const override { return 0; }
+    std::map<int, int> buffLevels;  // buff type -> level
+    int GetBuffLevel(int type) const override {
+        const auto it = buffLevels.find(type);
+        return it == buffLevels.end() ? 0 : it->second;
+    }
     void SetBuffLevel(int, int) override {}
     Clock::time_point GetBuffUpgradeStartTime(int) const override { return Clock::time_point::min(); }
     void SetBuffUpgradeStartTime(int, Clock::time_point) override {}

@@ -1,6 +1,8 @@
 #include "tools/loopback_server/loopback_rules.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -36,9 +38,10 @@ Resource* FindResource(PlayerState& p, std::int64_t id) {
     return nullptr;
 }
 
-std::int64_t Balance(PlayerState& p, std::int64_t id) {
-    const Resource* r = FindResource(p, id);
-    return r ? r->balance : 0;
+std::int64_t Balance(const PlayerState& p, std::int64_t id) {
+    for (const Resource& r : p.resources)
+        if (r.id == id) return r.balance;
+    return 0;
 }
 
 // Pays cost in currency and adds fameAdd, when the player holds the fame and
@@ -166,7 +169,330 @@ std::vector<Bytes> UpItem(PlayerState& p, const SampleTables& t, const M::U2GS_U
     return Reply(p, *paid, nullptr, owned);
 }
 
+
+template <typename State>
+auto FindBuilding(State& p, std::int64_t id) -> decltype(&p.buildings.front()) {
+    for (auto& b : p.buildings)
+        if (b.id == id) return &b;
+    return nullptr;
+}
+
+Bytes ResourcesFrame(PlayerState& p, const std::vector<std::int8_t>& ids) {
+    M::GS2U_Resources r;
+    for (std::int8_t id : ids) {
+        M::Resource& out = r.m_resources.emplace_back();
+        out.m_id = id;
+        out.m_balance = Balance(p, id);
+    }
+    return LoopbackServer::Frame(r);
+}
+
+// Adds amount (may be 0) to a balance and notes its id once.
+void Grant(PlayerState& p, std::int64_t id, std::int64_t amount, std::vector<std::int8_t>& changed) {
+    if (amount == 0) return;
+    Resource* r = FindResource(p, id);
+    if (r == nullptr) {
+        p.resources.push_back({static_cast<std::int8_t>(id), 0});
+        r = &p.resources.back();
+    }
+    r->balance += amount;
+    if (std::find(changed.begin(), changed.end(), r->id) == changed.end()) changed.push_back(r->id);
+}
+
+std::vector<Bytes> UpCoach(PlayerState& p, const SampleTables& t, const M::U2GS_UpCoach& r) {
+    const std::string what = fmt::format("coach {0}", r.m_id);
+    const Row* coachRow = t.coach.Find({{"Id", r.m_id}});
+    if (coachRow == nullptr) {
+        Engine::Log::Warning("Loopback server: {0} is refused: no such coach.", what);
+        return {};
+    }
+    if (FindBuilding(p, Get(*coachRow, "Type")) == nullptr) {
+        Engine::Log::Warning("Loopback server: {0} is refused: its room {1} is locked.", what, Get(*coachRow, "Type"));
+        return {};
+    }
+    Coach* owned = nullptr;
+    for (Coach& c : p.coaches)
+        if (c.id == r.m_id) owned = &c;
+    const std::int64_t current = owned ? owned->level : 0;
+    const Row* row = t.coachUpgrade.Find({{"CoachID", r.m_id}, {"Lv", current + 1}});
+    if (row == nullptr) {
+        Engine::Log::Warning("Loopback server: {0} is refused: level {1} is the highest.", what, current);
+        return {};
+    }
+    constexpr std::int64_t kJade = 2;  // coaches are paid in jade
+    auto paid = Pay(p, kJade, Get(*row, "Cost"), Get(*row, "Fame"), 0, what.c_str());
+    if (!paid) return {};
+    if (owned == nullptr) {
+        p.coaches.push_back({r.m_id, 0});
+        owned = &p.coaches.back();
+    }
+    ++owned->level;
+    M::GS2U_Coaches coaches;
+    M::Coach& out = coaches.m_coaches.emplace_back();
+    out.m_id = owned->id;
+    out.m_level = owned->level;
+    std::vector<Bytes> frames;
+    if (!paid->empty()) frames.push_back(ResourcesFrame(p, *paid));
+    frames.push_back(LoopbackServer::Frame(coaches));
+    return frames;
+}
+
+// Coins per minute of a producing room, as the room computes it with the ad
+// multiple and the record's income rate at 1 (the server knows neither);
+// nothing for a kind without an output rule here.
+std::optional<std::int64_t> PerMinute(const SampleTables& t, const Building& b, std::int64_t type) {
+    auto track = [&](std::int64_t kind, std::int64_t lv) { return t.exercise.Find({{"Room", b.id}, {"Type", kind}, {"Lv", lv}}); };
+    double income = 0.0;
+    double seconds = 0.0;
+    if (type == 4) {  // exercise room: tracks 1 and 2 and the decorations
+        const Row* level = track(1, b.level);
+        const Row* seats = track(2, b.holeLevel);
+        const Row* time = track(3, b.timeLevel);
+        income = (level ? t.exercise.Real(*level, "Income") : 0.0) + (seats ? t.exercise.Real(*seats, "Income") : 0.0);
+        std::int64_t index = 0;
+        for (const Row& deco : t.decorate.rows) {
+            if (Get(deco, "Room") != b.id) continue;
+            if (index++ > b.level / 10) break;
+            income += t.decorate.Real(deco, "Effect1");
+        }
+        seconds = time ? t.exercise.Real(*time, "Effect") : 0.0;
+    } else if (type == 6) {  // exam room: the track-1 row's Effect, 2 s without a time row
+        const Row* level = track(1, b.level);
+        const Row* time = track(3, b.timeLevel);
+        income = level ? t.exercise.Real(*level, "Effect") : 0.0;
+        seconds = time ? t.exercise.Real(*time, "Effect") : 2.0;
+    } else {
+        return std::nullopt;
+    }
+    const auto whole = static_cast<std::int64_t>(seconds);
+    return whole <= 0 ? 0 : static_cast<std::int64_t>(income) * 60 / whole;
+}
+
+std::vector<Bytes> Receipt(PlayerState& p, const SampleTables& t, const M::U2GS_ReceiptBuilding& r, std::int64_t now) {
+    std::int64_t limit = 0;  // minutes of output a room holds
+    const std::string limitText = t.Param("Build_LimitTime");
+    std::from_chars(limitText.data(), limitText.data() + limitText.size(), limit);
+    std::vector<std::int8_t> changed;
+    M::GS2U_Buildings buildings;
+    for (std::int8_t id : r.m_ids) {
+        Building* b = FindBuilding(p, id);
+        const Row* row = t.build.Find({{"Id", id}});
+        if (b == nullptr || row == nullptr) {
+            Engine::Log::Warning("Loopback server: collecting building {0} is refused: it is locked or unknown.", id);
+            continue;
+        }
+        const std::optional<std::int64_t> perMinute = PerMinute(t, *b, Get(*row, "Type"));
+        if (!perMinute) {
+            // Answered unchanged, so the game's collection lock is released.
+            Engine::Log::Warning("Loopback server: building {0} has no output rule here; nothing is collected.", id);
+        } else {
+            const std::int64_t minutes = b->lastOutputTime > 0 && now > b->lastOutputTime ? (now - b->lastOutputTime) / 60 : 0;
+            Grant(p, Get(*row, "OutputID"), *perMinute * std::min(limit, minutes), changed);
+            b->lastOutputTime = now;
+        }
+        M::Building& out = buildings.m_buildings.emplace_back();
+        out.m_id = b->id;
+        out.m_level = b->level;
+        out.m_holeLevel = b->holeLevel;
+        out.m_timeLevel = b->timeLevel;
+        out.m_lastOutputTime = b->lastOutputTime;
+    }
+    if (buildings.m_buildings.empty()) return {};
+    std::vector<Bytes> frames;
+    if (!changed.empty()) frames.push_back(ResourcesFrame(p, changed));
+    frames.push_back(LoopbackServer::Frame(buildings));
+    return frames;
+}
+
+bool TaskDone(const Row& task, std::int32_t progress) {
+    const std::int64_t type = Get(task, "Type");
+    if (type == 4) return progress >= 1;  // unlock: 0/1
+    if (type == 18) return progress >= 1;  // chapter level: 0/1
+    return progress >= Get(task, "Target");
+}
+
+std::vector<Bytes> MainTask(PlayerState& p, const SampleTables* t) {
+    M::GS2U_Task reply;
+    reply.m_id = p.mainTask;
+    reply.m_curValue = t ? MainTaskProgress(p, *t, p.mainTask) : 0;
+    return {LoopbackServer::Frame(reply)};
+}
+
+std::vector<Bytes> SubmitTask(PlayerState& p, const SampleTables& t) {
+    const Row* task = t.task.Find({{"Id", p.mainTask}});
+    if (task == nullptr) {
+        Engine::Log::Warning("Loopback server: claiming main task {0} is refused: no such task.", p.mainTask);
+        return {};
+    }
+    if (!TaskDone(*task, MainTaskProgress(p, t, p.mainTask))) {
+        Engine::Log::Warning("Loopback server: claiming main task {0} is refused: it is not done.", p.mainTask);
+        return {};
+    }
+    std::vector<std::int8_t> changed;
+    Grant(p, Get(*task, "RewardType"), Get(*task, "RewardValue"), changed);
+    // The next row in table order; past the last, an id without a row (no task).
+    const std::size_t at = static_cast<std::size_t>(task - t.task.rows.data());
+    p.mainTask = at + 1 < t.task.rows.size() ? static_cast<std::int16_t>(Get(t.task.rows[at + 1], "Id"))
+                                              : static_cast<std::int16_t>(Get(*task, "Id") + 1);
+    M::GS2U_SubmitTask reply;
+    reply.m_id = p.mainTask;
+    reply.m_curValue = MainTaskProgress(p, t, p.mainTask);
+    std::vector<Bytes> frames;
+    if (!changed.empty()) frames.push_back(ResourcesFrame(p, changed));
+    frames.push_back(LoopbackServer::Frame(reply));
+    return frames;
+}
+
+// The lotus rules: LotusNum games a day (the account's day), LotusCD minutes apart.
+struct LotusRules {
+    std::int64_t perDay = 0;
+    std::int64_t cooldownMinutes = 0;
+    std::vector<std::int64_t> coins;  // the three rewards
+};
+
+LotusRules ReadLotusRules(const SampleTables& t) {
+    LotusRules rules;
+    auto number = [](const std::string& text) {
+        std::int64_t v = 0;
+        std::from_chars(text.data(), text.data() + text.size(), v);
+        return v;
+    };
+    rules.perDay = number(t.Param("LotusNum"));
+    rules.cooldownMinutes = number(t.Param("LotusCD"));
+    const std::string rewards = t.Param("LotusReward");
+    std::istringstream first(rewards.substr(0, rewards.find(';')));
+    std::string cell;
+    while (std::getline(first, cell, ',')) rules.coins.push_back(number(cell));
+    return rules;
+}
+
+void RollLotusDay(PlayerState& p, std::int64_t now) {
+    const std::int64_t day = (now + p.account.timeZone) / 86400;
+    if (day != p.lotusDay) {
+        p.lotusDay = day;
+        p.lotusCount = 0;
+    }
+}
+
+Bytes LotusFrame(const PlayerState& p) {
+    M::GS2U_Lotus reply;
+    reply.m_count = p.lotusCount;
+    reply.m_nextTime = p.lotusNextTime;
+    return LoopbackServer::Frame(reply);
+}
+
+std::vector<Bytes> LotusStart(PlayerState& p, const SampleTables& t, std::int64_t now) {
+    RollLotusDay(p, now);
+    const LotusRules rules = ReadLotusRules(t);
+    if (p.lotusIndex >= 0) {
+        Engine::Log::Warning("Loopback server: a lotus game is refused: one is running.");
+        return {};
+    }
+    if (p.lotusCount >= rules.perDay) {
+        Engine::Log::Warning("Loopback server: a lotus game is refused: today's {0} games are played.", rules.perDay);
+        return {};
+    }
+    if (now * 1000 < p.lotusNextTime) {
+        Engine::Log::Warning("Loopback server: a lotus game is refused: the pool is cooling down.");
+        return {};
+    }
+    if (rules.coins.empty()) {
+        Engine::Log::Error("Loopback server: a lotus game is refused: the parameter \"LotusReward\" has no rewards.");
+        return {};
+    }
+    // A small linear congruential draw, seeded by the world: repeatable runs.
+    p.lotusDraw = p.lotusDraw * 1103515245u + 12345u;
+    p.lotusIndex = static_cast<std::int8_t>((p.lotusDraw >> 16) % rules.coins.size());
+    ++p.lotusCount;
+    p.lotusNextTime = (now + rules.cooldownMinutes * 60) * 1000;
+    M::GS2U_LotusStart reply;
+    reply.m_index = p.lotusIndex;
+    return {LoopbackServer::Frame(reply)};
+}
+
+std::vector<Bytes> LotusEnd(PlayerState& p, const SampleTables& t, const M::U2GS_LotusEnd& r) {
+    if (p.lotusIndex < 0) {
+        Engine::Log::Warning("Loopback server: ending a lotus game is refused: none is running.");
+        return {};
+    }
+    const LotusRules rules = ReadLotusRules(t);
+    std::int64_t coins = 0;
+    if (r.m_all) {
+        for (std::int64_t c : rules.coins) coins += c;
+    } else if (static_cast<std::size_t>(p.lotusIndex) < rules.coins.size()) {
+        coins = rules.coins[static_cast<std::size_t>(p.lotusIndex)];
+    }
+    p.lotusIndex = -1;
+    std::vector<std::int8_t> changed;
+    Grant(p, 1, coins, changed);
+    M::GS2U_LotusEnd reply;
+    reply.m_all = r.m_all;
+    std::vector<Bytes> frames;
+    if (!changed.empty()) frames.push_back(ResourcesFrame(p, changed));
+    frames.push_back(LoopbackServer::Frame(reply));
+    return frames;
+}
+
 }  // namespace
+
+std::int32_t MainTaskProgress(const PlayerState& player, const SampleTables& t, std::int16_t taskId) {
+    const Row* task = t.task.Find({{"Id", taskId}});
+    if (task == nullptr) return 0;
+    const PlayerState& p = player;
+    const std::int64_t param = Get(*task, "Param");
+    auto building = [&](std::int64_t id) { return FindBuilding(p, id); };
+    auto item = [&](std::int64_t type, std::int64_t id) -> std::int64_t {
+        for (const Item& i : player.items)
+            if (i.type == type && i.id == id) return i.level;
+        return 0;
+    };
+    std::int64_t value = 0;
+    switch (Get(*task, "Type")) {
+    case 1: value = building(3) ? building(3)->level : 0; break;  // the recruit place
+    case 2: value = item(1, param); break;
+    case 3: value = item(2, param); break;
+    case 4: value = building(Get(*task, "Target")) ? 1 : 0; break;
+    case 5:
+    case 8: value = building(param) ? building(param)->level : 0; break;
+    case 6:
+    case 13: value = building(param) ? building(param)->timeLevel : 0; break;
+    case 7:
+    case 9: value = building(param) ? building(param)->holeLevel : 0; break;
+    case 10: value = Balance(p, kFame); break;
+    case 11: value = item(0, param); break;
+    case 12: value = item(3, param); break;
+    case 14:
+        if (const Row* coach = t.coach.Find({{"Type", param}}))
+            for (const Coach& c : player.coaches)
+                if (c.id == Get(*coach, "Id")) value = c.level;
+        break;
+    case 18:
+        value = player.chapter > param || (player.chapter == param && player.chapterPart > Get(*task, "Target")) ? 1 : 0;
+        break;
+    default: break;  // counts the server does not keep
+    }
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+double TextTable::Real(const Row& row, std::string_view column) const {
+    const std::string text = Text(row, column);
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc{} && end == text.data() + text.size() ? v : 0.0;
+}
+
+std::string TextTable::Text(const Row& row, std::string_view column) const {
+    const std::size_t index = static_cast<std::size_t>(&row - rows.data());
+    if (index >= cells.size()) return {};
+    const auto it = cells[index].find(column);
+    return it == cells[index].end() ? std::string() : it->second;
+}
+
+std::string SampleTables::Param(std::string_view name) const {
+    for (const Row& row : param.rows)
+        if (param.Text(row, "Name") == name) return param.Text(row, "Value");
+    return {};
+}
 
 const Row* TextTable::Find(std::initializer_list<std::pair<const char*, std::int64_t>> match) const {
     for (const Row& row : rows) {
@@ -199,9 +525,11 @@ std::optional<TextTable> SampleTables::Parse(const std::string& text) {
         }
         if (columns.empty()) return std::nullopt;
         Row row;
+        auto& texts = table.cells.emplace_back();
         for (std::size_t i = 1; i < cells.size() && i < columns.size(); ++i) {
             std::int64_t v = 0;
             const std::string& c = cells[i];
+            texts[columns[i]] = c;
             const auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), v);
             if (ec == std::errc{} && end == c.data() + c.size() && !c.empty()) row[columns[i]] = v;
         }
@@ -215,7 +543,9 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
     SampleTables tables;
     for (auto [name, target] : {std::pair{"Build", &tables.build}, std::pair{"Exercise", &tables.exercise},
                                 std::pair{"Counter", &tables.counter}, std::pair{"FittingRoom", &tables.fittingRoom},
-                                std::pair{"Item", &tables.item}}) {
+                                std::pair{"Item", &tables.item}, std::pair{"Coach", &tables.coach},
+                                std::pair{"CoachUpgrade", &tables.coachUpgrade}, std::pair{"Decorate", &tables.decorate},
+                                std::pair{"Task", &tables.task}, std::pair{"Param", &tables.param}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
@@ -245,15 +575,36 @@ std::vector<Bytes> ApplyVenueRequest(PlayerState& player, const SampleTables* ta
         if (!name.empty()) player.account.nickName = name;
         return {LoopbackServer::Frame(reply)};
     }
+    case M::MSG_U2GS_Task: return MainTask(player, tables);
     case M::MSG_U2GS_UpBuilding:
     case M::MSG_U2GS_UpItem:
-        if (tables == nullptr) {
-            Engine::Log::Error("Loopback server: without the sample tables no upgrade is answered.");
-            return {};
-        }
-        return request.GetId() == M::MSG_U2GS_UpBuilding
-                   ? UpBuilding(player, *tables, static_cast<const M::U2GS_UpBuilding&>(request), now)
-                   : UpItem(player, *tables, static_cast<const M::U2GS_UpItem&>(request));
+    case M::MSG_U2GS_UpCoach:
+    case M::MSG_U2GS_ReceiptBuilding:
+    case M::MSG_U2GS_SubmitTask:
+    case M::MSG_U2GS_Lotus:
+    case M::MSG_U2GS_LotusStart:
+    case M::MSG_U2GS_LotusEnd:
+        break;
+    default: return {};
+    }
+    if (tables == nullptr) {
+        Engine::Log::Error("Loopback server: without the sample tables request {0} is not answered.",
+                           static_cast<int>(request.GetId()));
+        return {};
+    }
+    switch (request.GetId()) {
+    case M::MSG_U2GS_UpBuilding:
+        return UpBuilding(player, *tables, static_cast<const M::U2GS_UpBuilding&>(request), now);
+    case M::MSG_U2GS_UpItem: return UpItem(player, *tables, static_cast<const M::U2GS_UpItem&>(request));
+    case M::MSG_U2GS_UpCoach: return UpCoach(player, *tables, static_cast<const M::U2GS_UpCoach&>(request));
+    case M::MSG_U2GS_ReceiptBuilding:
+        return Receipt(player, *tables, static_cast<const M::U2GS_ReceiptBuilding&>(request), now);
+    case M::MSG_U2GS_SubmitTask: return SubmitTask(player, *tables);
+    case M::MSG_U2GS_Lotus:
+        RollLotusDay(player, now);
+        return {LotusFrame(player)};
+    case M::MSG_U2GS_LotusStart: return LotusStart(player, *tables, now);
+    case M::MSG_U2GS_LotusEnd: return LotusEnd(player, *tables, static_cast<const M::U2GS_LotusEnd&>(request));
     default: return {};
     }
 }

@@ -1,6 +1,8 @@
 // The loopback server's game rules for the venue's requests: unlocking a
 // building, raising a room's level, seats or time, raising a reception,
-// fitting-room, leisure or booth item, the tutorial step and the nickname.
+// fitting-room, leisure or booth item, raising a coach, collecting the rooms'
+// output, the main task and its claim, the lotus games, the tutorial step and
+// the nickname.
 // Costs and fame come from the sample tables (text form, read by column
 // name); the player pays from its balances, and a request it cannot pay, or
 // that names no row, changes nothing and is answered with nothing. An accepted
@@ -10,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "protocol/messages.h"
@@ -20,20 +23,34 @@ namespace Loopback {
 using Bytes = std::vector<std::uint8_t>;
 
 // One text table: its rows as column name to integer value (cells that are
-// no integer are left out).
+// no integer are left out), and every cell as text beside them.
 struct TextTable {
-    std::vector<std::map<std::string, std::int64_t, std::less<>>> rows;
+    using Row = std::map<std::string, std::int64_t, std::less<>>;
+    std::vector<Row> rows;
+    std::vector<std::map<std::string, std::string, std::less<>>> cells;  // one per row
+    // The cell of a row of this table as a number (integer or decimal); 0 when
+    // it is missing or no number.
+    double Real(const Row& row, std::string_view column) const;
+    // The cell as text; empty when missing.
+    std::string Text(const Row& row, std::string_view column) const;
     // The first row whose columns hold every given value, or none.
     const std::map<std::string, std::int64_t, std::less<>>* Find(
         std::initializer_list<std::pair<const char*, std::int64_t>> match) const;
 };
 
 struct SampleTables {
-    TextTable build, exercise, counter, fittingRoom, item;
+    TextTable build, exercise, counter, fittingRoom, item, coach, coachUpgrade, decorate, task, param;
+    // The "Value" of the "Param" row of that "Name", as text; empty when missing.
+    std::string Param(std::string_view name) const;
     // Nothing (logged) when a table file is missing or has no column header.
     static std::optional<SampleTables> Load(const std::string& folder);
     static std::optional<TextTable> Parse(const std::string& text);
 };
+
+// The current main task's progress as the server can tell it from the player's
+// state (levels, balances, unlocks, chapter); kinds it does not track count
+// 0. A task id without a row gives 0.
+std::int32_t MainTaskProgress(const PlayerState& player, const SampleTables& tables, std::int16_t taskId);
 
 // The frames answering request, or empty when refused or not a rules request.
 // Changes player only when it answers.

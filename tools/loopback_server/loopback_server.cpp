@@ -85,6 +85,9 @@ struct LoopbackServer::Impl {
 
     explicit Impl(World w) : world(std::move(w)) {
         if (world.player.createTime == 0) world.player.createTime = static_cast<std::int64_t>(std::time(nullptr));
+        // A starting room never collected has produced since the account was made.
+        for (Building& b : world.player.buildings)
+            if (b.lastOutputTime == 0) b.lastOutputTime = world.player.createTime;
     }
 
     void Accept() {
@@ -288,6 +291,8 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
             Engine::Log::Warning("Loopback server: a login without an account or a token is not answered.");
             return {};
         }
+        // A lotus game left unfinished by an earlier session is forfeited.
+        world.player.lotusIndex = -1;
         M::GS2U_Login reply;
         reply.m_nickName = p.account.nickName;
         reply.m_openTime = p.createTime;
@@ -367,11 +372,6 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         return one(reply);
     }
     case M::MSG_U2GS_7Day: return one(M::GS2U_7Day{});
-    case M::MSG_U2GS_Task: {
-        M::GS2U_Task reply;
-        reply.m_id = p.mainTask;
-        return one(reply);
-    }
     case M::MSG_U2GS_Draw: return one(M::GS2U_Draw{});
     case M::MSG_U2GS_DailyTask: return one(M::GS2U_DailyTask{});
     case M::MSG_U2GS_Mail: return one(M::GS2U_Mail{});

@@ -9,7 +9,9 @@
 // since 1970), U2GS_Login (any non-empty account and token; the token is
 // never logged), every request of the initial fetch from its world, and the
 // venue's unlocks, upgrades, tutorial steps and renames by the rules of
-// loopback_rules.h (the player's state lives as long as the server); it logs
+// loopback_rules.h (the player's state lives as long as the server; starting
+// rooms never collected count their output from the account's creation, and a
+// login forfeits a lotus game left unfinished); it logs
 // developer commands without acting on them, and answers nothing else. A
 // scripted reply, a withheld id or silence take precedence over the world.
 //

@@ -94,7 +94,10 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
                         return ReadInt(e, "type", w, i.type) && ReadInt(e, "id", w, i.id) &&
                                ReadInt(e, "level", w, i.level);
                     }) &&
-           (!p.contains("guide") || ReadInt(p, "guide", at, out.guide));
+           (!p.contains("guide") || ReadInt(p, "guide", at, out.guide)) &&
+           (!p.contains("chapter") || ReadInt(p, "chapter", at, out.chapter)) &&
+           (!p.contains("chapterPart") || ReadInt(p, "chapterPart", at, out.chapterPart)) &&
+           (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask));
 }
 
 }  // namespace

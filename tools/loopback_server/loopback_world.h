@@ -56,13 +56,23 @@ struct PlayerState {
     std::vector<Coach> coaches;
     std::vector<Item> items;
     std::int16_t guide = 11;  // tutorial step: 0 not started, 11 the tutorial is over
-    // A new account's values for what the world file leaves out.
+    // A new account's values for what the world file leaves out ("guide",
+    // "chapter", "chapterPart" and "mainTask" may be given).
     std::int16_t ownerLevel = 1;
     std::int32_t ownerExp = 0;
     std::int8_t chapter = 1;
     std::int8_t chapterPart = 1;
     std::int16_t mainTask = 1;    // "Task" Id of the current main task
     std::int64_t createTime = 0;  // seconds since 1970
+    // Lotus games: the next allowed start (milliseconds since 1970, 0: now),
+    // games played on lotusDay (days since 1970 in the account's time zone),
+    // the reward index of the game started and not yet ended (-1: none), and
+    // the draw that picks it (seeded, so a run can be repeated).
+    std::int64_t lotusNextTime = 0;
+    std::int8_t lotusCount = 0;
+    std::int64_t lotusDay = -1;
+    std::int8_t lotusIndex = -1;
+    std::uint32_t lotusDraw = 1;
 };
 
 struct World {

@@ -36,6 +36,11 @@ public:
     // Every *.json file of the folder; the asset paths registered.
     static std::vector<std::string> RegisterDirectory(Framework::ResourceComponent& resource, const std::string& folder);
     static std::string AssetPathOf(std::string_view assetName);
+    // A behaviour without template values, registered under type.
+    template <typename T>
+    static void RegisterPlain(std::string type) {
+        RegisterComponent(std::move(type), [](Engine::SceneObject& object, const nlohmann::json&) { object.AddComponent<T>(); });
+    }
 };
 
 // The frame's behaviours (forms, cells, buttons, tweens).

@@ -1,4 +1,5 @@
 #include "ui/venue/item_position.h"
+#include "ui/venue/monster_forms.h"
 
 #include <nlohmann/json.hpp>
 
@@ -37,6 +38,9 @@ void ItemPosition::SetUnlock(bool unlocked) {
 void RegisterVenueComponents() {
     FormTemplateLoader::RegisterComponent("ItemPosition", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<ItemPosition>(); });
     FormTemplateLoader::RegisterComponent("NewLockForm", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<NewLockForm>(); });
+    RegisterRoomFormComponents();
+    RegisterExamAndLineFormComponents();
+    RegisterMonsterComponents();
 }
 
 }  // namespace OrvelUI

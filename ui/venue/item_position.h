@@ -29,5 +29,8 @@ private:
 
 // The venue screens' behaviours for the form templates.
 void RegisterVenueComponents();
+// Those of the exercise-room form and its popups (part of the above).
+void RegisterRoomFormComponents();
+void RegisterExamAndLineFormComponents();
 
 }  // namespace OrvelUI

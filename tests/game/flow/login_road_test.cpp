@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "cloud/desktop_account.h"
+#include "cloud/channel_sdk_driver.h"
 #include "cloud/player_info.h"
 #include "cloud/user_manager.h"
 #include "config/state/state_sources.h"
@@ -36,6 +36,9 @@
 #include "platform/framework/setting_component.h"
 #include "protocol/messages.h"
 #include "tools/loopback_server/loopback_server.h"
+#include "platform/sdk/channel_sdk.h"
+#include "ui/frame/form_template.h"
+#include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
 
 namespace {
@@ -60,10 +63,15 @@ protected:
         options.addGameProcedures = &OrvelGame::AddGameProcedures;
         options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
         options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
+        options.addChannelSDK = [](Engine::SceneObject& shell) {
+            OrvelGame::AddChannelSDKDriver(shell, std::make_unique<Sdk::DesktopChannelSdk>());
+        };
         OrvelKit::BuildStartupScene(world, std::move(options));
         world.RunFrame();
         GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, server->HttpPort());
         EXPECT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureInitDataNode>(); }));
+        OrvelUI::RegisterFrameComponents();
+        OrvelUI::FormTemplateLoader::RegisterDirectory(*GameInstance::Resource(), std::string(ORVEL_SOURCE_DIR) + "/data/UI/Forms");
         OrvelFrame::RegisterLoginRoadForms(*GameInstance::Resource());
         OrvelKit::RegisterEmptyUIFormTemplates(*GameInstance::Resource(),
                                                *GameInstance::DataTable()->GetDataTable<OrvelKit::DRUIForm>());
@@ -88,14 +96,17 @@ protected:
         }
         return false;
     }
-    // A player's hand: accepts the consent, ticks the agreement and presses login once.
+    static bool HasAccount() { return GameInstance::DataNode()->GetData<Framework::VarString>("player.accountID") != nullptr; }
+    // A player's hand: accepts the consent and, once the channel has logged the
+    // account in, ticks the agreement and presses login once.
     bool Walk(const std::function<bool()>& until) {
         bool pressed = false;
         return RunUntil([&] {
-            if (auto* consent = Form<OrvelFrame::ProtocolForm>(FormType::U_Protocol)) consent->Accept();
-            if (auto* login = Form<OrvelFrame::LoginForm>(FormType::U_Login); login && !pressed && Is<OrvelGame::ProcedureLogin>()) {
-                login->SetAgreementTicked(true);
-                login->PressLogin();
+            if (auto* consent = Form<OrvelUI::ProtocolForm>(FormType::U_Protocol)) consent->OnBtnOk();
+            if (auto* login = Form<OrvelUI::LoginForm>(FormType::U_Login);
+                login && !pressed && Is<OrvelGame::ProcedureLogin>() && HasAccount() && login->ButtonsShown()) {
+                login->ToggleProtocol()->SetIsOn(true);
+                login->OnBtnLogin();
                 pressed = true;
             }
             return until();
@@ -118,7 +129,7 @@ protected:
 
     Engine::ScopedLogCapture log;
     std::unique_ptr<Loopback::LoopbackServer> server;
-    // The account layer as the app installs it, with the desktop channel login.
+    // The account layer as the app installs it: the channel through the shell's driver.
     struct Accounts {
         Accounts() {
             OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
@@ -129,7 +140,7 @@ protected:
             OrvelGame::AccountServices::Uninstall();
             OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), nullptr);
         }
-        OrvelCloud::DesktopChannelSDK sdk;
+        OrvelGame::ChannelSDKLookup sdk;
     } accounts;
     Engine::World world;
     GameController& controller = GameController::Instance();
@@ -166,9 +177,9 @@ TEST_F(LoginRoad, FromTheNoticeBoardToTheMainGameAndBackAfterAKickOut) {
     // A kick-out: back to the login form, which opens at once, without the consent.
     server->ClearReceived();
     server->KickOut(1);
-    ASSERT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureLogin>() && Form<OrvelFrame::LoginForm>(FormType::U_Login); }));
+    ASSERT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureLogin>() && Form<OrvelUI::LoginForm>(FormType::U_Login); }));
     EXPECT_TRUE(Setting(OrvelGame::FlowSettings::IsLoggedOut));
-    EXPECT_EQ(Form<OrvelFrame::ProtocolForm>(FormType::U_Protocol), nullptr);
+    EXPECT_EQ(Form<OrvelUI::ProtocolForm>(FormType::U_Protocol), nullptr);
     EXPECT_EQ(OrvelGame::Player::Instance().CurrentMode() != nullptr && OrvelGame::Player::Instance().CurrentMode()->Ready(), false);
 
     // A second login reaches the main game again; the pool is made only once.
@@ -246,12 +257,22 @@ TEST_F(LoginRoad, TheFetchCompletesOnTheLastKeyedReplyAndNotOnTheMail) {
 TEST_F(LoginRoad, PressingLoginAgainWhileConnectedSendsTheLoginAgain) {
     server->Withhold(M::MSG_U2GS_Login);
     ASSERT_TRUE(Walk([&] { return Received(M::MSG_U2GS_Login) == 1; }));
-    Form<OrvelFrame::LoginForm>(FormType::U_Login)->PressLogin();
+    Form<OrvelUI::LoginForm>(FormType::U_Login)->OnBtnLogin();
     ASSERT_TRUE(RunUntil([&] { return Received(M::MSG_U2GS_Login) == 2; }));
     EXPECT_EQ(server->AcceptedCount(), 1u);
     server->ClearReplies();
-    Form<OrvelFrame::LoginForm>(FormType::U_Login)->PressLogin();
+    Form<OrvelUI::LoginForm>(FormType::U_Login)->OnBtnLogin();
     EXPECT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureMain>(); }));
+}
+
+// A press that leads nowhere brings the login buttons back, and a later press logs in.
+TEST_F(LoginRoad, AnUnreachableServerListBringsTheLoginButtonsBack) {
+    GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, 1);  // nothing listens there
+    ASSERT_TRUE(Walk([] { return Engine::Log::Contains("the login buttons are back"); }));
+    EXPECT_TRUE(Form<OrvelUI::LoginForm>(FormType::U_Login)->ButtonsShown());
+    EXPECT_TRUE(server->ServerListRequests().empty());
+    GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, server->HttpPort());
+    EXPECT_TRUE(WalkToMain());
 }
 
 TEST(LoginRoadParts, ServerListRepliesAndNotices) {

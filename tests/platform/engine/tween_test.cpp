@@ -1,6 +1,7 @@
 // Tweens on the manual clock: eases, the three loop kinds, completion and
 // kill rules, scaled and unscaled time, dead handles and targets.
 #include "platform/engine/tween.h"
+#include "platform/engine/tween_animation.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,38 @@ TEST_F(TweenTest, KillAllAndEngineTeardown) {
         orphan = local.Interval(1.0f);
     }
     EXPECT_FALSE(orphan.IsActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TweenTest, AnimationsReportPlaysThatReachTheirEndButNotRewoundOrRestartedOnes) {
+    Engine::SceneObject& o = world.CreateObject("Bubble");
+    auto& anim = o.AddComponent<Engine::TweenAnimation>("Out", [this](Engine::SceneObject&) { return tweens.Interval(1.0f); });
+    int completions = 0;
+    const int id = anim.AddCompleteListener([&] { ++completions; });
+
+    anim.DORestart();
+    world.RunFrames(2);
+    anim.DORestart();  // the first play is dropped, not completed
+    world.RunFrames(2);
+    anim.DORewind();
+    world.RunFrames(8);
+    EXPECT_EQ(completions, 0);
+
+    anim.DORestart();
+    world.RunFrames(6);  // 1.5 s at 0.25 s a frame
+    EXPECT_EQ(completions, 1);
+    anim.DORestart();
+    anim.DOComplete();
+    world.RunFrame();
+    EXPECT_EQ(completions, 2);
+
+    anim.RemoveCompleteListener(id);
+    anim.DORestart();
+    world.RunFrames(6);
+    EXPECT_EQ(completions, 2);
 }
 
 }  // namespace

@@ -243,5 +243,32 @@ TEST_F(ChannelTest, LoginIsLoggedWithoutTheToken) {
     EXPECT_EQ(Network::Messages::MaskSecret("short"), "…(5 chars)");
 }
 
+TEST_F(ChannelTest, TheVenuesRequestsAreAnsweredOverTheWire) {
+    ConnectToServer();
+    // Sent one at a time, each waiting for what it is answered with (nothing for a refusal).
+    auto send = [&](M::BaseMessage& request, std::size_t replies) {
+        const std::size_t before = dispatched.size();
+        const std::size_t received = server->ReceivedCount();
+        channel->Send(request);
+        EXPECT_TRUE(RunUntil([&] { return server->ReceivedCount() > received && dispatched.size() >= before + replies; }));
+        return std::vector<std::string>(dispatched.begin() + static_cast<std::ptrdiff_t>(before), dispatched.end());
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(send(M::U2GS_Lotus::sharedInstance(), 1), (V{"MSG_GS2U_Lotus"}));
+    EXPECT_EQ(send(M::U2GS_LotusStart::sharedInstance(), 1), (V{"MSG_GS2U_LotusStart"}));
+    M::U2GS_LotusEnd::sharedInstance().m_all = false;
+    EXPECT_EQ(send(M::U2GS_LotusEnd::sharedInstance(), 2), (V{"MSG_GS2U_Resources", "MSG_GS2U_LotusEnd"}));
+    EXPECT_EQ(send(M::U2GS_Task::sharedInstance(), 1), (V{"MSG_GS2U_Task"}));
+    // The reception yields no output here: answered unchanged, so the game's collection lock opens.
+    M::U2GS_ReceiptBuilding::sharedInstance().m_ids = {1};
+    EXPECT_EQ(send(M::U2GS_ReceiptBuilding::sharedInstance(), 1), (V{"MSG_GS2U_Buildings"}));
+    // Refused: the main task is not done, the coach needs fame 6 (the world has 5).
+    EXPECT_TRUE(send(M::U2GS_SubmitTask::sharedInstance(), 0).empty());
+    M::U2GS_UpCoach::sharedInstance().m_id = 1;
+    EXPECT_TRUE(send(M::U2GS_UpCoach::sharedInstance(), 0).empty());
+    // A heartbeat after the refusals still comes back first: nothing was queued for them.
+    EXPECT_EQ(send(M::U2GS_HeartBeat::sharedInstance(), 1).front().rfind("beat", 0), 0u);
+}
+
 }  // namespace
 }  // namespace LoopbackTest

@@ -133,6 +133,150 @@ TEST_F(LoopbackRules, GuideStepAndNickname) {
     EXPECT_EQ(player.account.nickName, "Mira");
 }
 
+Loopback::Building& Owned(Loopback::PlayerState& p, int id) {
+    for (auto& b : p.buildings)
+        if (b.id == id) return b;
+    p.buildings.push_back({static_cast<std::int8_t>(id), 1, 1, 1, 0});
+    return p.buildings.back();
+}
+
+TEST_F(LoopbackRules, CoachUpgradesPayJadeAndAnswerTheCoachAndTheBalances) {
+    auto up = [&](int coach) {
+        M::U2GS_UpCoach r;
+        r.m_id = static_cast<std::int8_t>(coach);
+        return Decode(Loopback::ApplyVenueRequest(player, &tables, r, 1000));
+    };
+    // Coach 1 (room 4) to level 2: fame 6 needed, 20 jade. The world has fame 5 and jade 10.
+    EXPECT_TRUE(up(1).empty());
+    EXPECT_TRUE(Engine::Log::Contains("needs fame 6"));
+    player.resources[3].balance = 6;  // fame
+    EXPECT_TRUE(up(1).empty());
+    EXPECT_TRUE(Engine::Log::Contains("costs 20 of resource 2"));
+    EXPECT_TRUE(up(2).empty());  // its room, building 5, is locked
+    EXPECT_TRUE(Engine::Log::Contains("room 5 is locked"));
+    EXPECT_TRUE(up(99).empty());
+    EXPECT_EQ(player.coaches[0].level, 1);
+
+    player.resources[1].balance = 30;  // jade
+    auto replies = up(1);
+    ASSERT_EQ(replies.size(), 2u);
+    const auto& res = static_cast<const M::GS2U_Resources&>(*replies[0]);
+    ASSERT_EQ(res.m_resources.size(), 1u);
+    EXPECT_EQ(res.m_resources[0].m_id, 2);
+    EXPECT_EQ(res.m_resources[0].m_balance, 10);
+    const auto& coaches = static_cast<const M::GS2U_Coaches&>(*replies[1]);
+    ASSERT_EQ(coaches.m_coaches.size(), 1u);
+    EXPECT_EQ(coaches.m_coaches[0].m_id, 1);
+    EXPECT_EQ(coaches.m_coaches[0].m_level, 2);
+}
+
+TEST_F(LoopbackRules, CollectionPaysTheRoomsOutputSinceTheLastOne) {
+    // Exercise room 4 at 1/1/1: income 5 + 2 (tracks 1 and 2) + 0 (decoration 0) per 10 s visit
+    // = 42 coins a minute; exam room 20 at 1/1/1: 23 per 12 s = 115 a minute; Build_LimitTime 120 min.
+    struct Case {
+        const char* what;
+        int building;
+        std::int8_t timeLevel;
+        std::int64_t since;  // seconds before now
+        std::int64_t coins;
+    } cases[] = {
+        {"three hours, capped at 120 minutes", 4, 1, 3 * 3600, 42 * 120},
+        {"30 seconds: no whole minute", 4, 1, 30, 0},
+        {"time level 2: 9.5 s counts 9 s, 420 / 9 = 46 a minute", 4, 2, 600, 46 * 10},
+        {"exam room, 10 minutes", 20, 1, 600, 1150},
+    };
+    const std::int64_t now = 100000;
+    for (const Case& c : cases) {
+        Loopback::PlayerState p = player;
+        Loopback::Building& b = Owned(p, c.building);
+        b.timeLevel = c.timeLevel;
+        b.lastOutputTime = now - c.since;
+        M::U2GS_ReceiptBuilding r;
+        r.m_ids = {static_cast<std::int8_t>(c.building)};
+        auto replies = Decode(Loopback::ApplyVenueRequest(p, &tables, r, now));
+        ASSERT_EQ(replies.size(), c.coins > 0 ? 2u : 1u) << c.what;
+        if (c.coins > 0) {
+            const auto& res = static_cast<const M::GS2U_Resources&>(*replies[0]);
+            ASSERT_EQ(res.m_resources.size(), 1u) << c.what;
+            EXPECT_EQ(res.m_resources[0].m_balance, 1000 + c.coins) << c.what;
+        }
+        const auto& built = static_cast<const M::GS2U_Buildings&>(*replies.back());
+        ASSERT_EQ(built.m_buildings.size(), 1u) << c.what;
+        EXPECT_EQ(built.m_buildings[0].m_id, c.building) << c.what;
+        EXPECT_EQ(built.m_buildings[0].m_lastOutputTime, now) << c.what;
+    }
+    // A locked room is not collected; a room never collected (last output 0) yields nothing.
+    M::U2GS_ReceiptBuilding locked;
+    locked.m_ids = {9};
+    EXPECT_TRUE(Loopback::ApplyVenueRequest(player, &tables, locked, now).empty());
+    M::U2GS_ReceiptBuilding fresh;
+    fresh.m_ids = {4};
+    EXPECT_EQ(Decode(Loopback::ApplyVenueRequest(player, &tables, fresh, now)).size(), 1u);
+    EXPECT_EQ(Balance(player, 1), 1000);
+}
+
+TEST_F(LoopbackRules, TheMainTaskIsClaimedOnlyWhenDone) {
+    // Task 1: the recruit place (building 3) to level 2, reward 200 coins; the world has it at 1.
+    M::U2GS_Task ask;
+    auto replies = Decode(Loopback::ApplyVenueRequest(player, &tables, ask, 0));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(static_cast<const M::GS2U_Task&>(*replies[0]).m_id, 1);
+    EXPECT_EQ(static_cast<const M::GS2U_Task&>(*replies[0]).m_curValue, 1);
+    M::U2GS_SubmitTask submit;
+    EXPECT_TRUE(Loopback::ApplyVenueRequest(player, &tables, submit, 0).empty());
+    EXPECT_TRUE(Engine::Log::Contains("it is not done"));
+
+    Owned(player, 3).level = 2;
+    replies = Decode(Loopback::ApplyVenueRequest(player, &tables, submit, 0));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(static_cast<const M::GS2U_Resources&>(*replies[0]).m_resources[0].m_balance, 1200);
+    // Task 2: reception line 1 to level 2; the line is at 1.
+    const auto& next = static_cast<const M::GS2U_SubmitTask&>(*replies[1]);
+    EXPECT_EQ(next.m_id, 2);
+    EXPECT_EQ(next.m_curValue, 1);
+    EXPECT_EQ(player.mainTask, 2);
+}
+
+TEST_F(LoopbackRules, LotusGamesKeepTheCooldownAndTheDailyCount) {
+    // LotusCD 60 minutes, LotusNum 3 a day, rewards 100, 200, 300 coins.
+    auto run = [&](const M::BaseMessage& r, std::int64_t now) { return Decode(Loopback::ApplyVenueRequest(player, &tables, r, now)); };
+    M::U2GS_Lotus ask;
+    M::U2GS_LotusStart start;
+    M::U2GS_LotusEnd end;
+    std::int64_t now = 1000;
+    auto replies = run(ask, now);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(static_cast<const M::GS2U_Lotus&>(*replies[0]).m_count, 0);
+    EXPECT_TRUE(run(end, now).empty());  // no game runs
+
+    const std::int64_t rewards[] = {100, 200, 300};
+    std::int64_t coins = 1000;
+    for (int game = 0; game < 3; ++game) {
+        replies = run(start, now);
+        ASSERT_EQ(replies.size(), 1u) << game;
+        const int index = static_cast<const M::GS2U_LotusStart&>(*replies[0]).m_index;
+        ASSERT_GE(index, 0);
+        ASSERT_LE(index, 2);
+        EXPECT_TRUE(run(start, now).empty()) << "one game at a time";
+        end.m_all = game == 1;  // the ad ending takes all three
+        replies = run(end, now);
+        ASSERT_EQ(replies.size(), 2u);
+        coins += end.m_all ? 600 : rewards[index];
+        EXPECT_EQ(static_cast<const M::GS2U_Resources&>(*replies[0]).m_resources[0].m_balance, coins);
+        EXPECT_EQ(static_cast<const M::GS2U_LotusEnd&>(*replies[1]).m_all, end.m_all);
+        replies = run(ask, now);
+        EXPECT_EQ(static_cast<const M::GS2U_Lotus&>(*replies[0]).m_count, game + 1);
+        EXPECT_EQ(static_cast<const M::GS2U_Lotus&>(*replies[0]).m_nextTime, (now + 3600) * 1000);
+        EXPECT_TRUE(run(start, now + 3599).empty()) << "cooling down";
+        now += 3600;  // the cooldown's end starts the next
+    }
+    EXPECT_TRUE(run(start, now).empty());
+    EXPECT_TRUE(Engine::Log::Contains("today's 3 games are played"));
+    // A new day in the account's time zone (UTC+8) allows three more.
+    now = ((now + 28800) / 86400 + 1) * 86400 - 28800;
+    EXPECT_EQ(run(start, now).size(), 1u);
+}
+
 TEST(LoopbackTables, TextTablesAreReadByColumnName) {
     const auto t = Loopback::SampleTables::Parse("#\tX\tcomment\n#\tId\tA\tB\n\t1\t7\tword\n\t2\t-3\t4\n");
     ASSERT_TRUE(t);
@@ -142,6 +286,11 @@ TEST(LoopbackTables, TextTablesAreReadByColumnName) {
     EXPECT_EQ(t->Find({{"A", -3}})->at("B"), 4);
     EXPECT_EQ(t->Find({{"A", 5}}), nullptr);
     EXPECT_FALSE(Loopback::SampleTables::Parse("\t1\t2\n"));
+    EXPECT_EQ(t->Text(t->rows[0], "B"), "word");
+    const auto d = Loopback::SampleTables::Parse("#\tX\n#\tId\tA\tB\n\t1\t9.5\tx\n");
+    ASSERT_TRUE(d);
+    EXPECT_DOUBLE_EQ(d->Real(d->rows[0], "A"), 9.5);
+    EXPECT_DOUBLE_EQ(d->Real(d->rows[0], "B"), 0.0);
 }
 
 }  // namespace

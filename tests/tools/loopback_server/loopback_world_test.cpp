@@ -166,6 +166,7 @@ TEST(LoopbackWorld, AMalformedPlayerIsRefusedNamingTheField) {
         {"\"coaches\": [", "\"coaches\": 1, \"x\": [", "world.player.coaches\" is not a list"},
         {"{\"type\": 1, \"id\": 1, \"level\": 1}", "7", "world.player.items[0]\" is not an object"},
         {"\"guide\": 11", "\"guide\": 40000", "world.player.guide\" is out of"},
+        {"\"chapterPart\": 1", "\"chapterPart\": 128", "world.player.chapterPart\" is out of"},
     };
     for (const Case& c : cases) {
         Engine::ScopedLogCapture capture;

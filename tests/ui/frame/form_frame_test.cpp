@@ -33,7 +33,7 @@ protected:
 };
 
 constexpr int kPlainFormId = OrvelKit::UIFormType::U_Illustration;  // a form without its own template yet
-constexpr int kPopupFormId = OrvelKit::UIFormType::U_Offline;
+constexpr int kPopupFormId = OrvelKit::UIFormType::U_SellConfirm;  // nor this one
 
 // Test templates in the same JSON shape as the data files.
 const char* kPlainTemplate = R"({
@@ -86,6 +86,20 @@ TEST_F(FormFrameTest, EveryDataTemplateOpensWithItsWidgets) {
         {OrvelKit::UIFormType::U_FameInfo, {"m_TxtFameValue", "m_TxtName", "m_TxtDes", "m_TxtTip", "m_Icon", "m_BtnClose", "m_BtnMask"}},
         {OrvelKit::UIFormType::U_Block, {}},
         {OrvelKit::UIFormType::U_Effect, {}},
+        {OrvelKit::UIFormType::U_Protocol, {"m_BtnUser", "m_BtnPrivacy", "m_BtnOk", "m_BtnCancel"}},
+        {OrvelKit::UIFormType::U_Health, {}},
+        {OrvelKit::UIFormType::U_Login, {"m_PanelProgress", "m_ProgressBar", "m_TxtProgress", "m_BtnLogin", "m_TogCheck",
+                                         "m_ToggleProtocol", "m_BtnUser", "m_BtnUserProtocol", "m_BtnPrivacy",
+                                         "m_BtnPrivacyProtocol", "m_BtnAge", "m_BtnChangeAccount", "m_BtnBBS"}},
+        {OrvelKit::UIFormType::U_Age, {"m_BtnClose", "m_BtnMask"}},
+        {OrvelKit::UIFormType::U_PCLogin, {"m_TxtName", "m_BtnOk"}},
+        {OrvelKit::UIFormType::U_BBS, {"m_Title", "m_content", "m_closeBtn", "m_toggleContent", "m_toggleItem"}},
+        {OrvelKit::UIFormType::U_Settings, {"NickNameTxt", "InputNameTxt", "ChangeNameBtn", "BtnMusicOn", "BtnMusicOff",
+                                            "BtnSoundOn", "BtnSoundOff", "BtnVibrateOn", "BtnVibrateOff", "LanguageText",
+                                            "BtnSwitchLeft", "BtnSwitchRight", "BtnLogout", "BtnExchange", "BtnExit"}},
+        {OrvelKit::UIFormType::U_Name, {"m_TxtName", "m_BtnOk"}},
+        {OrvelKit::UIFormType::U_Exit, {"BtnCancel", "BtnSure"}},
+        {OrvelKit::UIFormType::U_Offline, {"m_Board", "m_TxtOfflineTime", "m_TxtOfflineLimit", "m_Content", "m_Template", "m_BtnClaim"}},
     };
     for (const auto& [id, widgets] : forms) {
         SCOPED_TRACE(id);

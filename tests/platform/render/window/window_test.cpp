@@ -225,10 +225,13 @@ TEST(AppWindow, WritesTheScreenshotOfItsFirstScreenAndNeedsADisplay) {
     EXPECT_EQ(rgba->w, 300);
     EXPECT_EQ(rgba->h, 500);
     // The main game shows the resource bar along the top (180 of the 1920
-    // reference pixels, about 47 here); below it the stand-in screens draw nothing.
+    // reference pixels, about 47 here); below it the login form stays as the
+    // loading screen (its sky-blue background, #8FC3E8), as no venue map loads yet.
     const auto background = [](Pixel p) { return Near(p, OffscreenTarget::Clear(), 0); };
+    const auto loading = [](Pixel p) { return Near(p, Pixel{0x8F, 0xC3, 0xE8, 0xFF}); };
     EXPECT_LT(CountPixels(*rgba, {0, 0, 300, 50}, background), 300 * 50);
-    EXPECT_EQ(CountPixels(*rgba, {0, 100, 300, 400}, background), 300 * 400);
+    EXPECT_EQ(CountPixels(*rgba, {0, 100, 300, 400}, background), 0);
+    EXPECT_GT(CountPixels(*rgba, {0, 100, 300, 400}, loading), 300 * 400 / 2);
     SDL_FreeSurface(rgba);
 
     EXPECT_NE(RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + env + "'" + app + "' --window --frames 3", output), 0);

@@ -1,0 +1,149 @@
+// The headless venue: the sample tables and the venue layout, the initial
+// state of the loopback server's world replayed through the game
+// controller's mirror (tutorial step 11, so the rooms restore their
+// visitors), the venue map shown as an entity with its real reception,
+// fitting room, exercise and exam rooms (leisure and show rooms are stand-ins
+// here), fixed frames of 1/30 s and one seed. Visitors come through
+// GameController::ShowMonster from a replaceable spawn driver; visitors that
+// reach an out point are hidden as the recruit place does. Every frame the
+// harness records each visitor's steps and checks the lines.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "room_fixture.h"
+#include "venue/building_map.h"
+#include "venue/monster.h"
+
+namespace VenueHarness {
+
+using OrvelGame::MonsterStep;
+
+// Shows visitors on a rhythm; the recruit place's spawn routine can replace it.
+class SpawnDriver {
+public:
+    virtual ~SpawnDriver() = default;
+    // Called once per frame before the frame runs; now is unscaled seconds since the harness started.
+    virtual void Update(double now) = 0;
+};
+
+// One visitor of birth mode 1 every interval seconds of unscaled time, up to limit.
+class RhythmSpawner final : public SpawnDriver {
+public:
+    RhythmSpawner(double interval, int limit) : interval_(interval), limit_(limit) {}
+    void Update(double now) override;
+    const std::vector<double>& Times() const { return times_; }
+
+private:
+    double interval_;
+    int limit_;
+    double next_ = 0.0;
+    std::vector<double> times_;
+};
+
+struct BubbleShown {
+    int bubbleType = 0;
+    int buildType = 0;
+    MonsterStep step = MonsterStep::Born;  // of the visitor it followed
+    friend bool operator==(const BubbleShown&, const BubbleShown&) = default;
+};
+
+struct QueueState {
+    int type = 0;  // BuildType: 1 reception, 2 fitting room
+    int queueIndex = -1;
+    int num = 0;
+    friend bool operator==(const QueueState&, const QueueState&) = default;
+};
+
+// The steps of one showing of a visitor, each once per change.
+struct VisitorLog {
+    int serial = 0;  // the entity's serial id of that showing
+    int birthMode = 0;
+    std::vector<MonsterStep> steps;
+    // The services reached, in order: "Sign", "Fit", "Ex<i>", "Test1", "Test2",
+    // "Leisure<i>", "Show" (i the room's index in the map's array), and "Out".
+    std::vector<std::string> route;
+    bool left = false;  // hidden at an out point
+    int longestStepFrames = 0;
+};
+
+struct Scenario {
+    std::string name;
+    std::vector<int> buildings;           // unlocked in addition to the world's (Build ids)
+    std::vector<int> lockedBuildings;     // of the world's, left out
+    std::map<int, int> receptionLines;    // line (from 1) -> level, replacing the world's
+    std::map<int, int> fittingLines;
+    std::uint32_t seed = 7;
+    double spawnEvery = 10.0;  // s, unscaled
+    int spawnLimit = 1;
+    float timeScale = 1.0f;   // the training speed-up's scale
+    bool speedUp = false;     // the advert speed-up is on
+    int guideStep = 11;
+    float stage2Rate = 0.6f;
+    std::vector<int> refusingRooms;  // Build ids whose lines take nobody
+};
+
+class Harness {
+public:
+    static constexpr double kFrame = 1.0 / 30.0;  // s per frame
+
+    explicit Harness(const Scenario& scenario);
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    void SetSpawnDriver(std::unique_ptr<SpawnDriver> driver) { driver_ = std::move(driver); }
+    SpawnDriver* Driver() const { return driver_.get(); }
+    void Run(int frames);
+    // Runs until done() holds or limit frames have run; the frames run.
+    int RunUntil(const std::function<bool()>& done, int limit);
+
+    OrvelGame::BuildingMap* Map() const;
+    // The placed rooms with the reception and the fitting room.
+    std::vector<OrvelGame::Building*> Rooms() const;
+    std::vector<OrvelGame::Monster*> Visitors() const;
+    const std::vector<VisitorLog>& Logs() const { return logs_; }
+    const std::vector<BubbleShown>& Bubbles() const { return bubbles_; }
+    const std::vector<QueueState>& QueueStates() const { return queueStates_; }
+    int Spawned() const { return static_cast<int>(logs_.size()); }
+    int Left() const;
+    int Present() const { return static_cast<int>(Visitors().size()); }
+    std::int64_t CoinsPaid() const;
+    // Problems seen by the per-frame checks (a visitor in two lines or
+    // places, a line longer than its room's Queue), one line each.
+    const std::vector<std::string>& Faults() const { return faults_; }
+    // A text of every visitor's steps, for comparing runs.
+    std::string LogText() const;
+    std::vector<std::string> Errors() const;  // the error lines logged so far
+    VenueTest::FakePlayerInfo& PlayerInfo();
+    // Shows one visitor through the game controller and runs the frame that
+    // shows it; nullptr when none appeared.
+    OrvelGame::Monster* ShowVisitor(int birthMode, bool ad = false, Engine::Vector3 at = Engine::Vector3(0.0f), int roomIndex = 0);
+
+    Engine::World world;
+
+private:
+    void Replay(const Scenario& scenario);
+    void Record();
+    void Check();
+
+    Engine::ManualClock& clock_;
+    Engine::SceneObject& shell_;
+    std::unique_ptr<struct HarnessServices> services_;
+    std::unique_ptr<SpawnDriver> driver_;
+    std::vector<VisitorLog> logs_;
+    std::map<int, std::size_t> logBySerial_;
+    std::map<int, int> stepFrames_;  // serial -> frames in the current step
+    std::vector<BubbleShown> bubbles_;
+    std::vector<QueueState> queueStates_;
+    std::vector<std::string> faults_;
+    double started_ = 0.0;
+    int mapId_ = 0;
+};
+
+}  // namespace VenueHarness

@@ -1,0 +1,179 @@
+// What the room forms share: a room's table rows, the level track's
+// milestone and bar, an upgrade track (cost button, top-level text, bar),
+// cells made from a template and reused, the seat grid, and the new-stage
+// popup of a decoration row. The exercise-room form uses them now; the other
+// room forms take the same pieces.
+#pragma once
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/game_enums.h"
+#include "config/uconvert.h"
+#include "kit/game_instance.h"
+#include "platform/engine/log.h"
+#include "platform/engine/math.h"
+#include "platform/engine/world.h"
+#include "platform/framework/data_table_component.h"
+#include "platform/framework/variable.h"
+#include "platform/framework/widgets.h"
+#include "ui/frame/base_form.h"
+#include "ui/frame/upgrade_button.h"
+#include "ui/venue/item_position.h"
+
+namespace OrvelGame {
+class BuildingMap;
+class ExerciseRoom;
+}  // namespace OrvelGame
+
+namespace OrvelUI {
+
+// The venue map the game controller shows, or nullptr.
+OrvelGame::BuildingMap* ShownVenueMap();
+// The unlocked exercise room at that slot (step -1 / +1: the nearest unlocked
+// one below / above it), or nullptr.
+OrvelGame::ExerciseRoom* UnlockedExerciseRoomAt(int index, int step);
+
+// The rows of a loaded table in file order; nullptr (logged) when it is not loaded.
+template <typename T>
+const std::vector<std::unique_ptr<const T>>* VenueTable(const char* name) {
+    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
+    const Framework::DataTable<T>* table = tables ? tables->GetDataTable<T>() : nullptr;
+    if (table == nullptr) {
+        Engine::Log::Error("The \"{0}\" table is not loaded.", name);
+        return nullptr;
+    }
+    return &table->Rows();
+}
+
+// The rows of one room (Room column), in file order.
+template <typename T>
+std::vector<const T*> RoomRows(const char* table, int roomId) {
+    std::vector<const T*> rows;
+    if (const auto* all = VenueTable<T>(table))
+        for (const auto& row : *all)
+            if (row->Room() == roomId) rows.push_back(row.get());
+    return rows;
+}
+
+// floor(fraction x 100), the way percentages are drawn; a fraction summed in
+// float (1.05 held as 1.0499999) still reads 105.
+inline int FloorPercent(double fraction) { return static_cast<int>(std::floor(fraction * 100.0 + 1e-4)); }
+
+// The level track: the next multiple of ten capped at the top level, and the
+// bar's fill towards it (full at the top).
+struct LevelMilestone {
+    int Next = 0;
+    float Fill = 0.0f;
+};
+LevelMilestone MilestoneOf(int level, int maxLevel);
+
+// The price of a track's next step.
+struct TrackStep {
+    double Cost = 0.0;
+    int CostType = 1;  // CostType numbering
+    int Fame = 0;      // requirement
+    int FameAdd = 0;
+};
+
+// A track's cost button, its top-level text and its bar (each optional).
+class UpgradeTrack {
+public:
+    void Bind(UpgradeButton* button, Engine::SceneObject* maxText, Framework::Image* fill = nullptr);
+    // Below the top the button shows the step (level is the button's level:
+    // 0 reads "Unlock") and the top-level text is hidden; at the top the reverse.
+    void Draw(bool atTop, const TrackStep& step, int level = 1);
+    // A step whose row is missing (logged by the loader): neither the button
+    // nor the top-level text, so that no step can be taken.
+    void DrawDisabled();
+    void SetFill(float fill);
+    UpgradeButton* Button() const { return m_Button.Get(); }
+    Framework::Image* Fill() const { return m_Fill.Get(); }
+
+private:
+    Engine::Ref<UpgradeButton> m_Button;
+    Engine::Ref<Engine::SceneObject> m_MaxText;
+    Engine::Ref<Framework::Image> m_Fill;
+};
+
+// Cell i of a list: reused, or made from the template under parent (then
+// initialised and appended; made is set). nullptr (logged) when the template
+// lacks the cell class.
+template <typename Cell>
+Cell* CellAt(std::vector<Engine::Ref<Cell>>& cells, std::size_t i, Engine::SceneObject& cellTemplate, Engine::SceneObject& parent,
+             bool& made) {
+    made = false;
+    if (i < cells.size() && cells[i]) return cells[i].Get();
+    Engine::SceneObject& copy = parent.GetWorld().Clone(cellTemplate, &parent);
+    copy.SetActive(true);
+    Cell* cell = copy.GetComponent<Cell>();
+    if (cell == nullptr) {
+        Engine::Log::Error("Cell template '{0}' has no cell behaviour.", cellTemplate.Name());
+        copy.Destroy();
+        return nullptr;
+    }
+    cell->OnInit();
+    made = true;
+    if (i < cells.size()) cells[i] = Engine::Ref<Cell>(cell);
+    else cells.emplace_back(cell);
+    return cell;
+}
+
+// Hides the cells from index `from` on that are shown.
+template <typename Cell>
+void HideCellsFrom(std::vector<Engine::Ref<Cell>>& cells, std::size_t from, bool isShutdown) {
+    for (std::size_t i = from; i < cells.size(); ++i)
+        if (Cell* cell = cells[i].Get(); cell && cell->IsAvailable()) cell->OnHide(isShutdown);
+}
+
+template <typename Cell>
+void DestroyCells(std::vector<Engine::Ref<Cell>>& cells) {
+    for (auto& cell : cells)
+        if (cell) cell->Owner().Destroy();
+    cells.clear();
+}
+
+// The seat grid: one seat cell per seat level, open below the current level;
+// 4 columns when the number of seat levels divides by 4, else 3. Cells past
+// the shown room's count are hidden.
+class SeatGrid {
+public:
+    void Bind(Framework::GridLayoutGroup* grid, Engine::SceneObject* cellTemplate);
+    void Draw(int maxSeatLevel, int seatLevel);
+    void HideAll(bool isShutdown) { HideCellsFrom(m_Cells, 0, isShutdown); }
+    void DestroyAll() { DestroyCells(m_Cells); }
+    const std::vector<Engine::Ref<ItemPosition>>& Cells() const { return m_Cells; }
+
+private:
+    Engine::Ref<Framework::GridLayoutGroup> m_Grid;
+    Engine::Ref<Engine::SceneObject> m_Template;
+    std::vector<Engine::Ref<ItemPosition>> m_Cells;
+    Framework::VarBoolean m_Open;  // handed to each cell while it is shown
+};
+
+// Opens the new-stage popup (form 17) for a decoration row (Name, Des, Icon,
+// Effect1..3, Position, Scale); its serial id, or nothing.
+struct NewStage {
+    OrvelGame::BuildType BuildType{};
+    std::string Name, Des, CollectionName, Icon;
+    int Income = 0;
+    int Fame = 0;
+    float Success = 0.0f;  // fraction
+    std::string Position, Scale;  // "x,y"
+    Engine::Vector2 EffectPos{0.0f, 0.0f};
+    int OutputId = 0;  // CostType
+};
+std::optional<int> OpenNewStagePopup(const NewStage& stage);
+
+template <typename Row>
+NewStage NewStageOf(OrvelGame::BuildType type, const Row& row, std::string collection, Engine::Vector2 effectPos, int outputId) {
+    return NewStage{type, row.Name(), row.Des(), std::move(collection), row.Icon(), row.Effect1(), row.Effect2(), row.Effect3(),
+                    row.Position(), row.Scale(), effectPos, outputId};
+}
+
+// Loads a sprite of a collection into an image (native size when asked); nothing without resources.
+void LoadSpriteInto(Framework::Image* image, const std::string& collection, const std::string& sprite, bool nativeSize);
+
+}  // namespace OrvelUI
