@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine/log.h"
 #include "platform/engine/math.h"
 #include "platform/engine/scene_object.h"
 
@@ -87,6 +88,11 @@ public:
     virtual void ReturnEffect(Engine::SceneObject* effect) = 0;
     // The coach upgrade request (U2GS_UpCoach).
     virtual void UpCoach(std::int8_t coachId) = 0;
+    // The item upgrade request (U2GS_UpItem; type 0 a leisure item, 3 a booth
+    // item). A controller that does not send it logs and drops the request.
+    virtual void AddBuildingItem(int itemId, int type) {
+        Engine::Log::Warning("No item request sender: item {0} of type {1} is not sent.", itemId, type);
+    }
 };
 
 class RoomServices {

@@ -182,6 +182,8 @@ public:
     void ReturnEffect(Engine::SceneObject* effect) override { effectsReturned.push_back(effect); }
     std::vector<int> coachRequests;
     void UpCoach(std::int8_t coachId) override { coachRequests.push_back(coachId); }
+    std::vector<Operate> itemRequests;  // {item id, type}
+    void AddBuildingItem(int itemId, int type) override { itemRequests.push_back({itemId, type}); }
 };
 
 class FakePlayerInfo final : public OrvelGame::IPlayerInfo {

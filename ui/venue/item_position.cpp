@@ -38,6 +38,7 @@ void RegisterVenueComponents() {
     FormTemplateLoader::RegisterComponent("ItemPosition", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<ItemPosition>(); });
     FormTemplateLoader::RegisterComponent("NewLockForm", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<NewLockForm>(); });
     RegisterRoomFormComponents();
+    RegisterLeisureFormComponents();
 }
 
 }  // namespace OrvelUI

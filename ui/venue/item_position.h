@@ -31,5 +31,7 @@ private:
 void RegisterVenueComponents();
 // Those of the exercise-room form and its popups (part of the above).
 void RegisterRoomFormComponents();
+// Those of the leisure-room and show-room forms and the booth's item panel.
+void RegisterLeisureFormComponents();
 
 }  // namespace OrvelUI
