@@ -4,7 +4,6 @@
 
 #include "config/data_rows.h"
 #include "config/room_tables.h"
-#include "config/state/setting_extension.h"
 #include "game/game_controller.h"
 #include "game/player.h"
 #include "kit/asset_utility.h"
@@ -30,10 +29,10 @@ namespace {
 constexpr int kMainUpgradeRoom = 5, kMainUpgradeTime = 6, kMainUpgradeSeat = 7;
 constexpr int kCoin = 1;  // CostType: every show-room step is paid in coins
 
-int ShowLevel(int buildId, int kind) {
-    Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
-    return setting ? OrvelGame::SettingExtension::GetShowRoomLevel(*setting, buildId, kind) : 0;
-}
+// The show room's level of a track: the settings facade's show-room level,
+// which is the building level whatever the kind (as the room's own upgrade
+// step reads it).
+int ShowLevel(int buildId, int /*kind*/) { return GameController::Instance().GetBuildingLevel(buildId); }
 
 TrackStep StepOf(const OrvelKit::DRShow& row, bool withFame) {
     return TrackStep{static_cast<double>(row.Cost()), kCoin, withFame ? row.Fame() : 0, row.FameAdd()};
