@@ -170,6 +170,8 @@ void ShowForm::LoadRoomLevelData() {
     }
     const int stage = m_RoomLevel / OrvelKit::kLevelsPerDecoration;
     m_DecorateData = DecorateAt(m_RoomLevel < m_MaxRoomLevel ? stage + 1 : stage);
+    // Without the decoration of the stage the track cannot say what a step earns.
+    if (m_DecorateData == nullptr) m_RoomLevelRowMissing = true;
 }
 
 void ShowForm::LoadRoomPositionLevelData() {
@@ -264,7 +266,10 @@ void ShowForm::OnTrackUpgradeClick(int kind) {
     const bool atTop = kind == OrvelKit::kTrackLevel   ? m_RoomLevel >= m_MaxRoomLevel
                        : kind == OrvelKit::kTrackSeats ? m_RoomPositionLevel >= m_MaxRoomPositionLevel
                                                        : m_RoomTimeLevel >= m_MaxRoomTimeLevel;
-    if (atTop || m_Upgrading || m_CurrentBuildData == nullptr) return;
+    const bool missing = kind == OrvelKit::kTrackLevel   ? m_RoomLevelRowMissing
+                         : kind == OrvelKit::kTrackSeats ? m_PositionRowMissing
+                                                         : m_TimeRowMissing;
+    if (atTop || missing || m_Upgrading || m_CurrentBuildData == nullptr) return;
     m_Upgrading = true;
     if (OrvelGame::ShowRoom* room = ShownRoom()) {
         if (room->Upgrade(kind).Successful) {

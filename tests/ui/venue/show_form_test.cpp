@@ -109,6 +109,32 @@ TEST_F(ShowFormTests, ARefusedStepSendsNothingAndAReplyBeforeAnyRequestRedrawsNo
     EXPECT_EQ(form->LastOperateType(), 0);
 }
 
+TEST_F(ShowFormTests, MissingDecorationAndTimeRowsAreLoggedAndDisableTheirTracks) {
+    tables.DestroyDataTable<OrvelKit::DRShowDecorate>();
+    LoadTable<OrvelKit::DRShowDecorate>("\t2200\t22\t\tShowDeco_0\t10\t0\t0\t\tNone\t2\t1,1\t0,0\n"
+                                        "\t2201\t22\t\tShowDeco_1\t20\t1\t0\t\tNone\t2\t1,1\t0,0\n");
+    PlaceShowRoom(0);
+    SetBuilding(22, 30, 30, 30);  // decoration 4 is missing
+    ShowForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "no \"ShowDecorate\" row 4"));
+    EXPECT_FALSE(Shown(Root(*form), "m_BtnRoomUpgrade"));
+    EXPECT_FALSE(Shown(Root(*form), "m_TxtRoomUpgradeMax"));
+    EXPECT_FALSE(Shown(Root(*form), "m_TxtRoomLevelNextAdditionIncome"));
+    form->OnBtnRoomUpgradeClick();
+    EXPECT_TRUE(controller.operations.empty()) << "the room's step is not even tried";
+    form->Close();
+    world.RunFrames(2);
+
+    SetBuilding(22, 0, 0, 0);  // no time row at level 0
+    form = Open();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "no \"Show\" time row 0"));
+    EXPECT_FALSE(Shown(Root(*form), "m_BtnTimeUpgrade"));
+    EXPECT_FALSE(Shown(Root(*form), "m_TextTimeLevelMax"));
+    EXPECT_TRUE(Shown(Root(*form), "m_BtnRoomUpgrade")) << "the other tracks stay";
+}
+
 TEST_F(ShowFormTests, StandsAndShowTime) {
     PlaceShowRoom(3);
     ShowForm* form = Open();
