@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/engine/log.h"
 #include "platform/engine/math.h"
 #include "platform/engine/scene_object.h"
 
@@ -88,7 +89,8 @@ public:
     }
     // U2GS_UpBuilding (operation 0 unlocks).
     virtual void OperateBuilding(int buildingId, int operateType) = 0;
-    // U2GS_UpItem: a line (1 to 3) of the reception (type 1) or fitting room (type 2).
+    // U2GS_UpItem: a leisure item (type 0), a line (1 to 3) of the reception
+    // (type 1) or the fitting room (type 2), a booth item (type 3).
     virtual void AddBuildingItem(int itemId, int buildType) = 0;
     // Flies the resource of costType from a screen position to its HUD item.
     virtual void PlayUIEffectGetResource(int costType, Engine::Vector3 start) = 0;

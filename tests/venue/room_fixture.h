@@ -165,9 +165,7 @@ public:
         friend bool operator==(const Operate&, const Operate&) = default;
     };
     std::vector<Operate> operations;
-    std::vector<std::pair<int, int>> itemRequests;  // line, type
     void OperateBuilding(int id, int op) override { operations.push_back({id, op}); }
-    void AddBuildingItem(int item, int type) override { itemRequests.push_back({item, type}); }
     void PlayUIEffectGetResource(int costType, Engine::Vector3) override { flights.push_back(costType); }
     // Effects: a new object under the parent with a particle system of 0.5 s.
     std::vector<std::string> effectsTaken;
@@ -185,6 +183,8 @@ public:
     void ReturnEffect(Engine::SceneObject* effect) override { effectsReturned.push_back(effect); }
     std::vector<int> coachRequests;
     void UpCoach(std::int8_t coachId) override { coachRequests.push_back(coachId); }
+    std::vector<Operate> itemRequests;  // {item id, type}
+    void AddBuildingItem(int itemId, int type) override { itemRequests.push_back({itemId, type}); }
 };
 
 class FakePlayerInfo final : public OrvelGame::IPlayerInfo {

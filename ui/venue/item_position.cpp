@@ -41,6 +41,7 @@ void RegisterVenueComponents() {
     RegisterRoomFormComponents();
     RegisterExamAndLineFormComponents();
     RegisterMonsterComponents();
+    RegisterLeisureFormComponents();
 }
 
 }  // namespace OrvelUI

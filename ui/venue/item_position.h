@@ -32,5 +32,7 @@ void RegisterVenueComponents();
 // Those of the exercise-room form and its popups (part of the above).
 void RegisterRoomFormComponents();
 void RegisterExamAndLineFormComponents();
+// Those of the leisure-room and show-room forms and the booth's item panel.
+void RegisterLeisureFormComponents();
 
 }  // namespace OrvelUI

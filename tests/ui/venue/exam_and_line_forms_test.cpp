@@ -219,7 +219,7 @@ TEST_F(ExamAndLineFormsTest, ReceptionLinesLevelsQueuesAndRequests) {
     SetLines(1, {4, 0, 0});
     EXPECT_EQ(line1.Level(), 3);
     ASSERT_TRUE(Click(line2.Owner(), "m_BtnUpgrade"));
-    EXPECT_EQ(controller.itemRequests, (std::vector<std::pair<int, int>>{{2, 1}}));
+    EXPECT_EQ(controller.itemRequests, (std::vector<VenueTest::FakeController::Operate>{{2, 1}}));
     SetLines(1, {4, 1, 0});
     EXPECT_EQ(line2.Level(), 1) << "the line of the last request redraws";
     EXPECT_EQ(line1.Level(), 3) << "the other lines keep what they drew";
@@ -244,7 +244,7 @@ TEST_F(ExamAndLineFormsTest, FittingRoomAsksForTheMainTaskOnEveryItemUpdate) {
     EXPECT_FALSE(W(form->Row(1)->Owner(), "m_BtnUpgrade").ActiveSelf());
     EXPECT_TRUE(W(form->Owner(), "m_TxtLevelNow").ActiveSelf());
     ASSERT_TRUE(Click(form->Row(3)->Owner(), "m_BtnUpgrade"));
-    EXPECT_EQ(controller.itemRequests, (std::vector<std::pair<int, int>>{{3, 2}}));
+    EXPECT_EQ(controller.itemRequests, (std::vector<VenueTest::FakeController::Operate>{{3, 2}}));
     form->Close();
     world.RunFrames(2);
     EXPECT_EQ(closed.fittings, 1);
