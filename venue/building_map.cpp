@@ -34,7 +34,7 @@
 namespace OrvelGame {
 
 namespace {
-constexpr int kExerciseType = 4, kLeisureType = 5, kExamType = 6, kBoothType = 8;
+constexpr int kExerciseType = 4, kLeisureType = 5, kExamType = 6, kShowType = 7, kBoothType = 8;
 constexpr int kFirstLeisurePosition = 10;
 
 template <typename Slots>
@@ -101,7 +101,7 @@ bool BuildingMap::IsPhase2ExerciseUnlocked() const {
 Building* BuildingMap::FindBuild(int buildingId) const {
     if (const int i = FindExerciseRoomIndex(buildingId); i >= 0) return ExerciseRoomSlots[static_cast<std::size_t>(i)].Get();
     if (const int i = FindLeisureRoomIndex(buildingId); i >= 0) return LeisureRoomSlots[static_cast<std::size_t>(i)].Get();
-    // The show room is not a room class yet; the exam rooms follow it.
+    if (Show && Show->BuildId() == buildingId) return Show.Get();
     if (const int i = FindTestRoomIndex(buildingId); i >= 0) return TestRoomSlots[static_cast<std::size_t>(i)].Get();
     return nullptr;
 }
@@ -164,6 +164,15 @@ void BuildingMap::OnInit(const Framework::AnyRef& userData) {
     for (const std::string& e : errors) Engine::Log::Error("Venue map: {0}.", e);
     if (Counter* counter = m_Config.Counter.Get()) counter->QueuePositions = m_Config.RecruitQueuePoints;
     if (ChangingArea* fitting = m_Config.FittingRoom.Get()) fitting->QueuePositions = m_Config.ChagingWaitPoints;
+    // The show room is part of the scene: its behaviour sets itself up from its row at its start.
+    if (Engine::SceneObject* show = Owner().Find("ShowRoom")) {
+        Building* room = show->GetComponent<Building>();
+        if (room == nullptr) room = RoomRegistry::Create(kShowType, *show);
+        if (room != nullptr) {
+            room->QueuePositions = {m_Config.ShowQueue};
+            Show = room;
+        }
+    }
 }
 
 std::vector<Engine::Vector3> BuildingMap::PositionsOf(const MapConfig::Anchors& list) {
@@ -439,6 +448,10 @@ void BuildingMap::OnTryUnlockBuilding(const Framework::AnyRef&, const TryUnlockB
         return;
     }
     const bool pending = e.Pending;
+    if (row->Type() == kShowType && Show) {  // a fixed room: nothing to load
+        Show->ShowUnlockEffect(pending);
+        return;
+    }
     LoadUnder(
         row->Prefab(), *anchor,
         [this, row, pending, release](Engine::SceneObject& object) {

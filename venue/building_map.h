@@ -45,6 +45,8 @@ public:
     std::array<Engine::Ref<Building>, kSlots> LeisureRoomSlots;
     std::array<Engine::Ref<Building>, 2> TestRoomSlots;
     Engine::Ref<Building> Booth;
+    // The scene's fixed show room, once a room class serves type 7.
+    Engine::Ref<Building> Show;
     std::vector<Engine::Ref<LockPanel>> LockPanelList;
 
     // ---- lookups ----
@@ -78,8 +80,7 @@ public:
     std::vector<const IOutputRoom*> LeisureRooms() const override;
     std::vector<const IOutputRoom*> TestRooms() const override;
     const IOutputRoom* BoothRoom() const override { return Booth.Get(); }
-    // The show room is not a placed room class yet.
-    const IOutputRoom* ShowRoom() const override { return nullptr; }
+    const IOutputRoom* ShowRoom() const override { return Show.Get(); }
     bool HasLowestCostBuilding(int track) const override { return FindLowestCostBuilding(track) != nullptr; }
     bool HasLotusFigure() const override;
     // The ore mine is not a room class yet: it counts as locked.

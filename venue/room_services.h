@@ -52,6 +52,8 @@ public:
     virtual void OreGuide() = 0;
     virtual void RecruitGuide() = 0;
     virtual void ManagementGuide() = 0;
+    // The booth leaves its arrow as it is while set.
+    virtual bool BlockShopCoin() const { return false; }
 };
 
 // The game controller's operations the rooms call.

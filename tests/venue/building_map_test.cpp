@@ -17,6 +17,7 @@
 #include "venue/unlock_level_rule.h"
 #include "venue/room_registry.h"
 #include "venue/scene_config_entity.h"
+#include "venue/show_room.h"
 #include "venue/child_entity_data.h"
 #include "room_fixture.h"
 
@@ -286,6 +287,28 @@ TEST_F(BuildingMapTest, ARoomThatCannotBeBuiltReleasesTheBlockedInput) {
     EXPECT_FALSE(OrvelKit::Utilities::BuildingConstructing());
     EXPECT_EQ(m.ExerciseRoomSlots[0].Get(), nullptr);
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Warning, "no room class serves building 4"));
+}
+
+TEST_F(BuildingMapTest, TheScenesShowRoomIsTheMapsAndItsUnlockPlaysInPlace) {
+    OrvelGame::RoomRegistry::Register(7, [](Engine::SceneObject& o) -> Building& { return o.AddComponent<OrvelGame::ShowRoom>(); });
+    BuildingMap& m = ShowMap();
+    OrvelGame::RoomRegistry::Unregister(7);
+    auto* show = m.Owner().Find("ShowRoom")->GetComponent<OrvelGame::ShowRoom>();
+    ASSERT_NE(show, nullptr);
+    EXPECT_EQ(m.ShowRoom(), show);
+    EXPECT_EQ(show->BuildId(), 22);  // the first row of type 7
+    EXPECT_EQ(m.FindBuild(22), show);
+    ASSERT_EQ(show->QueuePositions.size(), 1u);
+    EXPECT_EQ(show->QueuePositions[0].Get(), m.Config().ShowQueue.Get());
+    EXPECT_FALSE(show->UnlockPanel->ActiveSelf());
+
+    auto* e = OrvelGame::TryUnlockBuildingArgs::Acquire();
+    e->Data = show->BuildData();
+    e->Pending = true;
+    OrvelGame::RaiseEvent(Framework::AnyRef(), e);
+    world.RunFrames(2);
+    EXPECT_TRUE(show->UnlockPanel->ActiveSelf());
+    EXPECT_FALSE(show->LockPanelObject->ActiveSelf());
 }
 
 TEST_F(BuildingMapTest, RefusedClicksTipAndSendNothing) {

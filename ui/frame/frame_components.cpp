@@ -2,8 +2,11 @@
 
 #include "ui/frame/account_forms.h"
 #include "ui/frame/effect_form.h"
+#include "ui/frame/event_form.h"
 #include "ui/frame/form_template.h"
+#include "ui/frame/item_ad_button.h"
 #include "ui/frame/login_forms.h"
+#include "ui/frame/marquee_columns.h"
 #include "ui/frame/resource_bar_form.h"
 #include "ui/frame/upgrade_button.h"
 
@@ -44,6 +47,20 @@ void RegisterFrameComponents() {
         auto& item = object.AddComponent<ItemResource>();
         item.m_CostType = static_cast<OrvelGame::CostType>(values.at("costType").get<int>());
         item.m_UIEffectType = static_cast<OrvelGame::UIEffectType>(values.value("effectType", 0));
+    });
+    FormTemplateLoader::RegisterComponent("ADForm", &AddPlain<ADForm>);
+    FormTemplateLoader::RegisterComponent("EventForm", &AddPlain<EventForm>);
+    FormTemplateLoader::RegisterComponent("RewardEventPanel1", &AddPlain<RewardEventPanel1>);
+    FormTemplateLoader::RegisterComponent("RewardEventPanel2", &AddPlain<RewardEventPanel2>);
+    FormTemplateLoader::RegisterComponent("RewardEventPanel3", &AddPlain<RewardEventPanel3>);
+    FormTemplateLoader::RegisterComponent("MarqueeColumns", &AddPlain<MarqueeColumns>);
+    FormTemplateLoader::RegisterComponent("ItemAdButton", [](Engine::SceneObject& object, const Json& values) {
+        object.AddComponent<ItemAdButton>().m_Type = static_cast<OrvelKit::AdType>(values.at("adType").get<int>());
+    });
+    FormTemplateLoader::RegisterComponent("RewardEventButton", [](Engine::SceneObject& object, const Json& values) {
+        auto& button = object.AddComponent<RewardEventButton>();
+        button.m_Type = static_cast<OrvelGame::EventType>(values.value("eventType", 2));
+        button.m_GroupId = values.at("groupId").get<int>();
     });
     FormTemplateLoader::RegisterComponent("UpgradeButton", [](Engine::SceneObject& object, const Json& values) {
         auto& button = object.AddComponent<UpgradeButton>();
