@@ -187,7 +187,7 @@ TEST(EventCatalogue, EveryClassHasItsOwnIdAndComesBackFromItsPool) {
     EXPECT_EQ(perFile["server_events"], 49);  // raised by the server-state mirror
     EXPECT_EQ(perFile["flow_events"], 15);    // 8 of the game's flow and 7 of the account layer
     // local events, with the two of the battle screens and the two of the area cell
-    EXPECT_EQ(perFile["venue_events"] + perFile["form_events"] + perFile["cell_events"] + perFile["screen_events"], 55);
+    EXPECT_EQ(perFile["venue_events"] + perFile["form_events"] + perFile["cell_events"] + perFile["screen_events"], 56);
     EXPECT_EQ(perFile["idle_events"], 19);  // declared, never raised
 }
 
