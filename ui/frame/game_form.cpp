@@ -236,8 +236,11 @@ void GameForm::OnOpen(const Framework::AnyRef& userData) {
     Subscribe<&GameForm::OnNetStateChanged>(this);
     Subscribe<&GameForm::OnChannelLoggedOut>(this);
     Subscribe<&GameForm::OnChannelSwitchedAccount>(this);
-    // The treasure and handbook dots follow the balances they test.
+    // The treasure and handbook dots follow their inputs.
     Subscribe<&GameForm::OnResourceChanged>(this);
+    Subscribe<&GameForm::OnItemsUpdate>(this);
+    Subscribe<&GameForm::OnTreasureUpgradeFormClose>(this);
+    Subscribe<&GameForm::OnCollectionInfoFormClosed>(this);
 
     const bool done = Done();
     // 1. The ad column (the marquee's own OnOpen shows the lamp-draw button).
@@ -648,11 +651,6 @@ void GameForm::OnAddExp(const Framework::AnyRef&, const OrvelGame::Event::Player
 void GameForm::OnSevenDayRewardClaim(const Framework::AnyRef&, const OrvelGame::SevenDayRewardClaimEventArgs&) { Update7DaysTip(); }
 void GameForm::OnMailRefresh(const Framework::AnyRef&, const OrvelGame::MailRefreshEventArgs&) { UpdateMailTip(); }
 void GameForm::OnShopBuy(const Framework::AnyRef&, const OrvelGame::Event::ShopBuyEventArgs&) { UpdateShopTip(); }
-
-void GameForm::OnResourceChanged(const Framework::AnyRef&, const OrvelGame::Event::ResourceChangedEventArgs&) {
-    UpdateTreasureTip();
-    UpdateHandbookTip();
-}
 
 void GameForm::BackToLogin(bool switched, const std::string& userId, const std::string& token, const std::string& channelId) {
     StopAllRoutines();

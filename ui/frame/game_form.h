@@ -210,7 +210,20 @@ private:
     void OnNetStateChanged(const Framework::AnyRef&, const OrvelKit::NetStateChangedEventArgs& e);
     void OnChannelLoggedOut(const Framework::AnyRef&, const OrvelGame::ChannelLoggedOutEventArgs& e);
     void OnChannelSwitchedAccount(const Framework::AnyRef&, const OrvelGame::ChannelSwitchedAccountEventArgs& e);
-    void OnResourceChanged(const Framework::AnyRef&, const OrvelGame::Event::ResourceChangedEventArgs& e);
+    // The treasure and handbook dots' inputs: local and server balances, a
+    // treasure upgrade, collection rewards claimed.
+    void OnResourceChanged(const Framework::AnyRef&, const OrvelGame::Event::ResourceChangedEventArgs&) { UpdateCollectionTips(); }
+    void OnItemsUpdate(const Framework::AnyRef&, const OrvelGame::Event::ItemsUpdateEventArgs&) { UpdateCollectionTips(); }
+    void OnTreasureUpgradeFormClose(const Framework::AnyRef&, const OrvelGame::TreasureUpgradeFormCloseArgs&) {
+        UpdateCollectionTips();
+    }
+    void OnCollectionInfoFormClosed(const Framework::AnyRef&, const OrvelGame::CollectionInfoFormClosedArgs&) {
+        UpdateCollectionTips();
+    }
+    void UpdateCollectionTips() {
+        UpdateTreasureTip();
+        UpdateHandbookTip();
+    }
 
     Engine::Ref<Framework::Button> m_BtnMain, m_BtnRole, m_BtnBattle, ShopButton, m_BtnRank, TreasureButton;
     Engine::Ref<ItemTipButton> m_MonsterButton;

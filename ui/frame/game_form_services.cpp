@@ -1,5 +1,6 @@
 // The main screen's default services: the game controller, the task manager,
 // the player, the player record, the data nodes and the tables.
+#include <algorithm>
 #include <sstream>
 
 #include "cloud/player_info.h"
@@ -7,11 +8,13 @@
 #include "config/offer_state.h"
 #include "config/shop_extension.h"
 #include "config/state/setting_extension.h"
+#include "config/state/state_sources.h"
 #include "game/data_node_paths.h"
 #include "game/game_controller.h"
 #include "game/player.h"
 #include "game/task_manager.h"
 #include "kit/game_instance.h"
+#include "platform/engine/log.h"
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/setting_component.h"
@@ -125,12 +128,14 @@ public:
         const auto* treasures = Table<OrvelKit::DRTreasure>();
         const auto* buffs = Table<OrvelKit::DRBuff>();
         if (!treasures || !buffs) return false;
-        const OrvelGame::PlayerInfo& info = OrvelGame::PlayerInfo::Instance();
+        const OrvelGame::IPlayerRecord* record = OrvelGame::StateSources::PlayerRecord();
+        if (!record) return false;
         const std::int64_t ore = OrvelGame::Player::Instance().GetItemNum(kOreCostType);
         for (const auto& treasure : treasures->Rows()) {
             const int type = treasure->Type();
-            if (info.GetBuffUpgradeStartTime(type) != OrvelGame::PlayerInfo::Clock::time_point::min()) continue;
-            const OrvelKit::DRBuff* next = OrvelKit::FindBuffStep(buffs->Rows(), type, info.GetBuffLevel(type) + 1);
+            // A running upgrade has a start time; an idle treasure the minimum.
+            if (record->GetBuffUpgradeStartTime(type) != OrvelGame::IPlayerRecord::Clock::time_point::min()) continue;
+            const OrvelKit::DRBuff* next = OrvelKit::FindBuffStep(buffs->Rows(), type, record->GetBuffLevel(type) + 1);
             if (next && next->Cost() <= ore) return true;
         }
         return false;

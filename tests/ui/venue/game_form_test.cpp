@@ -394,8 +394,11 @@ TEST_F(GameFormTest, EachRedDotFollowsItsEvent) {
         {"m_BtnMail/Tip", &FakeHud::mail, [] { OrvelGame::RaiseEvent(nullptr, OrvelGame::MailRefreshEventArgs::Create()); }},
         {"TreasureTip", &FakeHud::treasure,
          [] { OrvelGame::RaiseEvent(nullptr, OrvelGame::Event::ResourceChangedEventArgs::Create(OrvelGame::Constant::ResourceType::Ore, 5.0)); }},
+        {"TreasureTip", &FakeHud::treasure,
+         [] { OrvelGame::RaiseEvent(nullptr, OrvelGame::TreasureUpgradeFormCloseArgs::Acquire()); }},
         {"HandbookTip", &FakeHud::handbook,
          [] { OrvelGame::RaiseEvent(nullptr, OrvelGame::Event::ResourceChangedEventArgs::Create(OrvelGame::Constant::ResourceType::Fame, 5.0)); }},
+        {"HandbookTip", &FakeHud::handbook, [] { OrvelGame::RaiseEvent(nullptr, OrvelGame::CollectionInfoFormClosedArgs::Create()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dot);
@@ -517,6 +520,65 @@ TEST_F(GameFormTest, TheDeveloperButtonExistsOnlyWithTheDeveloperSetting) {
     CloseGame(*form);
     ui.CloseAllLoadedUIForms();
     RunFrames(1);
+}
+
+// ---- the default services' treasure and handbook dots ----
+
+class CollectionTipsTest : public GameFormTest {
+protected:
+    CollectionTipsTest() {
+        OrvelUI::SetGameFormServices(nullptr);
+        LoadTable<OrvelKit::DRBuild>("Build.txt");
+        LoadTable<OrvelKit::DRTreasure>("Treasure.txt");
+        LoadTable<OrvelKit::DRRole>("Role.txt");
+        LoadTable<OrvelKit::DRDemon>("Demon.txt");
+    }
+    void Unlock(int buildId) { nodes.GetOrAddNode("player.building." + std::to_string(buildId)); }
+    void SetBalance(int costType, std::int64_t amount) {
+        nodes.SetData<Framework::VarInt64>("player.resource." + std::to_string(costType), amount);
+    }
+    OrvelUI::IGameFormServices& services() { return OrvelUI::GameFormServices(); }
+};
+
+TEST_F(CollectionTipsTest, TheTreasureDotNeedsAnIdleTreasureWhoseNextLevelTheOreCovers) {
+    // Only treasure kind 1 idle, at level 0: its level 1 costs 50 ore (sample "Buff" row 101).
+    for (const auto& row : tables.GetDataTable<OrvelKit::DRTreasure>()->Rows())
+        if (row->Type() != 1) record.buffStarts[row->Type()] = OrvelGame::IPlayerRecord::Clock::now();
+    SetBalance(109, 50);
+    EXPECT_FALSE(services().TreasureHasTip());  // the treasure building (type 4, position 2: row 6) is locked
+    Unlock(6);
+    EXPECT_TRUE(services().TreasureHasTip());
+    SetBalance(109, 49);
+    EXPECT_FALSE(services().TreasureHasTip());
+    SetBalance(109, 200);
+    record.buffs[1] = 1;  // level 2 costs 200
+    EXPECT_TRUE(services().TreasureHasTip());
+    record.buffStarts[1] = OrvelGame::IPlayerRecord::Clock::now();  // upgrading
+    EXPECT_FALSE(services().TreasureHasTip());
+}
+
+TEST_F(CollectionTipsTest, TheHandbookDotFollowsNewRolesAndReachedRewards) {
+    // With fame 0 only role 1 counts (its level-1 demon asks for no fame);
+    // its thresholds are 100, 300 and 600.
+    SetBalance(4, 0);
+    for (const auto& row : tables.GetDataTable<OrvelKit::DRRole>()->Rows()) SE::SetRoleIsNewUnlock(setting(), row->Id(), false);
+    Unlock(7);  // the collection building (type 4, position 3)
+    record.power[1] = 350;
+    EXPECT_TRUE(services().HandbookHasTip());  // phases 1 and 2 reached, unclaimed
+    record.claimed = {101, 102};
+    EXPECT_FALSE(services().HandbookHasTip());  // phase 3 (600) not reached
+    record.power[1] = 600;
+    EXPECT_TRUE(services().HandbookHasTip());
+    record.claimed.insert(103);
+    EXPECT_FALSE(services().HandbookHasTip());
+    SE::SetRoleIsNewUnlock(setting(), 1, true);
+    EXPECT_TRUE(services().HandbookHasTip());
+    // Role 2 is new as well but needs 50 fame first.
+    SE::SetRoleIsNewUnlock(setting(), 1, false);
+    SE::SetRoleIsNewUnlock(setting(), 2, true);
+    EXPECT_FALSE(services().HandbookHasTip());
+    SetBalance(4, 50);
+    EXPECT_TRUE(services().HandbookHasTip());
 }
 
 // ---- the city selection ----
