@@ -654,6 +654,7 @@ void GameForm::OnShopBuy(const Framework::AnyRef&, const OrvelGame::Event::ShopB
 
 void GameForm::BackToLogin(bool switched, const std::string& userId, const std::string& token, const std::string& channelId) {
     StopAllRoutines();
+    if (MarqueeColumns* marquee = m_Marquee.Get()) marquee->StopAllRoutines();  // the running slides
     GameFormServices().BackToLoginForm(switched, userId, token, channelId);
 }
 
