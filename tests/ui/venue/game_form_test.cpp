@@ -91,6 +91,8 @@ protected:
         OrvelUI::SetGameFormServices(nullptr);
         P::taskOpen1 = P::taskOpen2 = P::taskOpen3 = P::taskOpen4 = 0;
         P::sevenDaysTaskEndTime = 0;
+        P::taskOpen5 = 0;
+        P::DefaultDrawChance = 0;
         OrvelKit::DeveloperSetting::SetEnabled(OrvelKit::DeveloperSetting::BuildDefault());
     }
 
@@ -510,6 +512,32 @@ TEST_F(GameFormTest, TheGuideHandMovesToANewParentAndStaysForTheSame) {
     EXPECT_EQ(hud.gotoCleared, 1);
     form->HideUIGuideHand();
     EXPECT_EQ(hud.gotoCleared, 1);
+}
+
+TEST_F(GameFormTest, OnlyTheLampDrawSlidesIntoTheEventColumnWhileDrawsRemain) {
+    // Main task 5 is current (the state fake): the draw's gate 3 is passed.
+    P::taskOpen5 = 3;
+    P::DefaultDrawChance = 2;
+    nodes.SetData<Framework::VarSByte>("activity.draw.count", static_cast<std::int8_t>(2));
+    GameForm* form = OpenGame();
+    ASSERT_NE(form, nullptr);
+    OrvelUI::ItemEventButton* draw = form->DrawEventButton();
+    ASSERT_NE(draw, nullptr);
+    RunSeconds(4);
+    EXPECT_FALSE(draw->Shown());  // the day's count (2) is not below the chances
+    Raise(OrvelGame::Event::DrawInfoUpdateEventArgs::Create(1, 0));
+    RunSeconds(4);
+    EXPECT_TRUE(draw->Shown());
+    EXPECT_EQ(At(*draw).x, 120.0f);
+    EXPECT_EQ(At(*draw).y, -80.0f);
+    // Fame is above the reward events' condition, yet they are never placed.
+    ASSERT_NE(form->RewardEventButton1(), nullptr);
+    EXPECT_FALSE(form->RewardEventButton1()->Shown());
+    EXPECT_FALSE(form->RewardEventButton2()->Shown());
+    EXPECT_EQ(form->Marquee()->ShownEventButtons(), std::vector<OrvelUI::ItemEventButton*>{draw});
+    Click(*form, "m_DrawEventButton");
+    RunFrames(1);
+    EXPECT_TRUE(IsOpen(UIFormType::U_DrawStart));
 }
 
 TEST_F(GameFormTest, TheDeveloperButtonExistsOnlyWithTheDeveloperSetting) {
