@@ -5,6 +5,7 @@
 
 #include "game/seven_day_check_task.h"
 #include "kit/developer_setting.h"
+#include "kit/utilities.h"
 #include "tests/ui/frame/marquee_fixture.h"
 #include "ui/frame/game_form.h"
 #include "ui/venue/item_position.h"
@@ -253,6 +254,24 @@ TEST_F(GameFormTest, ATabOpensItsScreenOnceAndTakesTheBarWhenItHasOpened) {
     EXPECT_FALSE(IsOpen(UIFormType::U_Equip));
     EXPECT_EQ(Highlighted(*form), std::vector<std::string>{"m_BtnMain"});
     EXPECT_EQ(form->OpenTabSerialId(), -1);
+}
+
+TEST_F(GameFormTest, ARefusedSwitchEndsAtOnceAndAConstructionHoldsTheBuildingList) {
+    GameForm* form = OpenGame();
+    ASSERT_NE(form, nullptr);
+    OrvelKit::UIExtension::OpenUIForm(ui, UIFormType::U_Shop);  // already open: the kit refuses another
+    RunFrames(2);
+    Click(*form, "ShopButton");
+    EXPECT_FALSE(form->IsSwitching());
+    Click(*form, "Btn_Role");  // the next tab is not held back
+    EXPECT_EQ(hud.opened, (std::vector<int>{UIFormType::U_Shop, UIFormType::U_Equip}));
+
+    OrvelKit::Utilities::SetBuildingConstructing(true);
+    Click(*form, "m_BtnStatistics");
+    OrvelKit::Utilities::SetBuildingConstructing(false);
+    EXPECT_EQ(hud.opened.size(), 2u);
+    Click(*form, "m_BtnStatistics");
+    EXPECT_EQ(hud.opened.back(), UIFormType::U_Build);
 }
 
 TEST_F(GameFormTest, AFormOpeningInBetweenDoesNotTakeTheTab) {
