@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 
 #include "ui/frame/account_forms.h"
+#include "ui/frame/draw_event_button.h"
 #include "ui/frame/effect_form.h"
+#include "ui/frame/game_form.h"
 #include "ui/frame/event_form.h"
 #include "ui/frame/form_template.h"
 #include "ui/frame/item_ad_button.h"
@@ -54,6 +56,9 @@ void RegisterFrameComponents() {
     FormTemplateLoader::RegisterComponent("RewardEventPanel2", &AddPlain<RewardEventPanel2>);
     FormTemplateLoader::RegisterComponent("RewardEventPanel3", &AddPlain<RewardEventPanel3>);
     FormTemplateLoader::RegisterComponent("MarqueeColumns", &AddPlain<MarqueeColumns>);
+    FormTemplateLoader::RegisterComponent("GameForm", &AddPlain<GameForm>);
+    FormTemplateLoader::RegisterComponent("DailyTaskButton", &AddPlain<DailyTaskButton>);
+    FormTemplateLoader::RegisterComponent("DrawEventButton", &AddPlain<DrawEventButton>);
     FormTemplateLoader::RegisterComponent("ItemAdButton", [](Engine::SceneObject& object, const Json& values) {
         object.AddComponent<ItemAdButton>().m_Type = static_cast<OrvelKit::AdType>(values.at("adType").get<int>());
     });

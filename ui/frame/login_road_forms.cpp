@@ -1,7 +1,6 @@
 #include "ui/frame/login_road_forms.h"
 
 #include "config/data_rows.h"
-#include "game/game_controller.h"
 #include "kit/game_instance.h"
 #include "kit/startup_support.h"
 #include "kit/ui_extension.h"
@@ -16,6 +15,7 @@ namespace {
 template <typename Form>
 void Register(Framework::ResourceComponent& resource, int formId) {
     const OrvelKit::DRUIForm* row = OrvelKit::UIExtension::GetUIFormRow(formId);
+    if (row != nullptr && resource.HasRegisteredTemplate(OrvelKit::UIExtension::UIFormAssetPath(*row))) return;
     if (row == nullptr) {
         Engine::Log::Error("Form {0} has no row in the UIForm table; its template is not registered.", formId);
         return;
@@ -27,32 +27,6 @@ void Register(Framework::ResourceComponent& resource, int formId) {
 }
 
 }  // namespace
-
-void GameForm::OnOpen(const Framework::AnyRef& userData) {
-    OrvelKit::CanvasForm::OnOpen(userData);
-    Subscribe<&GameForm::OnChannelLoggedOut>(this);
-    Subscribe<&GameForm::OnNetStateChanged>(this);
-    Subscribe<&GameForm::OnChannelSwitchedAccount>(this);
-}
-
-void GameForm::OnChannelLoggedOut(const Framework::AnyRef&, const OrvelGame::ChannelLoggedOutEventArgs& e) {
-    if (e.State != 0) return;
-    StopAllRoutines();
-    OrvelGame::GameController::Instance().BackToLoginForm(false);
-}
-
-void GameForm::OnNetStateChanged(const Framework::AnyRef&, const OrvelKit::NetStateChangedEventArgs& e) {
-    if (e.State != 2) return;
-    StopAllRoutines();
-    OrvelGame::GameController::Instance().BackToLoginForm(false);
-}
-
-void GameForm::OnChannelSwitchedAccount(const Framework::AnyRef&,
-                                        const OrvelGame::ChannelSwitchedAccountEventArgs& e) {
-    if (e.State != 0) return;
-    StopAllRoutines();
-    OrvelGame::GameController::Instance().BackToLoginForm(true, e.UserId, e.Token, e.ChannelId);
-}
 
 void RegisterLoginRoadForms(Framework::ResourceComponent& resource) {
     Register<GameForm>(resource, OrvelKit::UIFormType::U_Game);

@@ -5,6 +5,7 @@
 
 #include "ui/frame/form_template.h"
 #include "ui/venue/new_lock_form.h"
+#include "ui/venue/select_form.h"
 
 namespace OrvelUI {
 
@@ -42,6 +43,8 @@ void RegisterVenueComponents() {
     RegisterExamAndLineFormComponents();
     RegisterMonsterComponents();
     RegisterLeisureFormComponents();
+    FormTemplateLoader::RegisterComponent("SelectForm", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<SelectForm>(); });
+    FormTemplateLoader::RegisterComponent("ItemArea", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<OrvelGame::ItemArea>(); });
 }
 
 }  // namespace OrvelUI
