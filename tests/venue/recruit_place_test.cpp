@@ -52,6 +52,13 @@ public:
     bool IsPassConditionTask(int) const override { return false; }
 };
 
+// A visitor double that keeps still: its show skips the visitor's own flow,
+// which would walk it out of this venue without rooms at once.
+class StillVisitor final : public VenueTest::VisitorDouble {
+protected:
+    void OnShow(const Framework::AnyRef& userData) override { OrvelGame::AIEntity::OnShow(userData); }
+};
+
 class RecruitPlaceTest : public VenueTest::RoomFixture {
 protected:
     static constexpr std::int64_t kStartMs = 1'800'000'000'000;  // ms since 1970, UTC, a whole second
@@ -85,9 +92,9 @@ protected:
     VenueTest::VisitorDouble& ShowMonster(int flag) {
         OrvelKit::EntityData* data = OrvelGame::MonsterData::Create(0, {0.0f, 0.0f, 0.0f}, false, flag);
         const int id = data->EntityId;
-        EXPECT_TRUE(entities.ShowEntity<VenueTest::VisitorDouble>(id, kVisitor, "Role", 0, Framework::AnyRef(data)));
+        EXPECT_TRUE(entities.ShowEntity<StillVisitor>(id, kVisitor, "Role", 0, Framework::AnyRef(data)));
         world.RunFrame();
-        auto* v = entities.GetEntity<VenueTest::VisitorDouble>(id);
+        auto* v = entities.GetEntity<StillVisitor>(id);
         EXPECT_NE(v, nullptr);
         return *v;
     }

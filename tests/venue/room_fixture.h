@@ -45,7 +45,7 @@
 namespace VenueTest {
 
 // A visitor that stands where it is put and records what the rooms ask of it.
-class VisitorDouble final : public OrvelGame::Monster {
+class VisitorDouble : public OrvelGame::Monster {
 public:
     std::vector<Engine::Vector3> walks;  // the last point of every MoveTo
     std::vector<int> dispatches;         // GoingtoServicePoint indexes

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "cloud/channel_sdk_driver.h"
 #include "cloud/desktop_account.h"
 #include "cloud/player_info.h"
 #include "cloud/user_manager.h"
@@ -34,13 +35,17 @@
 #include "kit/ui_form_type.h"
 #include "kit/utilities.h"
 #include "platform/engine/engine.h"
+#include "platform/framework/data_node_component.h"
 #include "platform/framework/network_component.h"
 #include "platform/framework/procedure_component.h"
 #include "platform/framework/resource_component.h"
 #include "platform/framework/setting_component.h"
+#include "platform/sdk/channel_sdk.h"
 #include "protocol/messages.h"
 #include "protocol/peer/peer_codecs.h"
 #include "tools/loopback_server/loopback_server.h"
+#include "ui/frame/form_template.h"
+#include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
 #include "venue/building_map.h"
 #include "venue/exercise_room.h"
@@ -96,11 +101,16 @@ protected:
         options.addGameProcedures = &OrvelGame::AddGameProcedures;
         options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
         options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
+        options.addChannelSDK = [](Engine::SceneObject& shell) {
+            OrvelGame::AddChannelSDKDriver(shell, std::make_unique<Sdk::DesktopChannelSdk>());
+        };
         OrvelKit::BuildStartupScene(world, std::move(options));
         EXPECT_TRUE(OrvelGame::VenueInstallation::RegisterTemplates(*GameInstance::Resource()));
         world.RunFrame();
         GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, server->HttpPort());
         ASSERT_TRUE(RunUntil([] { return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureInitDataNode>(); }));
+        OrvelUI::RegisterFrameComponents();
+        OrvelUI::FormTemplateLoader::RegisterDirectory(*GameInstance::Resource(), std::string(ORVEL_SOURCE_DIR) + "/data/UI/Forms");
         OrvelFrame::RegisterLoginRoadForms(*GameInstance::Resource());
         OrvelKit::RegisterEmptyUIFormTemplates(*GameInstance::Resource(),
                                                *GameInstance::DataTable()->GetDataTable<OrvelKit::DRUIForm>());
@@ -127,12 +137,15 @@ protected:
         bool pressed = false;
         return RunUntil([&] {
             auto* ui = GameInstance::UI();
-            if (auto* consent = OrvelKit::UIExtension::GetUIFormByType<OrvelFrame::ProtocolForm>(*ui, FormType::U_Protocol))
-                consent->Accept();
-            auto* login = OrvelKit::UIExtension::GetUIFormByType<OrvelFrame::LoginForm>(*ui, FormType::U_Login);
-            if (login && !pressed && GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureLogin>()) {
-                login->SetAgreementTicked(true);
-                login->PressLogin();
+            if (auto* consent = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::ProtocolForm>(*ui, FormType::U_Protocol))
+                consent->OnBtnOk();
+            // Login once the channel has logged the account in and the buttons are shown.
+            const bool account = GameInstance::DataNode()->GetData<Framework::VarString>("player.accountID") != nullptr;
+            auto* login = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::LoginForm>(*ui, FormType::U_Login);
+            if (login && !pressed && account && login->ButtonsShown() &&
+                GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureLogin>()) {
+                if (Framework::Toggle* tick = login->ToggleProtocol()) tick->SetIsOn(true);
+                login->OnBtnLogin();
                 pressed = true;
             }
             return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureMain>();
