@@ -37,7 +37,9 @@ The starting player:
 
 The developed venue: the starting player's account, notices and guide, with
   buildings  every "Build" row, each track (level, seats, time) at the middle
-             of the levels its room's table has for it (rounded up, at least 1)
+             of the levels its room's table has for it (rounded up, at least 1);
+             the show room reads all its tracks at its one level, so all three
+             are the middle of its shortest track
   coaches    the "Coach" row of every exercise room, at the middle level
   items      every reception and fitting-room line and every leisure room's
              items (type 0, id ItemID of "Item"), at the middle level
@@ -67,6 +69,7 @@ ACCOUNT = {"uid": "10001", "nickName": "Curator", "timeZone": 28800}  # timeZone
 COIN, JADE, POWER, FAME = 1, 2, 3, 4
 # Item record types of the lines (ServerBuildType).
 LEISURE_ITEM, RECEPTION_ITEM, FITTING_ITEM = 0, 1, 2
+SHOW_TYPE = 7  # "Build" Type of the show room
 
 
 def param(rows, name):
@@ -128,8 +131,17 @@ def developed(tables_dir, schema_path):
             tracks.setdefault(r["Room"], {}).setdefault(r["Type"], []).append(r["Lv"])
     def level(room, track):
         return middle(tracks.get(room, {}).get(track, []))
-    buildings = [{"id": b["Id"], "level": level(b["Id"], 1), "holeLevel": level(b["Id"], 2),
-                  "timeLevel": level(b["Id"], 3), "lastOutputTime": 0} for b in builds]
+    def show_level(room):
+        # A show room reads every track at its one level: the middle of its shortest track.
+        return middle([min(max(v) for v in tracks.get(room, {}).values())] if room in tracks else [])
+    buildings = []
+    for b in builds:
+        if b["Type"] == SHOW_TYPE:
+            lv = show_level(b["Id"])
+            buildings.append({"id": b["Id"], "level": lv, "holeLevel": lv, "timeLevel": lv, "lastOutputTime": 0})
+        else:
+            buildings.append({"id": b["Id"], "level": level(b["Id"], 1), "holeLevel": level(b["Id"], 2),
+                              "timeLevel": level(b["Id"], 3), "lastOutputTime": 0})
     coach_levels = {}
     for r in table("CoachUpgrade"):
         coach_levels.setdefault(r["CoachID"], []).append(r["Lv"])
