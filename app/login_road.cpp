@@ -9,6 +9,7 @@
 #include "game/flow_settings.h"
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
+#include "kit/developer_setting.h"
 #include "kit/game_instance.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_templates.h"
@@ -19,6 +20,7 @@
 #include "platform/framework/procedure_component.h"
 #include "platform/framework/resource_component.h"
 #include "platform/framework/setting_component.h"
+#include "ui/frame/developer_panels.h"
 #include "ui/frame/form_template.h"
 #include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
@@ -43,6 +45,8 @@ std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server, const st
     auto world = Loopback::World::Load(worldFile);
     if (!world) return nullptr;
     road->loopback_ = std::make_unique<Loopback::LoopbackServer>(std::move(*world));
+    // The embedded server runs the GM panel's commands only in developer builds.
+    road->loopback_->SetDeveloperCommands(OrvelKit::DeveloperSetting::Enabled());
     if (!road->loopback_->Start()) return nullptr;
     road->host_ = "127.0.0.1";
     road->port_ = road->loopback_->HttpPort();
@@ -70,6 +74,9 @@ void LoginRoad::OnFrame() {
         OrvelUI::RegisterFrameComponents();
         OrvelUI::RegisterVenueComponents();
         OrvelUI::FormTemplateLoader::RegisterDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Forms");
+        // The GM and test forms and the keyboard shortcuts, for developer builds only.
+        if (OrvelUI::RegisterDeveloperPanels(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/DeveloperForms"))
+            resource->Owner().AddComponent<OrvelUI::Test::TestInstance>();
         OrvelFrame::RegisterLoginRoadForms(*resource);
         if (Framework::SceneComponent* scenes = OrvelKit::GameInstance::Scene()) OrvelFrame::RegisterLoginRoadScenes(*scenes);
         if (const auto* rows = tables->GetDataTable<OrvelKit::DRUIForm>())

@@ -15,7 +15,7 @@ public:
         BigSecond7 = 7, BigSecond8 = 8, Task = 9, Condition = 10, End = 11,
     };
     // The tutorial scripts the rules start.
-    enum class Script { Test, Recruit, Management, Exercise2, FunCard };
+    enum class Script { Test, Recruit, Management, Exercise2, FunCard, OpenEquipBox, Fight };
 
     // Made on first use and kept for the process.
     static Guide& Instance();
@@ -47,6 +47,9 @@ public:
     void ManagementGuide() { StartScript(Script::Management); }
     void Exercise2Guide() { StartScript(Script::Exercise2); }
     void FunCardGuide() { StartScript(Script::FunCard); }  // the first function card unlocked
+    // The side tutorials of the equipment box and of the battle.
+    void GuideOpenEquipBox() { StartScript(Script::OpenEquipBox); }
+    void GuideFight() { StartScript(Script::Fight); }
     void OreGuide() {}
     void MonsterBeastGuide() {}
 

@@ -19,7 +19,7 @@ struct Touch {
 };
 
 // Escape is also the Android back key.
-enum class KeyCode { UpArrow, DownArrow, LeftArrow, RightArrow, W, A, S, D, Escape };
+enum class KeyCode { UpArrow, DownArrow, LeftArrow, RightArrow, W, A, S, D, B, C, V, Keypad0, Keypad1, Keypad2, Keypad3, Escape };
 
 class Input {
 public:

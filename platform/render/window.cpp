@@ -24,6 +24,13 @@ std::optional<Engine::KeyCode> KeyOf(SDL_Keycode key) {
     case SDLK_a: return Engine::KeyCode::A;
     case SDLK_s: return Engine::KeyCode::S;
     case SDLK_d: return Engine::KeyCode::D;
+    case SDLK_b: return Engine::KeyCode::B;
+    case SDLK_c: return Engine::KeyCode::C;
+    case SDLK_v: return Engine::KeyCode::V;
+    case SDLK_KP_0: return Engine::KeyCode::Keypad0;
+    case SDLK_KP_1: return Engine::KeyCode::Keypad1;
+    case SDLK_KP_2: return Engine::KeyCode::Keypad2;
+    case SDLK_KP_3: return Engine::KeyCode::Keypad3;
     case SDLK_ESCAPE: return Engine::KeyCode::Escape;
     default: return std::nullopt;
     }

@@ -1,6 +1,9 @@
 #include "tools/loopback_server/loopback_server.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <limits>
 #include <atomic>
 #include <ctime>
 #include <deque>
@@ -29,6 +32,23 @@ namespace {
 
 constexpr std::size_t kUpstreamHeader = 7;       // bytes
 constexpr std::int32_t kMaxUpstreamFrame = 7 + 4096;  // bytes: the client's body limit
+
+// "addResource <id> <amount>", exactly: the resource id and a signed 64-bit amount.
+std::optional<std::pair<int, std::int64_t>> ParseAddResource(std::string_view command) {
+    constexpr std::string_view kVerb = "addResource ";
+    if (!command.starts_with(kVerb)) return std::nullopt;
+    command.remove_prefix(kVerb.size());
+    const std::size_t space = command.find(' ');
+    if (space == std::string_view::npos) return std::nullopt;
+    int id = 0;
+    std::int64_t amount = 0;
+    const std::string_view idText = command.substr(0, space), amountText = command.substr(space + 1);
+    const auto a = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+    const auto b = std::from_chars(amountText.data(), amountText.data() + amountText.size(), amount);
+    if (a.ec != std::errc() || a.ptr != idText.data() + idText.size() || idText.empty()) return std::nullopt;
+    if (b.ec != std::errc() || b.ptr != amountText.data() + amountText.size() || amountText.empty()) return std::nullopt;
+    return std::pair{id, amount};
+}
 
 }  // namespace
 
@@ -75,6 +95,7 @@ struct LoopbackServer::Impl {
     WriteMode writeMode = WriteMode::Whole;
     std::vector<ReceivedFrame> received;
     std::vector<std::string> developerCommands;
+    std::atomic<bool> developer{false};  // developer commands are run, not only logged
     std::vector<std::string> serverListRequests;
     std::atomic<std::uint64_t> accepted{0};
     std::atomic<std::size_t> open{0};
@@ -255,7 +276,8 @@ std::vector<Bytes> LoopbackServer::Impl::Answer(const M::BaseMessage& request) {
     const int id = request.GetId();
     if (id == M::MSG_U2GS_GM) {
         const auto& gm = static_cast<const M::U2GS_GM&>(request);
-        Engine::Log::Info("Loopback server: developer command '{0}' is logged and not run.", gm.m_command);
+        Engine::Log::Info("Loopback server: developer command '{0}' is logged{1}.", gm.m_command,
+                          developer ? "" : " and not run");
         std::lock_guard lock(mutex);
         developerCommands.push_back(gm.m_command);
     } else if (id == M::MSG_U2GS_Login) {
@@ -301,6 +323,30 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_offlineTime = now;
         reply.m_serverTime = now;
         reply.m_timeZone = p.account.timeZone;
+        return one(reply);
+    }
+    case M::MSG_U2GS_GM: {
+        if (!developer) return {};
+        const auto& gm = static_cast<const M::U2GS_GM&>(request);
+        const std::optional<std::pair<int, std::int64_t>> add = ParseAddResource(gm.m_command);
+        if (!add) return {};
+        auto it = std::find_if(world.player.resources.begin(), world.player.resources.end(),
+                               [&](const Resource& r) { return r.id == add->first; });
+        if (it == world.player.resources.end()) {
+            if (add->first <= 0 || add->first > 127) return {};
+            it = world.player.resources.insert(world.player.resources.end(), Resource{static_cast<std::int8_t>(add->first), 0});
+        }
+        // Refused when it would take the balance below 0 (or past the 64-bit range).
+        if ((add->second < 0 && it->balance < -add->second) ||
+            (add->second > 0 && it->balance > std::numeric_limits<std::int64_t>::max() - add->second)) {
+            Engine::Log::Warning("Loopback server: '{0}' would take resource {1} out of range; refused.", gm.m_command, add->first);
+            return {};
+        }
+        it->balance += add->second;
+        M::GS2U_Resources reply;
+        M::Resource& out = reply.m_resources.emplace_back();
+        out.m_id = it->id;
+        out.m_balance = it->balance;
         return one(reply);
     }
     case M::MSG_U2GS_Resources: {
@@ -587,6 +633,8 @@ std::size_t LoopbackServer::ReceivedCount() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->received.size();
 }
+
+void LoopbackServer::SetDeveloperCommands(bool run) { impl_->developer = run; }
 
 std::vector<std::string> LoopbackServer::DeveloperCommands() const {
     std::lock_guard lock(impl_->mutex);

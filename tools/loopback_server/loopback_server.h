@@ -12,7 +12,8 @@
 // loopback_rules.h (the player's state lives as long as the server; starting
 // rooms never collected count their output from the account's creation, and a
 // login forfeits a lotus game left unfinished); it logs
-// developer commands without acting on them, and answers nothing else. A
+// developer commands (running "addResource" only when started for developers),
+// and answers nothing else. A
 // scripted reply, a withheld id or silence take precedence over the world.
 //
 // Every call may come from any thread; socket work runs on the server's own
@@ -103,6 +104,10 @@ public:
 
     // --- HTTP faults ---
     void SetHttpDelay(std::chrono::milliseconds delay);
+    // Off (the default): developer commands are logged and nothing else. On:
+    // "addResource <id> <amount>" changes that balance (never below 0) and is
+    // answered with it; testers use it against a local server.
+    void SetDeveloperCommands(bool run);
 
     // --- what came in ---
     std::vector<ReceivedFrame> ReceivedFrames() const;

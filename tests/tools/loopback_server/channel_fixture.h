@@ -4,6 +4,7 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,12 @@ protected:
         ASSERT_TRUE(server->Start());
 
         auto helper = std::make_unique<OrvelKit::NetworkChannelHelper>(
-            [this](M::BaseMessage& m) { dispatched.push_back(Describe(m)); }, 4 * 1024 * 1024);
+            [this](M::BaseMessage& m) {
+                dispatched.push_back(Describe(m));
+                if (m.GetId() == M::MSG_GS2U_Resources)
+                    for (const M::Resource& r : static_cast<const M::GS2U_Resources&>(m).m_resources) balances[r.m_id] = r.m_balance;
+            },
+            4 * 1024 * 1024);
         channel = &network.CreateNetworkChannel("GameServer", Framework::ServiceType::Tcp, std::move(helper));
         Listen<Framework::NetworkConnectedEventArgs>([](const auto&) { return std::string("connected"); });
         Listen<Framework::NetworkClosedEventArgs>([](const auto&) { return std::string("closed"); });
@@ -102,6 +108,7 @@ protected:
     std::unique_ptr<Loopback::LoopbackServer> server;
     Framework::NetworkChannel* channel = nullptr;
     std::vector<std::string> dispatched;  // messages handed to the game, in order
+    std::map<int, std::int64_t> balances;  // the last balance of each resource the server reported
     std::vector<std::string> heard;       // events as handled
     std::thread::id mainThread = std::this_thread::get_id();
     bool mainThreadEvents = true;

@@ -270,5 +270,41 @@ TEST_F(ChannelTest, TheVenuesRequestsAreAnsweredOverTheWire) {
     EXPECT_EQ(send(M::U2GS_HeartBeat::sharedInstance(), 1).front().rfind("beat", 0), 0u);
 }
 
+// Developer commands change balances only on a server started for developers,
+// and never below 0.
+TEST_F(ChannelTest, AddResourceRunsOnlyForDevelopers) {
+    ConnectToServer();
+    auto gm = [&](const std::string& command) {
+        const std::size_t received = server->ReceivedCount();
+        M::U2GS_GM::sharedInstance().m_command = command;
+        channel->Send(M::U2GS_GM::sharedInstance());
+        EXPECT_TRUE(RunUntil([&] { return server->ReceivedCount() > received; }));
+        // A heartbeat after it comes back after any answer to it.
+        const std::size_t beats = dispatched.size();
+        channel->Send(M::U2GS_HeartBeat::sharedInstance());
+        EXPECT_TRUE(RunUntil([&] {
+            return std::any_of(dispatched.begin() + static_cast<std::ptrdiff_t>(beats), dispatched.end(),
+                               [](const std::string& d) { return d.rfind("beat", 0) == 0; });
+        }));
+    };
+    gm("addResource 2 500");
+    EXPECT_FALSE(balances.contains(2)) << "logged only";
+    EXPECT_TRUE(Engine::Log::Contains("developer command 'addResource 2 500' is logged and not run"));
+
+    server->SetDeveloperCommands(true);
+    gm("addResource 2 500");
+    ASSERT_TRUE(balances.contains(2));
+    const std::int64_t jade = balances[2];
+    EXPECT_GE(jade, 500);
+    gm("addResource 2 -" + std::to_string(jade + 1));  // below 0: refused
+    EXPECT_EQ(balances[2], jade);
+    gm("addResource 2 -" + std::to_string(jade));  // exactly 0
+    EXPECT_EQ(balances[2], 0);
+    for (const char* bad : {"addResource 2", "addResource x 5", "addResource 2 5 6", "addResource 2 +5", "rm -rf 2 5"}) {
+        gm(bad);
+        EXPECT_EQ(balances[2], 0) << bad;
+    }
+}
+
 }  // namespace
 }  // namespace LoopbackTest

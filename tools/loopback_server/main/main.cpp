@@ -18,15 +18,18 @@ int main(int argc, char** argv) {
     std::string worldFile = ORVEL_LOOPBACK_WORLD;
     int gamePort = 10000;
     int httpPort = 7000;
+    bool developer = false;
     app.add_option("--world", worldFile, "World state (JSON)");
     app.add_option("--game-port", gamePort, "Game-server TCP port, 0 for any")->check(CLI::Range(0, 65535));
     app.add_option("--http-port", httpPort, "Notice-board and server-list HTTP port, 0 for any")
         ->check(CLI::Range(0, 65535));
+    app.add_flag("--developer", developer, "Run the developer command \"addResource\" (otherwise logged only)");
     CLI11_PARSE(app, argc, argv);
 
     auto world = Loopback::World::Load(worldFile);
     if (!world) return 1;
     Loopback::LoopbackServer server(std::move(*world));
+    server.SetDeveloperCommands(developer);
     if (!server.Start(static_cast<std::uint16_t>(gamePort), static_cast<std::uint16_t>(httpPort))) return 1;
     std::printf("game 127.0.0.1:%u http %s\n", server.GamePort(), server.HttpBase().c_str());
     std::fflush(stdout);
