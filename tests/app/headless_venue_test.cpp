@@ -55,14 +55,14 @@ std::vector<Line> SummaryLines(const std::string& out) {
 }  // namespace
 
 TEST(HeadlessVenue, TheDevelopedVenueServesVisitorsAndSumsItUpEveryTenGameSeconds) {
-    // 1300 frames of 1/30 s: 43 s of game time, of which the login takes a few
-    // (the server answers in wall time), so lines at 10, 20 and 30 s of the shown
-    // venue and perhaps 40 s, then the closing one.
-    const GameRun run = RunGame(std::string("--headless --unthrottled --seed 5 --frames 1300 --world '") + ORVEL_DEVELOPED_WORLD + "'");
+    // 1800 frames of 1/30 s: 60 s of game time, of which the login takes some
+    // (the server answers in wall time while the frames run back to back), so
+    // lines at 10, 20, 30 s ... of the shown venue, then the closing one.
+    const GameRun run = RunGame(std::string("--headless --unthrottled --seed 5 --frames 1800 --world '") + ORVEL_DEVELOPED_WORLD + "'");
     ASSERT_EQ(run.status, 0) << run.out;
     const std::vector<Line> lines = SummaryLines(run.out);
     ASSERT_GE(lines.size(), 4u) << run.out;
-    ASSERT_LE(lines.size(), 5u) << run.out;
+    ASSERT_LE(lines.size(), 7u) << run.out;
     for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].at, 10.0 * double(i + 1));
     EXPECT_GE(lines.back().at, lines[lines.size() - 2].at);  // the closing line, at the end of the run
     for (const Line& l : lines) EXPECT_EQ(l.spawned, l.present + l.left) << l.at;
