@@ -25,8 +25,9 @@
 #include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
 #include "ui/venue/item_position.h"
+#include "venue/venue_install.h"
 
-std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server) {
+std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server, const std::string& worldFile) {
     std::unique_ptr<LoginRoad> road(new LoginRoad());
     if (!server.empty()) {
         const std::size_t colon = server.rfind(':');
@@ -41,7 +42,7 @@ std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server) {
         road->port_ = port;
         return road;
     }
-    auto world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
+    auto world = Loopback::World::Load(worldFile);
     if (!world) return nullptr;
     road->loopback_ = std::make_unique<Loopback::LoopbackServer>(std::move(*world));
     // The embedded server runs the GM panel's commands only in developer builds.
@@ -80,6 +81,8 @@ void LoginRoad::OnFrame() {
         if (Framework::SceneComponent* scenes = OrvelKit::GameInstance::Scene()) OrvelFrame::RegisterLoginRoadScenes(*scenes);
         if (const auto* rows = tables->GetDataTable<OrvelKit::DRUIForm>())
             OrvelKit::RegisterEmptyUIFormTemplates(*resource, *rows);
+        if (const auto* entities = tables->GetDataTable<OrvelKit::DREntity>())
+            OrvelGame::VenueInstallation::RegisterVisitorTemplates(*resource, *entities);
         formsRegistered_ = true;
     }
     Framework::UIComponent* ui = OrvelKit::GameInstance::UI();

@@ -15,8 +15,8 @@
 class LoginRoad {
 public:
     // server: "HOST:PORT" of the notice board and server list, or empty for the
-    // loopback server. Nothing (logged) when it cannot be used.
-    static std::unique_ptr<LoginRoad> Create(const std::string& server);
+    // loopback server, which plays worldFile. Nothing (logged) when it cannot be used.
+    static std::unique_ptr<LoginRoad> Create(const std::string& server, const std::string& worldFile);
 
     // When a (new) start-up world is built: its forms and settings are set up afresh.
     void OnWorldBuilt();

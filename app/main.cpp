@@ -8,7 +8,11 @@
 // builds it again; --frames counts the frames of every world of the run.
 // The game logs in to the login server of --server HOST:PORT, or to the
 // loopback game server it starts in-process (app/login_road.h), and shows
-// the venue in the main game (venue/venue_install.h).
+// the venue in the main game (venue/venue_install.h); the embedded server
+// plays the world of --world FILE (default: the starting player). Once the
+// venue is shown, a line every 10 s of game time sums up its visitors,
+// services and payments (app/venue_watch.h). --unthrottled runs frames back
+// to back on a fixed step of 1/30 s of game time each.
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +31,7 @@
 #include "config/state/state_sources.h"
 #include "game/account_interfaces.h"
 #include "app/login_road.h"
+#include "app/venue_watch.h"
 #include "game/game_procedures.h"
 #include "kit/game_instance.h"
 #include "kit/setting_helper.h"
@@ -79,7 +84,11 @@ int main(int argc, char** argv) {
                    "Updatable resource mode: check the version and download resources into this folder");
     app.add_option("--seed", seed, "Seed of the gameplay random draws (default: one from the operating system)");
     std::string server;
-    app.add_option("--server", server, "Notice board and server list at HOST:PORT (default: the loopback server, in-process)");
+    auto* serverOption =
+        app.add_option("--server", server, "Notice board and server list at HOST:PORT (default: the loopback server, in-process)");
+    std::string worldFile = ORVEL_LOOPBACK_WORLD;
+    app.add_option("--world", worldFile, "World file the in-process loopback server plays (default: the starting player)")
+        ->excludes(serverOption);
     app.add_flag("--window", useWindow, "Play in a window instead of headless");
     app.add_option("--width", windowOptions.width, "Window width in pixels")->check(CLI::PositiveNumber);
     app.add_option("--height", windowOptions.height, "Window height in pixels")->check(CLI::PositiveNumber);
@@ -119,7 +128,7 @@ int main(int argc, char** argv) {
 
     // The account layer behind the game's and the settings' interfaces; the
     // singletons live for the run.
-    std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server);
+    std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server, worldFile);
     if (!loginRoad) return EXIT_FAILURE;
     loginRoad->SetPlayerHand(!playerAtTheWindow);
     // The game's channel-SDK calls go to the shell's ChannelSDKDriver, which
@@ -129,9 +138,14 @@ int main(int argc, char** argv) {
     OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
     // The venue in the main scene: its services, entity classes and rooms.
     const std::unique_ptr<OrvelGame::VenueInstallation> venue = OrvelGame::InstallVenue();
+    VenueWatch watch(venue->Payments());
 
-    OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad](Engine::World& world) {
-        world.SetFrameClock(std::make_unique<Engine::RealClock>());
+    OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad, unthrottled](Engine::World& world) {
+        // Unthrottled: a fixed 1/30 s of game time a frame, however fast the frames run.
+        if (unthrottled)
+            world.SetFrameClock(std::make_unique<Engine::ManualClock>(1.0 / 30.0));
+        else
+            world.SetFrameClock(std::make_unique<Engine::RealClock>());
         OrvelKit::StartupSceneOptions options;
         options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
         options.readWriteFolder = readWriteFolder;
@@ -170,6 +184,7 @@ int main(int argc, char** argv) {
         world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
         ++framesRun;
         loginRoad->OnFrame();
+        if (loginRoad->ReachedMain()) watch.OnFrame();
         if (window) {
             window->Draw(world);
             if (!screenshot.empty() && framesRun == static_cast<std::uint64_t>(frames)) {
@@ -211,7 +226,10 @@ int main(int argc, char** argv) {
     fmt::print("Procedures: {}\n", fmt::join(sequence, " -> "));
     fmt::print("Tables loaded: {}\n", tables ? tables->Count() : 0);
     fmt::print("{}\n", loginRoad->Report());
-    if (loginRoad->ReachedMain()) fmt::print("{}\n", OrvelGame::DescribeShownVenue());
+    if (loginRoad->ReachedMain()) {
+        fmt::print("{}\n", OrvelGame::DescribeShownVenue());
+        fmt::print("{}\n", FormatVenueSummary(watch.Current()));
+    }
 
     if (stopSignal != 0)
         Engine::Log::Info("Stopped by signal {0} after {1} frames ({2:.2f} s)", static_cast<int>(stopSignal), framesRun,

@@ -22,3 +22,4 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEL_BUILD_BE
   -DORVEL_WERROR=ON
 cmake --build build/release -j "$jobs"
 build/release/app/orvel --headless --frames 150
+build/release/app/orvel --headless --unthrottled --frames 1200 --world tools/loopback_server/developed_world.json

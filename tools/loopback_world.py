@@ -7,8 +7,12 @@ data/DataTables, so what the server sends agrees with the tables the game
 loads. The output is committed; run this again after a table change and
 commit both:
 
-    tools/loopback_world.py            # rewrites tools/loopback_server/world.json
-    tools/loopback_world.py --check    # fails when world.json is not up to date
+    tools/loopback_world.py            # rewrites both worlds (below)
+    tools/loopback_world.py --check    # fails when either is not up to date
+
+Two worlds: the starting player (tools/loopback_server/world.json, what the
+game's embedded server plays by default) and a developed venue
+(tools/loopback_server/developed_world.json, --world developed).
 
 Column order comes from config/tables.schema.
 
@@ -31,6 +35,18 @@ The starting player:
              battle progress chapter 1 part 1: past every lock panel's level
              condition 0, so the next rooms' panels can open
 
+The developed venue: the starting player's account, notices and guide, with
+  buildings  every "Build" row, each track (level, seats, time) at the middle
+             of the levels its room's table has for it (rounded up, at least 1);
+             the show room reads all its tracks at its one level, so all three
+             are the middle of its shortest track
+  coaches    the "Coach" row of every exercise room, at the middle level
+  items      every reception and fitting-room line and every leisure room's
+             items (type 0, id ItemID of "Item"), at the middle level
+  resources  the starting balances plus 100000 coins, 1000 jade and fame
+             enough for every room (the highest Fame of "Build")
+  chapter    battle progress chapter 10 part 1, past every lock condition
+
 Field names are the protocol records' fields without their "m_" prefix
 (Building, Resource, Item, Coach; the account's from GS2U_Login).
 """
@@ -52,7 +68,8 @@ ACCOUNT = {"uid": "10001", "nickName": "Curator", "timeZone": 28800}  # timeZone
 
 COIN, JADE, POWER, FAME = 1, 2, 3, 4
 # Item record types of the lines (ServerBuildType).
-RECEPTION_ITEM, FITTING_ITEM = 1, 2
+LEISURE_ITEM, RECEPTION_ITEM, FITTING_ITEM = 0, 1, 2
+SHOW_TYPE = 7  # "Build" Type of the show room
 
 
 def param(rows, name):
@@ -96,6 +113,62 @@ def world(tables_dir, schema_path):
     }
 
 
+def middle(levels):
+    """The middle of a track's levels, rounded up, at least 1."""
+    top = max(levels, default=1)
+    return max(1, (top + 1) // 2)
+
+
+def developed(tables_dir, schema_path):
+    columns = schema(schema_path)
+    table = lambda name: read_table(tables_dir, columns, name)  # noqa: E731
+    start = world(tables_dir, schema_path)
+    builds = table("Build")
+    # Room id -> track (Type) -> levels, over the room tables with tracks.
+    tracks = {}
+    for name in ("Exercise", "Leisure", "Test", "Show"):
+        for r in table(name):
+            tracks.setdefault(r["Room"], {}).setdefault(r["Type"], []).append(r["Lv"])
+    def level(room, track):
+        return middle(tracks.get(room, {}).get(track, []))
+    def show_level(room):
+        # A show room reads every track at its one level: the middle of its shortest track.
+        return middle([min(max(v) for v in tracks.get(room, {}).values())] if room in tracks else [])
+    buildings = []
+    for b in builds:
+        if b["Type"] == SHOW_TYPE:
+            lv = show_level(b["Id"])
+            buildings.append({"id": b["Id"], "level": lv, "holeLevel": lv, "timeLevel": lv, "lastOutputTime": 0})
+        else:
+            buildings.append({"id": b["Id"], "level": level(b["Id"], 1), "holeLevel": level(b["Id"], 2),
+                              "timeLevel": level(b["Id"], 3), "lastOutputTime": 0})
+    coach_levels = {}
+    for r in table("CoachUpgrade"):
+        coach_levels.setdefault(r["CoachID"], []).append(r["Lv"])
+    coaches = [{"id": c["Id"], "level": middle(coach_levels.get(c["Id"], []))} for c in table("Coach")]
+    def lines(rows, item_type):
+        levels = {}
+        for r in rows:
+            levels.setdefault(r["Num"], []).append(r["Lv"])
+        return [{"type": item_type, "id": n, "level": middle(v)} for n, v in sorted(levels.items())]
+    item_levels = {}
+    for r in table("Item"):
+        item_levels.setdefault(r["ItemID"], []).append(r["Lv"])
+    items = (lines(table("Counter"), RECEPTION_ITEM) + lines(table("FittingRoom"), FITTING_ITEM) +
+             [{"type": LEISURE_ITEM, "id": i, "level": middle(v)} for i, v in sorted(item_levels.items())])
+    extra = {COIN: 100000, JADE: 1000, FAME: max(b["Fame"] for b in builds)}
+    resources = [{"id": r["id"], "balance": r["balance"] + extra.get(r["id"], 0)} for r in start["player"]["resources"]]
+    player = dict(start["player"])
+    player.update(resources=resources, buildings=buildings, coaches=coaches, items=items, chapter=10, chapterPart=1)
+    return {"notices": start["notices"], "player": player}
+
+
+WORLDS = {
+    "start": (world, "world.json"),
+    "developed": (developed, "developed_world.json"),
+}
+
+
 def dump(value, indent=0):
     """JSON with one record per line, so a change reads as a one-line diff."""
     pad = "  " * (indent + 1)
@@ -112,23 +185,33 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--schema", default=os.path.join(ROOT, "config", "tables.schema"))
     ap.add_argument("--tables", default=os.path.join(ROOT, "data", "DataTables"))
-    ap.add_argument("--out", default=os.path.join(ROOT, "tools", "loopback_server", "world.json"))
-    ap.add_argument("--check", action="store_true", help="compare with --out instead of writing it")
+    ap.add_argument("--world", choices=sorted(WORLDS), help="only this world (default: both)")
+    ap.add_argument("--out", help="the file to write or check (with --world; default: its file in tools/loopback_server)")
+    ap.add_argument("--check", action="store_true", help="compare with the file instead of writing it")
     args = ap.parse_args()
+    if args.out and not args.world:
+        args.world = "start"
+    names = [args.world] if args.world else sorted(WORLDS)
 
-    text = dump(world(args.tables, args.schema)) + "\n"
-    if args.check:
-        try:
-            with open(args.out, encoding="utf-8", newline="") as f:
-                current = f.read()
-        except OSError as e:
-            sys.exit(f"{args.out}: {e.strerror}")
-        if current != text:
-            sys.exit(f"{os.path.relpath(args.out, ROOT)} is out of date: run tools/loopback_world.py")
-        return
-    with open(args.out, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
-    print(f"wrote {os.path.relpath(args.out, ROOT)}")
+    stale = []
+    for name in names:
+        build, file = WORLDS[name]
+        out = args.out or os.path.join(ROOT, "tools", "loopback_server", file)
+        text = dump(build(args.tables, args.schema)) + "\n"
+        if args.check:
+            try:
+                with open(out, encoding="utf-8", newline="") as f:
+                    current = f.read()
+            except OSError as e:
+                sys.exit(f"{out}: {e.strerror}")
+            if current != text:
+                stale.append(os.path.relpath(out, ROOT))
+            continue
+        with open(out, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+        print(f"wrote {os.path.relpath(out, ROOT)}")
+    if stale:
+        sys.exit(f"{', '.join(stale)} out of date: run tools/loopback_world.py")
 
 
 if __name__ == "__main__":

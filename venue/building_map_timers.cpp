@@ -120,6 +120,10 @@ void PlayParticles(Engine::SceneObject* object, bool play) {
 // ---- producers and life cycle ----
 
 void BuildingMap::AddProducers(Engine::SceneObject& map) {
+    // The reception and the fitting room are fixed parts of the map.
+    if (Engine::SceneObject* counter = map.Find("Counter"); counter && !counter->GetComponent<Counter>()) counter->AddComponent<Counter>();
+    if (Engine::SceneObject* fitting = map.Find("FittingRoom"); fitting && !fitting->GetComponent<ChangingArea>())
+        fitting->AddComponent<ChangingArea>();
     if (Engine::SceneObject* cave = map.Find("Cave"); cave && !cave->GetComponent<Diggings>()) cave->AddComponent<Diggings>();
     if (Engine::SceneObject* pool = map.Find("LotusPool"); pool && !pool->GetComponent<LotusManager>()) pool->AddComponent<LotusManager>();
     if (Engine::SceneObject* recruit = map.Find("RecruitPlace"); recruit && !recruit->GetComponent<RecruitPlace>())

@@ -10,6 +10,7 @@
 #include "config/state/state_sources.h"
 #include "game/game_controller.h"
 #include "game/player.h"
+#include "kit/asset_utility.h"
 #include "platform/engine/log.h"
 #include "platform/framework/resource_component.h"
 #include "platform/engine/tween.h"
@@ -20,6 +21,8 @@
 #include "venue/demon.h"
 #include "venue/enemy.h"
 #include "venue/leisure_room.h"
+#include "venue/monster.h"
+#include "venue/monster_assets.h"
 #include "venue/exercise_room.h"
 #include "venue/room_registry.h"
 #include "venue/test_room.h"
@@ -51,8 +54,8 @@ VenueInstallation::VenueInstallation() {
     kinds_.CreateBubbleData = &CreateBubbleData;
     kinds_.Demon = DemonLogicType();
     kinds_.Enemy = EnemyLogicType();
-    // Filled in where their classes land:
-    // kinds_.Monster    the visitors (shown with a MonsterData)
+    kinds_.Monster = Monster::LogicType();
+    // Filled in where its class lands:
     // kinds_.GuideHand  the tutorial's scene hand (entity row 20)
 
     RoomServices::Install(&player_, &guide_, &controller_);
@@ -100,6 +103,22 @@ bool VenueInstallation::RegisterTemplates(Framework::ResourceComponent& resource
     const bool layout = VenueLayout::LoadAndRegister(resource);
     const bool bubbles = BubbleTemplates::LoadAndRegister(resource, local.tweens);
     return layout && bubbles;
+}
+
+bool VenueInstallation::RegisterVisitorTemplates(Framework::ResourceComponent& resource,
+                                                 const Framework::DataTable<OrvelKit::DREntity>& entities) {
+    std::string error;
+    const std::optional<std::string> text = resource.Store().ReadText(kVisitorSkeletonAsset, error);
+    std::shared_ptr<const Engine::SkeletonData> skeleton = text ? ParseMonsterSkeleton(*text, error) : nullptr;
+    if (!skeleton) {
+        Engine::Log::Error("Visitors: {0}", error);
+        return false;
+    }
+    std::vector<std::string> figures;
+    for (const auto& row : entities.Rows())
+        if (row->Path() == "Role/Student") figures.push_back(OrvelKit::AssetUtility::GetEntityAsset(row->Path() + "/" + row->AssetName()));
+    RegisterMonsterTemplates(resource, figures, skeleton);
+    return true;
 }
 
 }  // namespace OrvelGame

@@ -8,13 +8,15 @@
 //  - the controller's scene entity kinds show the venue map as BuildingMap,
 //    and its scene player and the player's demon presenter are the game's;
 //  - the map builds the exercise rooms (type 4) as ExerciseRoom and the exam
-//    rooms (type 6) as TestRoom.
+//    rooms (type 6) as TestRoom, and shows visitors as Monster.
 // Destroying it uninstalls exactly what it installed. Main thread only.
 #pragma once
 #include <memory>
 #include <string>
 
+#include "config/data_rows.h"
 #include "game/scene_services.h"
+#include "platform/framework/data_table_component.h"
 #include "venue/venue_services.h"
 
 namespace Framework {
@@ -33,11 +35,19 @@ public:
     // enemy's and guide hand's classes are filled in here as they land
     // (empty kinds are refused with a logged error by the entity component).
     const SceneEntityKinds& Kinds() const { return kinds_; }
+    // What the rooms paid to the player through the installed services.
+    const VenuePayments& Payments() const { return player_.Payments(); }
 
     // The venue layout's templates (the map, its rooms and panels) into a
     // world's resource component; false (logged) when the layout is missing
     // or fails its checks.
     static bool RegisterTemplates(Framework::ResourceComponent& resource);
+    static constexpr std::string_view kVisitorSkeletonAsset = "Assets/GameMain/Skeletons/Monster.json";
+    // The visitors' figures (the "Role/Student" rows of the entity table) on
+    // the shared skeleton, once the tables are loaded; false (logged) when the
+    // skeleton file is missing or malformed.
+    static bool RegisterVisitorTemplates(Framework::ResourceComponent& resource,
+                                         const Framework::DataTable<OrvelKit::DREntity>& entities);
 
 private:
     friend std::unique_ptr<VenueInstallation> InstallVenue();

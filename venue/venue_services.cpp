@@ -27,10 +27,29 @@ GameController& Controller() { return GameController::Instance(); }
 // ---- player ----
 
 std::int64_t VenuePlayer::GetItemNum(int costType) const { return Player::Instance().GetItemNum(costType); }
-bool VenuePlayer::AddCoin(int num, bool playEffect) { return Player::Instance().AddCoin(num, playEffect); }
-bool VenuePlayer::AddFame(int num, bool playEffect) { return Player::Instance().AddFame(num, playEffect); }
+void VenuePlayer::Tally(int costType, int num) {
+    if (num <= 0) return;
+    switch (static_cast<CostType>(costType)) {
+    case CostType::Coin: payments_.coins += num; break;
+    case CostType::Jade: payments_.jade += num; break;
+    case CostType::Fame: payments_.fame += num; break;
+    default: break;
+    }
+}
+bool VenuePlayer::AddCoin(int num, bool playEffect) {
+    const bool added = Player::Instance().AddCoin(num, playEffect);
+    if (added) Tally(static_cast<int>(CostType::Coin), num);
+    return added;
+}
+bool VenuePlayer::AddFame(int num, bool playEffect) {
+    const bool added = Player::Instance().AddFame(num, playEffect);
+    if (added) Tally(static_cast<int>(CostType::Fame), num);
+    return added;
+}
 bool VenuePlayer::AddItem(int num, int costType, bool playEffect) {
-    return Player::Instance().AddItem(num, costType, playEffect);
+    const bool added = Player::Instance().AddItem(num, costType, playEffect);
+    if (added) Tally(costType, num);
+    return added;
 }
 bool VenuePlayer::AddOre(int num, bool playSoundEffect) { return Player::Instance().AddOre(num, playSoundEffect); }
 float VenuePlayer::CurrentAdIncomeMultiple() const { return Player::Instance().CurrentAdIncomeMultiple(); }

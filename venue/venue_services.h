@@ -20,8 +20,17 @@
 
 namespace OrvelGame {
 
+// What the rooms added to the player's balances through these services
+// (the positive amounts of the add operations), by resource.
+struct VenuePayments {
+    std::int64_t coins = 0;
+    std::int64_t jade = 0;
+    std::int64_t fame = 0;
+};
+
 class VenuePlayer final : public IPlayer {
 public:
+    const VenuePayments& Payments() const { return payments_; }
     std::int64_t GetItemNum(int costType) const override;
     bool AddCoin(int num, bool playEffect) override;
     bool AddFame(int num, bool playEffect) override;
@@ -30,6 +39,10 @@ public:
     float CurrentAdIncomeMultiple() const override;
     bool IgnoreSceneClick() const override;
     void UpdateMainTask() override;
+
+private:
+    void Tally(int costType, int num);
+    VenuePayments payments_;
 };
 
 class VenueGuide final : public IGuide {

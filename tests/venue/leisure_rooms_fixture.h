@@ -65,7 +65,11 @@ protected:
                 Engine::SceneObject::Create("Chair_BottomR", &o);
             });
         }
-        if (layout) OrvelGame::VenueLayout::RegisterTemplates(resource, std::make_shared<const Engine::SceneLayout>(*layout));
+        // The layout's other templates; the stand-ins above replace its facilities.
+        if (layout)
+            for (const std::string& path : layout->TemplatePaths())
+                if (!resource.HasRegisteredTemplate(path))
+                    resource.RegisterTemplate(path, [l = *layout, path](Engine::SceneObject& root) { l.Build(path, root); });
     }
 
     const OrvelKit::DRBuild& Row(int id) { return *tables.GetDataTable<OrvelKit::DRBuild>()->GetDataRow(id); }

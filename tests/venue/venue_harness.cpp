@@ -241,7 +241,7 @@ Harness::Harness(const Scenario& scenario)
     load(std::type_identity<OrvelKit::DRBuff>{}, "Buff.txt");
     OrvelKit::RegisterEmptyUIFormTemplates(resource, *tables.GetDataTable<OrvelKit::DRUIForm>());
 
-    // The layout, the visitors' figures and empty facilities, seats and coaches.
+    // The layout (with the facilities, seats, decorations and coaches) and the visitors' figures.
     std::string error;
     s.layout = OrvelGame::VenueLayout::Parse(ReadFile("data/Venue/VenueLayout.json"), error);
     EXPECT_TRUE(s.layout) << error;
@@ -263,20 +263,6 @@ Harness::Harness(const Scenario& scenario)
     for (const auto& row : tables.GetDataTable<OrvelKit::DREntity>()->Rows())
         if (row->Path() == "Role/Student") figures.push_back(OrvelKit::AssetUtility::GetEntityAsset(row->Path() + "/" + row->AssetName()));
     OrvelGame::RegisterMonsterTemplates(resource, figures, skeleton);
-    std::set<std::string> props;
-    for (const auto& row : tables.GetDataTable<OrvelKit::DRBuild>()->Rows())
-        if (!row->IntialFacility().empty()) props.insert(row->IntialFacility());
-    for (const auto& row : tables.GetDataTable<OrvelKit::DRDecorate>()->Rows())
-        if (!row->Prefab().empty()) props.insert(row->Prefab());
-    for (const auto& row : tables.GetDataTable<OrvelKit::DRCoach>()->Rows())
-        if (!row->Prefab().empty()) props.insert(row->Prefab());
-    for (const std::string& prop : props) {
-        const std::string name = prop.substr(prop.rfind('/') + 1);
-        resource.RegisterTemplate(OrvelKit::AssetUtility::GetEntityAsset(prop), [name](Engine::SceneObject& o) {
-            o.SetName(name);
-            Engine::SceneObject::Create(OrvelGame::ExerciseRoom::kSecondSeatBase, &o).SetActive(false);
-        });
-    }
 
     // The stand-ins and the entity kinds.
     OrvelGame::RoomServices::Install(&s.player, &s.guide, &s.controller);

@@ -178,3 +178,50 @@ TEST(LoopbackWorld, AMalformedPlayerIsRefusedNamingTheField) {
         EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, c.field)) << c.field;
     }
 }
+
+// The developed venue: every room of the sample tables, each at a level its
+// tables have; every exercise room coached; every line open.
+TEST(LoopbackWorld, TheDevelopedVenueOpensEveryRoomAtLevelsItsTablesHave) {
+    const TableSetLoad load = LoadTableSet(kSource / "data/DataTables", DataTableForm::Text);
+    ASSERT_TRUE(load.Ok());
+    const TableSet& t = load.tables;
+    const auto* build = t.Get<DRBuild>();
+    const auto* coaches = t.Get<DRCoach>();
+    const auto* coachSteps = t.Get<DRCoachUpgrade>();
+    const auto* exercise = t.Get<DRExercise>();
+    const auto* counter = t.Get<DRCounter>();
+    const auto* fitting = t.Get<DRFittingRoom>();
+    ASSERT_TRUE(build && coaches && coachSteps && exercise && counter && fitting);
+
+    const auto world = Loopback::World::Load((kSource / "tools/loopback_server/developed_world.json").string());
+    ASSERT_TRUE(world);
+    const Loopback::PlayerState& p = world->player;
+    std::set<int> ids;
+    for (const auto& b : p.buildings) {
+        ids.insert(b.id);
+        const auto* row = build->GetDataRow(b.id);
+        ASSERT_NE(row, nullptr) << int(b.id);
+        if (row->Type() == 4) {
+            // Middling: above the first level, below the last (60 levels, 6 seat steps, 10 time steps).
+            EXPECT_NE(FindExerciseStep(*exercise, b.id, kTrackLevel, b.level), nullptr) << int(b.id);
+            EXPECT_NE(FindExerciseStep(*exercise, b.id, kTrackSeats, b.holeLevel), nullptr) << int(b.id);
+            EXPECT_NE(FindExerciseStep(*exercise, b.id, kTrackTime, b.timeLevel), nullptr) << int(b.id);
+            EXPECT_EQ(std::make_tuple(b.level, b.holeLevel, b.timeLevel), std::make_tuple(std::int16_t{30}, std::int8_t{3}, std::int8_t{5}))
+                << int(b.id);
+            EXPECT_NE(FindCoachOfRoom(*coaches, b.id), nullptr) << int(b.id);
+        }
+    }
+    EXPECT_EQ(ids.size(), build->Count());
+    for (const auto& c : p.coaches) EXPECT_NE(FindCoachStep(*coachSteps, c.id, c.level), nullptr) << "coach " << int(c.id);
+    std::set<int> lines;
+    for (const auto& i : p.items) {
+        if (i.type == 1) {
+            EXPECT_NE(FindCounterStep(*counter, i.id, i.level), nullptr) << "reception line " << int(i.id);
+        } else if (i.type == 2) {
+            EXPECT_NE(FindFittingStep(*fitting, i.id, i.level), nullptr) << "fitting line " << int(i.id);
+        }
+        lines.insert(i.type * 1000 + i.id);
+    }
+    for (int key : {1001, 1002, 1003, 2001, 2002, 2003}) EXPECT_TRUE(lines.count(key)) << key;
+    EXPECT_GT(p.chapter, 1);
+}
