@@ -257,7 +257,8 @@ TEST(Monster, TrainingPlaysTheRoomsAnimationAndEndsWithWinOrLose) {
 }
 
 TEST(Monster, AShortBathServiceSendsTheBatherBackFromThePoolAtOnce) {
-    Scenario s = Quiet({13});  // leisure subtype 2, index 1; the harness's rooms serve 4 s
+    Scenario s = Quiet({13});  // leisure subtype 2, index 1, as a stand-in serving 4 s
+    s.leisureStandIn = true;
     s.lockedBuildings = {4};
     Harness h(s);
     h.Run(10);

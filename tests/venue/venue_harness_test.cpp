@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,15 +34,54 @@ std::vector<Route> SpawnedRoutes(const Harness& h) {
     return out;
 }
 
-// Each reception and fitting-room service pays DefaultCounterIncome (10) and
-// DefaultFittingRoomIncome (10) coins: a visitor that went on past the desk or
-// the cabin was paid there.
-std::int64_t ExpectedLineCoins(const Harness& h) {
-    std::int64_t coins = 0;
-    for (const VisitorLog& log : h.Logs())
-        for (std::size_t i = 0; i + 1 < log.steps.size(); ++i)
-            if (log.steps[i] == MonsterStep::RecruitSign || log.steps[i] == MonsterStep::ChangingPoint) coins += 10;
-    return coins;
+// The coins one service pays at level 1 of the sample tables, with income rate
+// and advert multiple 1: the reception and the fitting room DefaultCounterIncome
+// and DefaultFittingRoomIncome (10 each); the exams their "Exercise" rows 689
+// and 732 (23, 43); leisure rooms 12 and 16 their seat item at level 1 (items
+// 101 and 1301: 4, 16); the show room its "Show" row 1 (70) with decoration row
+// 2200 (0). Exercise rooms pay no coins per visitor.
+int CoinsFor(const std::string& token) {
+    static const std::map<std::string, int> coins{{"Sign", 10}, {"Fit", 10},     {"Test1", 23}, {"Test2", 43},
+                                                  {"Leisure0", 4}, {"Leisure4", 16}, {"Show", 70}};
+    const auto it = coins.find(token);
+    return it == coins.end() ? 0 : it->second;
+}
+
+// The power a won training adds: the room's "Build" Power (rooms 4 to 11).
+int PowerFor(const std::string& token) {
+    static const std::map<std::string, int> power{{"Ex0", 10}, {"Ex1", 15}, {"Ex2", 20}, {"Ex3", 25},
+                                                  {"Ex4", 30}, {"Ex5", 35}, {"Ex6", 40}, {"Ex7", 45}};
+    const auto it = power.find(token);
+    return it == power.end() ? 0 : it->second;
+}
+
+// Coins, jade and power as served: every service a visitor went on from was
+// paid its coins, an exam passed (power at its start at least the target)
+// one jade, a training its room's power or nothing (lost). A service still
+// running may have paid already: it bounds the sums from above.
+void ExpectPaidAsServed(const Harness& h) {
+    std::int64_t coins = 0, running = 0, jade = 0, passesRunning = 0;
+    for (const VisitorLog& log : h.Logs()) {
+        for (std::size_t i = 0; i < log.route.size(); ++i) {
+            const std::string& t = log.route[i];
+            const bool done = i + 1 < log.route.size();
+            const bool pass = t.starts_with("Test") && log.powers[i] >= log.targetPower;
+            if (done) {
+                coins += CoinsFor(t);
+                jade += pass ? 1 : 0;
+                const int gain = log.powers[i + 1] - log.powers[i];
+                if (t.starts_with("Ex")) EXPECT_TRUE(gain == 0 || gain == PowerFor(t)) << t << " gave " << gain << '\n' << h.LogText();
+                else EXPECT_EQ(gain, 0) << t << '\n' << h.LogText();
+            } else if (!log.left) {
+                running += CoinsFor(t);
+                passesRunning += pass ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GE(h.CoinsPaid(), coins);
+    EXPECT_LE(h.CoinsPaid(), coins + running);
+    EXPECT_GE(h.Paid(2), jade);
+    EXPECT_LE(h.Paid(2), jade + passesRunning);
 }
 
 struct RouteCase {
@@ -79,10 +119,7 @@ TEST_P(VenueRoutes, TheSpawnedVisitorTakesItsRouteAndTheVenueStaysSound) {
     EXPECT_GE(std::count(bubbles.begin(), bubbles.end(), 3) + std::count(bubbles.begin(), bubbles.end(), 4), trainings);
     EXPECT_GE(std::count(bubbles.begin(), bubbles.end(), 5) + std::count(bubbles.begin(), bubbles.end(), 6), exams1);
     ExpectSound(h, 120 * kSecond);
-    const bool exams = std::find(c.scenario.buildings.begin(), c.scenario.buildings.end(), 20) != c.scenario.buildings.end();
-    if (!exams) {
-        EXPECT_EQ(h.CoinsPaid(), ExpectedLineCoins(h));
-    }
+    ExpectPaidAsServed(h);
 }
 
 Scenario Make(std::vector<int> unlock, std::vector<int> lock, std::vector<int> refuse = {}) {
@@ -99,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"ReceptionAndFittingRoomToTheExit", Make({}, {4}), {"Sign", "Fit", "Out"}, {1, 2}, 150 * kSecond},
         RouteCase{"AFullFittingRoomSendsTheVisitorAway", Make({}, {4}, {2}), {"Sign", "Out"}, {1, 9}, 150 * kSecond},
         RouteCase{"AFullExerciseRoomSendsItToLeisure", Make({12}, {}, {4}), {"Sign", "Fit", "Leisure0", "Out"}, {1, 2, 9, 7},
-                  120 * kSecond},
+                  150 * kSecond},
         RouteCase{"ExerciseRoomsInARowThenLeisure", Make({5, 6, 12}, {}), {"Sign", "Fit", "Ex0", "Ex1", "Ex2", "Leisure0", "Out"},
                   {}, 400 * kSecond},
         RouteCase{"AFullLeisureRoomSendsItOnToTheNextOpenOne", Make({12, 16}, {4}, {12}), {"Sign", "Fit", "Leisure4", "Out"},
@@ -122,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(VenueHarness, TwoRunsWithOneSeedGiveTheSameLog) {
     Scenario s = Make({5, 12}, {});
     s.spawnLimit = 6;
-    s.spawnEvery = 4.0;
+    s.recruitLevel = 27;  // Duration 15: one every 4 s
     std::string first, second;
     {
         Harness h(s);
@@ -142,7 +179,7 @@ TEST(VenueHarness, TwoRunsWithOneSeedGiveTheSameLog) {
 TEST(VenueHarness, TheSpeedUpKeepsTheRouteAndTheRealTimeSpawnRate) {
     Scenario plain = Make({5, 12}, {});
     plain.spawnLimit = 3;
-    plain.spawnEvery = 20.0;
+    plain.recruitLevel = 3;  // Duration 3: one every 20 s of game time
     Scenario fast = plain;
     fast.speedUp = true;
     fast.timeScale = 2.0f;
@@ -152,14 +189,15 @@ TEST(VenueHarness, TheSpeedUpKeepsTheRouteAndTheRealTimeSpawnRate) {
         Harness a(plain);
         a.Run(200 * kSecond);
         routesA = SpawnedRoutes(a);
-        timesA = static_cast<RhythmSpawner*>(a.Driver())->Times();
+        timesA = a.SpawnTimes();
     }
     Harness h(fast);
     h.Run(200 * kSecond);
     ASSERT_FALSE(routesA.empty());
     ASSERT_FALSE(SpawnedRoutes(h).empty());
     EXPECT_EQ(SpawnedRoutes(h).front(), routesA.front());
-    EXPECT_EQ(static_cast<RhythmSpawner*>(h.Driver())->Times(), timesA);
+    EXPECT_EQ(h.SpawnTimes(), timesA);
+    ASSERT_EQ(timesA.size(), 3u);
     ExpectSound(h, 120 * kSecond);
 }
 
