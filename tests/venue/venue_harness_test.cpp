@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -202,3 +204,122 @@ TEST(VenueHarness, TheSpeedUpKeepsTheRouteAndTheRealTimeSpawnRate) {
 }
 
 }  // namespace
+
+// The map's recruit place spawns every 60 / Duration / (1 + Speed) s of game
+// time, Speed that of the acceleration in force, looked at once per spawn:
+// one started after the first spawn shortens the wait after the second.
+// While one runs a second is refused. The coin acceleration (row 1, Cost 5)
+// costs 5 minutes of the income rate (0 here) + 100 coins.
+TEST(VenueHarness, TheRecruitPlaceSpawnsAtTheRhythmOfItsLevelAndAcceleration) {
+    using Cost = OrvelGame::_CostType;
+    struct Case {
+        const char* name;
+        std::optional<Cost> accelerate;
+        double gap;  // s
+        int price;   // coins
+    };
+    for (const Case& c : {Case{"Duration6", std::nullopt, 10.0, 0}, Case{"CoinsSpeed1", Cost::Coin, 5.0, 100},
+                          Case{"AdvertSpeedHalf", Cost::Ad, 20.0 / 3.0, 0}}) {
+        SCOPED_TRACE(c.name);
+        Scenario s;  // recruit level 9: Duration 6
+        s.spawnLimit = 3;
+        s.lockedBuildings = {4};
+        Harness h(s);
+        h.Player().balances = {{1, 1000}, {2, 100}};
+        h.RunUntil([&] { return h.SpawnTimes().size() == 1; }, kSecond);
+        ASSERT_NE(h.Recruit(), nullptr);
+        ASSERT_EQ(h.SpawnTimes().size(), 1u);
+        if (c.accelerate) {
+            ASSERT_TRUE(h.Recruit()->StartAccelerate(*c.accelerate));
+            EXPECT_FALSE(h.Recruit()->StartAccelerate(Cost::Diamond));
+            EXPECT_FALSE(h.Recruit()->StartAccelerate(*c.accelerate));
+        }
+        h.Run(static_cast<int>((10.0 + c.gap + 2.0) * kSecond));
+        const std::vector<double> times = h.SpawnTimes();
+        ASSERT_EQ(times.size(), 3u) << h.LogText();
+        EXPECT_NEAR(times[1] - times[0], 10.0, 1.5 / kSecond);
+        EXPECT_NEAR(times[2] - times[1], c.gap, 1.5 / kSecond);
+        if (c.price > 0) {
+            ASSERT_FALSE(h.Player().changes.empty());
+            EXPECT_EQ(h.Player().changes.front(), (VenueTest::FakePlayer::Change{-c.price, 1}));
+        }
+        EXPECT_EQ(h.Paid(2), 0);  // the refused jade acceleration took nothing
+        ExpectSound(h, 120 * kSecond);
+    }
+}
+
+// A visitor restored at the last training room (index 7) with power past its
+// target: no first exam passed, so the second exam; passed, the show room
+// (3 s, "Show" row 1), then leisure. It performs to and fro between the stage
+// spot and its slot: "Show_Walk" to the spot, "Show_Stop" there, flowers, back.
+TEST(VenueHarness, AStrongVisitorPassesTheSecondExamAndPerformsInTheShowRoom) {
+    Scenario s;
+    s.guideStep = 9;  // no room restores its visitors but the leisure room
+    s.spawnLimit = 0;
+    s.buildings = {5, 6, 7, 8, 9, 10, 11, 12, 20, 21, 22};
+    Harness h(s);
+    h.Run(10);
+    OrvelGame::Building* last = h.Map()->ExerciseRoomSlots[7].Get();
+    ASSERT_NE(last, nullptr);
+    ASSERT_FALSE(last->QueuePositions.empty());
+    OrvelGame::Monster* v = h.ShowVisitor(6, false, last->QueuePositions[0]->Position(), 7);
+    ASSERT_NE(v, nullptr);
+    v->AddPower(1000);
+    const int serial = v->SerialId();
+    std::vector<int> showSteps;
+    std::vector<std::string> showAnimations;
+    bool flowers = false;
+    h.RunUntil([&] {
+        const auto it = std::find_if(h.Logs().begin(), h.Logs().end(), [&](const VisitorLog& l) { return l.serial == serial; });
+        if (it != h.Logs().end() && it->left) return true;
+        if (v->Step() == MonsterStep::Showing && v->InShowRoom()) {
+            if (showSteps.empty() || showSteps.back() != v->ShowStep()) showSteps.push_back(v->ShowStep());
+            const std::string anim(v->CurrentAnimation());
+            if (showAnimations.empty() || showAnimations.back() != anim) showAnimations.push_back(anim);
+            flowers = flowers || v->FlowerEffect() != nullptr;
+        }
+        return false;
+    }, 300 * kSecond);
+    const auto log = std::find_if(h.Logs().begin(), h.Logs().end(), [&](const VisitorLog& l) { return l.serial == serial; });
+    ASSERT_NE(log, h.Logs().end());
+    ASSERT_TRUE(log->left) << h.LogText();
+    EXPECT_EQ(log->route, (Route{"Ex7", "Test2", "Show", "Leisure0", "Out"}));
+    ASSERT_GE(showSteps.size(), 3u);
+    EXPECT_EQ(std::vector<int>(showSteps.begin(), showSteps.begin() + 3), (std::vector<int>{1, 2, 3}));
+    ASSERT_GE(showAnimations.size(), 2u);
+    EXPECT_EQ(showAnimations[0], "Show_Walk");
+    EXPECT_EQ(showAnimations[1], "Show_Stop");
+    EXPECT_TRUE(flowers);
+    // Paid: the second exam 43 coins and one jade, the show 70, the leisure room 4.
+    std::vector<int> coins;
+    for (const auto& c : h.Player().changes)
+        if (c.type == 1) coins.push_back(c.num);
+    for (int want : {43, 70, 4}) EXPECT_NE(std::find(coins.begin(), coins.end(), want), coins.end()) << want;
+    EXPECT_EQ(h.Paid(2), 1);
+    const auto bubble8 = std::find_if(h.Bubbles().begin(), h.Bubbles().end(), [&](const BubbleShown& b) {
+        return b.visitorSerial == serial && b.bubbleType == 8;
+    });
+    EXPECT_NE(bubble8, h.Bubbles().end());
+    ExpectSound(h, 120 * kSecond);
+    ExpectPaidAsServed(h);
+}
+
+// The bubbles visitors raise on a route, through the real bubble entity:
+// it shows the frame after it is raised; types 4, 6, 9 and 10 appear the
+// frame after that, the others 4 s of game time after it showed.
+TEST(VenueHarness, VisitorsBubblesAppearAfterTheDelayOfTheirType) {
+    Scenario s;
+    s.spawnLimit = 3;
+    s.buildings = {12, 20};
+    Harness h(s);
+    h.Run(150 * kSecond);
+    std::set<int> types;
+    for (const BubbleShown& b : h.Bubbles()) {
+        if (b.entityId == 0 || b.visibleFrame < 0) continue;  // no content, or hidden before it appeared
+        const bool prompt = b.bubbleType == 4 || b.bubbleType == 6 || b.bubbleType == 9 || b.bubbleType == 10;
+        EXPECT_EQ(b.visibleFrame - b.raisedFrame, prompt ? 2 : 1 + 4 * kSecond) << "type " << b.bubbleType;
+        types.insert(b.bubbleType);
+    }
+    EXPECT_TRUE(types.contains(1) && types.contains(2)) << types.size();
+    EXPECT_TRUE(types.contains(4) || types.contains(6) || types.contains(9)) << types.size();
+}
