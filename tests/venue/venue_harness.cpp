@@ -146,29 +146,21 @@ public:
     bool IsPassConditionTask(int) const override { return false; }
 };
 
-// Hides a visitor that reports arrival in step Out, as the recruit place
-// does, and passes the queue-state events on.
-class ExitKeeper final : public OrvelKit::SubscriberBehaviour {
+// Passes the queue-state events on (the map's recruit place hides the
+// visitors that walk out).
+class QueueStateTap final : public OrvelKit::SubscriberBehaviour {
 public:
-    ExitKeeper() = default;
-    ExitKeeper(const ExitKeeper& other) : OrvelKit::SubscriberBehaviour(other) {}
+    QueueStateTap() = default;
+    QueueStateTap(const QueueStateTap& other) : OrvelKit::SubscriberBehaviour(other) {}
     std::function<void(const OrvelGame::Event::QueueStateChangedArgs&)> onQueueState;
 
 protected:
-    void OnEnable() override {
-        Subscribe<&ExitKeeper::OnReach>(this);
-        Subscribe<&ExitKeeper::OnQueueState>(this);
-    }
+    void OnEnable() override { Subscribe<&QueueStateTap::OnQueueState>(this); }
     void OnDisable() override { UnsubscribeAll(); }
 
 private:
     void OnQueueState(const Framework::AnyRef&, const OrvelGame::Event::QueueStateChangedArgs& e) {
         if (onQueueState) onQueueState(e);
-    }
-    void OnReach(const Framework::AnyRef& sender, const OrvelGame::MonsterReachTargetArgs&) {
-        Monster* m = sender.As<Monster>();
-        if (m != nullptr && m->Available() && m->Step() == OrvelGame::MonsterStep::Out)
-            OrvelGame::GameController::Instance().HideEntity(*m);
     }
 };
 
@@ -229,7 +221,7 @@ Harness::Harness(const Scenario& scenario)
     auto& timers = shell_.AddComponent<OrvelKit::TimerComponent>();
     auto& entities = shell_.AddComponent<Framework::EntityComponent>();
     auto& ui = shell_.AddComponent<Framework::UIComponent>();
-    shell_.AddComponent<ExitKeeper>().onQueueState = [this](const OrvelGame::Event::QueueStateChangedArgs& e) {
+    shell_.AddComponent<QueueStateTap>().onQueueState = [this](const OrvelGame::Event::QueueStateChangedArgs& e) {
         queueStates_.push_back({static_cast<int>(e.Type), e.QueueIndex, e.Num});
     };
     ui.SetUIGroupHelperFactory(OrvelKit::CanvasUIGroupHelper::Factory());

@@ -5,7 +5,7 @@
 // fitting room, exercise and exam rooms, leisure rooms, booth and show room,
 // its recruit place and real bubbles, fixed frames of 1/30 s and one seed.
 // Visitors come from the recruit place at the rhythm of the recruit level, up
-// to a limit; visitors that reach an out point are hidden. Every frame the
+// to a limit; it hides the visitors that walk out. Every frame the
 // harness records each visitor's steps and checks the lines.
 #pragma once
 #include <functional>
