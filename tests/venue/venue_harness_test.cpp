@@ -244,6 +244,8 @@ TEST(VenueHarness, TheRecruitPlaceSpawnsAtTheRhythmOfItsLevelAndAcceleration) {
             EXPECT_EQ(h.Player().changes.front(), (VenueTest::FakePlayer::Change{-c.price, 1}));
         }
         EXPECT_EQ(h.Paid(2), 0);  // the refused jade acceleration took nothing
+        // Every visitor on the scene, restored ones too, is on the recruit place's list; those who left are off it.
+        EXPECT_EQ(static_cast<int>(h.Recruit()->MonsterList().size()), h.Present());
         ExpectSound(h, 120 * kSecond);
     }
 }
