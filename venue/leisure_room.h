@@ -17,6 +17,7 @@
 
 #include "platform/engine/routine.h"
 #include "venue/facility_room.h"
+#include "venue/monster_rooms.h"
 
 namespace OrvelKit {
 class DRItem;
@@ -99,7 +100,7 @@ private:
     Engine::Routine ConstructAnimCo(bool pending);
 };
 
-class LeisureBathRoom final : public LeisureRoom {
+class LeisureBathRoom final : public LeisureRoom, public IBathRoomSpots {
 public:
     static constexpr int kSubtype = 2;
 
@@ -110,9 +111,9 @@ public:
     Engine::Ref<Engine::Transform> EnterU, EnterD;
 
     // The upper entry for place 0 and every odd place, the lower for the other even ones.
-    Engine::Transform* GetPoolEnter(int position) const;
+    Engine::Transform* GetPoolEnter(int position) const override;
     // nullptr past the pools.
-    Engine::Transform* GetPool(int position) const;
+    Engine::Transform* GetPool(int position) const override;
 
 protected:
     void OnCreate() override;

@@ -441,6 +441,8 @@ bool Monster::HasUsableLeisureRoomFrom(int index) const {
 Building* Monster::ShowRoom() const {
     const BuildingMap* map = Map();
     if (map == nullptr) return nullptr;
+    // The show room is part of the map's scene, not one of the rooms it places.
+    if (Building* show = map->Show.Get()) return show;
     for (const auto& room : map->BuildList)
         if (room && room->Data() && room->Data()->Type() == static_cast<int>(BuildType::ShowRoom)) return room.Get();
     return nullptr;

@@ -15,6 +15,7 @@
 
 #include "platform/engine/routine.h"
 #include "venue/facility_room.h"
+#include "venue/monster_rooms.h"
 
 namespace OrvelKit {
 class DRShow;
@@ -25,7 +26,7 @@ namespace OrvelGame {
 
 class LockPanel;
 
-class ShowRoom final : public FacilityRoom {
+class ShowRoom final : public FacilityRoom, public IShowRoomSpots {
 public:
     static constexpr int kBuildType = 7;
 
@@ -50,7 +51,7 @@ public:
 
     LockPanel* GetLockPanel() const;
     // The spot on the stand where the visitor performs; nullptr when the place lacks it.
-    Engine::Transform* GetShowPosition(int serviceIndex) const;
+    Engine::Transform* GetShowPosition(int serviceIndex) const override;
     void InitServiceObjects();
     // The level defaults to the building level; a local upgrade passes the level it reached.
     void UpdateServiceObjects(bool delayAnim, bool byUnlock, std::optional<int> level = std::nullopt);

@@ -10,6 +10,7 @@
 #include "game/game_events.h"
 #include "platform/engine/skeleton_track.h"
 #include "platform/framework/widget_graphic.h"
+#include "venue/leisure_room.h"
 #include "venue_harness.h"
 
 namespace {
@@ -257,7 +258,8 @@ TEST(Monster, TrainingPlaysTheRoomsAnimationAndEndsWithWinOrLose) {
 }
 
 TEST(Monster, AShortBathServiceSendsTheBatherBackFromThePoolAtOnce) {
-    Scenario s = Quiet({13});  // leisure subtype 2, index 1; the harness's rooms serve 4 s
+    Scenario s = Quiet({13});  // leisure subtype 2, index 1, as a stand-in serving 4 s
+    s.leisureStandIn = true;
     s.lockedBuildings = {4};
     Harness h(s);
     h.Run(10);
@@ -280,6 +282,29 @@ TEST(Monster, AShortBathServiceSendsTheBatherBackFromThePoolAtOnce) {
     EXPECT_FALSE(v->InBathRoom());
     EXPECT_EQ(v->LeisureRoomIndex(), 2);
     EXPECT_EQ(BubbleCount(h, 7), 1);
+}
+
+// The real bath room (13: 8 s at time level 1, one seat): the bather walks
+// through its upper pool entry to its slot's pool spot, and the visit pays the
+// seat item's Income at level 1 (item 401: 7 coins).
+TEST(Monster, TheBathRoomsPoolEntryAndPoolSpotTakeTheBather) {
+    Scenario s = Quiet({13});
+    s.lockedBuildings = {4};
+    Harness h(s);
+    h.Run(10);
+    Monster* v = h.ShowVisitor(1);
+    ASSERT_NE(v, nullptr);
+    ASSERT_LT(h.RunUntil([v] { return v->InBathRoom() && v->BathRoomStep() == 2; }, 150 * kSecond), 150 * kSecond) << h.LogText();
+    auto* bath = dynamic_cast<OrvelGame::LeisureBathRoom*>(h.Map()->LeisureRoomSlots[1].Get());
+    ASSERT_NE(bath, nullptr);
+    ASSERT_FALSE(bath->Pools.empty());
+    const Engine::Vector3 at = v->GetTransform().Position(), pool = bath->Pools[0]->Position();
+    EXPECT_NEAR(at.x, pool.x, 0.1f);
+    EXPECT_NEAR(at.z, pool.z, 0.1f);
+    const std::int64_t before = h.CoinsPaid();
+    ASSERT_LT(h.RunUntil([v] { return v->Step() != OrvelGame::MonsterStep::Leisure; }, 10 * kSecond), 10 * kSecond);
+    EXPECT_EQ(h.CoinsPaid() - before, 7);
+    EXPECT_FALSE(v->InBathRoom());
 }
 
 TEST(Monster, JoiningAndLeavingTheLinesRaisesTheQueueStates) {

@@ -11,6 +11,8 @@
 #include "game/game_events.h"
 #include "game/monster_data.h"
 #include "game/player.h"
+#include "game/data_node_paths.h"
+#include "platform/engine/tween.h"
 #include "kit/asset_utility.h"
 #include "kit/game_instance.h"
 #include "kit/subscriptions.h"
@@ -21,7 +23,10 @@
 #include "platform/framework/widget_graphic.h"
 #include "protocol/messages.h"
 #include "tools/loopback_server/loopback_world.h"
+#include "venue/bubble.h"
+#include "venue/bubble_templates.h"
 #include "venue/counter.h"
+#include "venue/leisure_room.h"
 #include "venue/changing_area.h"
 #include "venue/exercise_room.h"
 #include "venue/monster_assets.h"
@@ -35,13 +40,6 @@ namespace VenueHarness {
 namespace M = Network::Messages;
 using OrvelGame::Building;
 using OrvelGame::Monster;
-
-void RhythmSpawner::Update(double now) {
-    if (static_cast<int>(times_.size()) >= limit_ || now + 1e-9 < next_) return;
-    times_.push_back(now);
-    next_ += interval_;
-    OrvelGame::GameController::Instance().ShowMonster(1, false, Engine::Vector3(0.0f), 0);
-}
 
 namespace {
 
@@ -60,8 +58,8 @@ std::string RouteToken(const Monster& m) {
     }
 }
 
-// The leisure rooms' stand-in until their classes land: serves a visitor in
-// step Leisure for a fixed time at its slot and pays nothing. As a bath room
+// A leisure room that serves a visitor in step Leisure for a fixed time at
+// its slot and pays nothing, for scenarios timing the bath sequence. As a bath room
 // its pool entry and pool spot of a slot are the slot's own anchor.
 class LeisureStandIn final : public Building, public OrvelGame::IBathRoomSpots {
 public:
@@ -148,30 +146,40 @@ public:
     bool IsPassConditionTask(int) const override { return false; }
 };
 
-// Hides a visitor that reports arrival in step Out, as the recruit place
-// does, and passes the queue-state events on.
-class ExitKeeper final : public OrvelKit::SubscriberBehaviour {
+// Passes the queue-state events on (the map's recruit place hides the
+// visitors that walk out).
+class QueueStateTap final : public OrvelKit::SubscriberBehaviour {
 public:
-    ExitKeeper() = default;
-    ExitKeeper(const ExitKeeper& other) : OrvelKit::SubscriberBehaviour(other) {}
+    QueueStateTap() = default;
+    QueueStateTap(const QueueStateTap& other) : OrvelKit::SubscriberBehaviour(other) {}
     std::function<void(const OrvelGame::Event::QueueStateChangedArgs&)> onQueueState;
 
 protected:
-    void OnEnable() override {
-        Subscribe<&ExitKeeper::OnReach>(this);
-        Subscribe<&ExitKeeper::OnQueueState>(this);
-    }
+    void OnEnable() override { Subscribe<&QueueStateTap::OnQueueState>(this); }
     void OnDisable() override { UnsubscribeAll(); }
 
 private:
     void OnQueueState(const Framework::AnyRef&, const OrvelGame::Event::QueueStateChangedArgs& e) {
         if (onQueueState) onQueueState(e);
     }
-    void OnReach(const Framework::AnyRef& sender, const OrvelGame::MonsterReachTargetArgs&) {
-        Monster* m = sender.As<Monster>();
-        if (m != nullptr && m->Available() && m->Step() == OrvelGame::MonsterStep::Out)
-            OrvelGame::GameController::Instance().HideEntity(*m);
+};
+
+// The recruit place's gates: the game is ready once its map is shown (as the
+// controller's launch task has it), and the tutorial lets a visitor come
+// while fewer than the scenario's limit have been let in.
+class HarnessRecruitGame final : public OrvelGame::IRecruitGame {
+public:
+    int limit = 0;
+    mutable int let = 0;
+    bool adSpeedUp = false;
+    bool ControllerReady() const override { return OrvelGame::GameController::Instance().BuildingMap() != nullptr; }
+    bool GuideLetsVisitorsCome() const override {
+        if (let >= limit) return false;
+        ++let;  // asked once right before each spawn
+        return true;
     }
+    bool AdTrainingSpeedUpActive() const override { return adSpeedUp; }
+    double TotalIncomeRatePerSecond() const override { return 0.0; }
 };
 
 std::string ReadFile(const std::string& relative) {
@@ -180,6 +188,7 @@ std::string ReadFile(const std::string& relative) {
 }
 
 constexpr std::int64_t kServerTime = 1'700'000'000;  // s since 1970
+constexpr std::int64_t kWallStartMs = kServerTime * 1000;  // ms since 1970, UTC
 
 }  // namespace
 
@@ -193,6 +202,10 @@ struct HarnessServices {
     OrvelGame::SceneEntityKinds kinds;
     std::optional<Engine::SceneLayout> layout;
     std::vector<int> refusing;
+    HarnessRecruitGame recruitGame;
+    Engine::ManualWallClock wall{kWallStartMs};
+    Engine::TweenEngine tweens;
+    std::optional<OrvelGame::BubbleTemplates> bubbleTemplates;
 };
 
 Harness::Harness(const Scenario& scenario)
@@ -208,7 +221,7 @@ Harness::Harness(const Scenario& scenario)
     auto& timers = shell_.AddComponent<OrvelKit::TimerComponent>();
     auto& entities = shell_.AddComponent<Framework::EntityComponent>();
     auto& ui = shell_.AddComponent<Framework::UIComponent>();
-    shell_.AddComponent<ExitKeeper>().onQueueState = [this](const OrvelGame::Event::QueueStateChangedArgs& e) {
+    shell_.AddComponent<QueueStateTap>().onQueueState = [this](const OrvelGame::Event::QueueStateChangedArgs& e) {
         queueStates_.push_back({static_cast<int>(e.Type), e.QueueIndex, e.Num});
     };
     ui.SetUIGroupHelperFactory(OrvelKit::CanvasUIGroupHelper::Factory());
@@ -239,6 +252,14 @@ Harness::Harness(const Scenario& scenario)
     load(std::type_identity<OrvelKit::DRTest>{}, "Test.txt");
     load(std::type_identity<OrvelKit::DRLevel>{}, "Level.txt");
     load(std::type_identity<OrvelKit::DRBuff>{}, "Buff.txt");
+    load(std::type_identity<OrvelKit::DRLeisure>{}, "Leisure.txt");
+    load(std::type_identity<OrvelKit::DRItem>{}, "Item.txt");
+    load(std::type_identity<OrvelKit::DRIdle>{}, "Idle.txt");
+    load(std::type_identity<OrvelKit::DRShow>{}, "Show.txt");
+    load(std::type_identity<OrvelKit::DRShowDecorate>{}, "ShowDecorate.txt");
+    load(std::type_identity<OrvelKit::DRBubble>{}, "Bubble.txt");
+    load(std::type_identity<OrvelKit::DRRecruit>{}, "Recruit.txt");
+    load(std::type_identity<OrvelKit::DRRecruitAccelerate>{}, "RecruitAccelerate.txt");
     OrvelKit::RegisterEmptyUIFormTemplates(resource, *tables.GetDataTable<OrvelKit::DRUIForm>());
 
     // The layout (with the facilities, seats, decorations and coaches) and the visitors' figures.
@@ -263,6 +284,11 @@ Harness::Harness(const Scenario& scenario)
     for (const auto& row : tables.GetDataTable<OrvelKit::DREntity>()->Rows())
         if (row->Path() == "Role/Student") figures.push_back(OrvelKit::AssetUtility::GetEntityAsset(row->Path() + "/" + row->AssetName()));
     OrvelGame::RegisterMonsterTemplates(resource, figures, skeleton);
+    // The bubbles of the sample assets, their tweens run every frame.
+    world.AddModule(s.tweens, 0);
+    s.bubbleTemplates = OrvelGame::BubbleTemplates::Parse(ReadFile("data/Venue/Bubbles.json"), error);
+    EXPECT_TRUE(s.bubbleTemplates) << error;
+    if (s.bubbleTemplates) s.bubbleTemplates->Register(resource, s.tweens);
 
     // The stand-ins and the entity kinds.
     OrvelGame::RoomServices::Install(&s.player, &s.guide, &s.controller);
@@ -271,15 +297,24 @@ Harness::Harness(const Scenario& scenario)
     s.guide.step = scenario.guideStep;
     s.kinds.Map = Framework::EntityLogicType::Of<OrvelGame::BuildingMap>();
     s.kinds.Monster = Monster::LogicType();
+    s.kinds.Bubble = OrvelGame::BubbleLogicType();
     s.kinds.CreateBubbleData = [this](Engine::SceneObject& follow, OrvelGame::Constant::BubbleType type, OrvelGame::BuildType build) {
         const Monster* m = follow.GetComponent<Monster>();
-        bubbles_.push_back({static_cast<int>(type), static_cast<int>(build), m ? m->Step() : MonsterStep::Born});
-        return static_cast<OrvelKit::EntityData*>(nullptr);
+        OrvelKit::EntityData* data = OrvelGame::CreateBubbleData(follow, type, build);
+        bubbles_.push_back({static_cast<int>(type), static_cast<int>(build), m ? m->Step() : MonsterStep::Born, m ? m->SerialId() : 0,
+                            data ? data->EntityId : 0, frame_, -1});
+        return data;
     };
     OrvelGame::SceneServices::Install(&s.kinds, nullptr, nullptr);
     OrvelGame::RoomRegistry::Register(4, [](Engine::SceneObject& o) -> Building& { return o.AddComponent<OrvelGame::ExerciseRoom>(); });
     OrvelGame::RoomRegistry::Register(6, [](Engine::SceneObject& o) -> Building& { return o.AddComponent<OrvelGame::TestRoom>(); });
-    OrvelGame::RoomRegistry::Register(5, [](Engine::SceneObject& o) -> Building& { return o.AddComponent<LeisureStandIn>(); });
+    OrvelGame::RegisterLeisureRooms();
+    if (scenario.leisureStandIn)
+        OrvelGame::RoomRegistry::Register(5, [](Engine::SceneObject& o) -> Building& { return o.AddComponent<LeisureStandIn>(); });
+    s.recruitGame.limit = scenario.spawnLimit;
+    s.recruitGame.adSpeedUp = scenario.speedUp;
+    OrvelGame::IRecruitGame::Install(&s.recruitGame);
+    Engine::WallClock::Install(&s.wall);
     s.refusing = scenario.refusingRooms;
 
     // Tuning values (the sample parameter table leaves them out).
@@ -300,21 +335,22 @@ Harness::Harness(const Scenario& scenario)
     controller.RefreshUnlockedMonsterCount();
     if (scenario.speedUp) OrvelGame::Player::Instance().SetAdTranningSpeedUpActived(true);
     Engine::Time::SetTimeScale(scenario.timeScale);
-    controller.ShowMap(1);
-    driver_ = std::make_unique<RhythmSpawner>(scenario.spawnEvery, scenario.spawnLimit);
     started_ = Engine::Time::UnscaledNow();
+    controller.ShowMap(1);
 }
 
 Harness::~Harness() {
     OrvelGame::Player::Instance().SetAdTranningSpeedUpActived(false);
     Engine::Time::SetTimeScale(1.0f);
-    for (int type : {4, 5, 6}) OrvelGame::RoomRegistry::Unregister(type);
+    for (int type : {4, 5, 6, 7, 8}) OrvelGame::RoomRegistry::Unregister(type);
     OrvelGame::GameController::Instance().ClearBuildingMap();
     OrvelGame::RoomServices::Uninstall();
     OrvelGame::AccountServices::Uninstall();
     OrvelGame::StateSources::Uninstall();
     OrvelGame::SceneServices::Uninstall();
     OrvelGame::DRBuff2::Reset();
+    OrvelGame::IRecruitGame::Install(nullptr);
+    Engine::WallClock::Install(nullptr);
     Engine::Application::Reset();
 }
 
@@ -333,6 +369,22 @@ void Harness::Replay(const Scenario& scenario) {
         for (const auto& [line, level] : levels)
             p.items.push_back({static_cast<std::int8_t>(type), static_cast<std::int8_t>(line), static_cast<std::int8_t>(level)});
     };
+    for (Loopback::Building& b : p.buildings)
+        if (b.id == OrvelGame::RecruitPlace::kManagementType) b.level = static_cast<std::int16_t>(scenario.recruitLevel);
+    // Each leisure room opened has its seat (the item of Type 5) at level 1;
+    // each room's island is open.
+    std::set<int> islands;
+    if (const auto* items = OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRItem>())
+        for (const auto& row : items->Rows())
+            if (row->Type() == 5 && row->Lv() == 1 &&
+                std::find(scenario.buildings.begin(), scenario.buildings.end(), row->Room()) != scenario.buildings.end())
+                p.items.push_back({0, static_cast<std::int8_t>(row->ItemID()), 1});
+    if (const auto* builds = OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRBuild>())
+        for (const Loopback::Building& b : p.buildings)
+            if (const OrvelKit::DRBuild* row = builds->GetDataRow(b.id); row && row->Island() != 0) islands.insert(row->Island());
+    for (int island : islands)
+        if (auto path = OrvelGame::DataNodePath::Island::Path(island))
+            OrvelKit::GameInstance::DataNode()->SetData<Framework::VarBoolean>(*path, true);
     lines(1, scenario.receptionLines);
     lines(2, scenario.fittingLines);
     p.guide = static_cast<std::int16_t>(scenario.guideStep);
@@ -395,9 +447,22 @@ std::vector<Monster*> Harness::Visitors() const {
     return out;
 }
 
+OrvelGame::RecruitPlace* Harness::Recruit() const {
+    OrvelGame::BuildingMap* map = Map();
+    Engine::SceneObject* place = map ? map->Owner().Find("RecruitPlace") : nullptr;
+    return place ? place->GetComponent<OrvelGame::RecruitPlace>() : nullptr;
+}
+
+std::vector<double> Harness::SpawnTimes() const {
+    std::vector<double> out;
+    for (const VisitorLog& log : logs_)
+        if (log.birthMode == 1) out.push_back(log.shownAt);
+    return out;
+}
+
 void Harness::Run(int frames) {
     for (int i = 0; i < frames; ++i) {
-        if (driver_ && Map() != nullptr) driver_->Update(Engine::Time::UnscaledNow() - started_);
+        ++frame_;
         world.RunFrame();
         Record();
         Check();
@@ -425,15 +490,28 @@ void Harness::Record() {
         auto it = logBySerial_.find(serial);
         if (it == logBySerial_.end()) {
             logBySerial_[serial] = logs_.size();
-            logs_.push_back({serial, m->BirthMode(), {m->Step()}, {}, false, 0});
-            if (std::string t = RouteToken(*m); !t.empty()) logs_.back().route.push_back(t);
+            VisitorLog& log = logs_.emplace_back();
+            log.serial = serial;
+            log.birthMode = m->BirthMode();
+            log.steps = {m->Step()};
+            log.power = m->Power();
+            log.targetPower = m->TargetPower();
+            log.shownAt = Engine::Time::UnscaledNow() - started_;
+            if (std::string t = RouteToken(*m); !t.empty()) {
+                log.route.push_back(t);
+                log.powers.push_back(m->Power());
+            }
             stepFrames_[serial] = 0;
             continue;
         }
         VisitorLog& log = logs_[it->second];
+        log.power = m->Power();
         if (log.steps.back() != m->Step()) {
             log.steps.push_back(m->Step());
-            if (std::string t = RouteToken(*m); !t.empty() && (log.route.empty() || log.route.back() != t)) log.route.push_back(t);
+            if (std::string t = RouteToken(*m); !t.empty() && (log.route.empty() || log.route.back() != t)) {
+                log.route.push_back(t);
+                log.powers.push_back(m->Power());
+            }
             stepFrames_[serial] = 0;
         } else {
             log.longestStepFrames = std::max(log.longestStepFrames, ++stepFrames_[serial]);
@@ -445,6 +523,13 @@ void Harness::Record() {
             if (!log.left) faults_.push_back("visitor " + std::to_string(log.serial) + " vanished outside the out step");
             stepFrames_.erase(log.serial);
         }
+    // The bubbles shown: the first frame each is seen at full size.
+    for (BubbleShown& b : bubbles_) {
+        if (b.visibleFrame >= 0 || b.entityId == 0) continue;
+        Framework::EntityComponent* entities = OrvelKit::GameInstance::Entity();
+        const auto* bubble = entities ? entities->GetEntity<OrvelGame::Bubble>(b.entityId) : nullptr;
+        if (bubble != nullptr && bubble->GetTransform().LocalScale().x > 0.0f) b.visibleFrame = frame_;
+    }
 }
 
 std::vector<Building*> Harness::Rooms() const {
@@ -480,10 +565,12 @@ int Harness::Left() const {
     return static_cast<int>(std::count_if(logs_.begin(), logs_.end(), [](const VisitorLog& l) { return l.left; }));
 }
 
-std::int64_t Harness::CoinsPaid() const {
+std::int64_t Harness::CoinsPaid() const { return Paid(1); }
+
+std::int64_t Harness::Paid(int itemType) const {
     std::int64_t sum = 0;
     for (const auto& c : services_->player.changes)
-        if (c.type == 1) sum += c.num;
+        if (c.type == itemType) sum += c.num;
     return sum;
 }
 
@@ -511,6 +598,7 @@ std::vector<std::string> Harness::Errors() const {
 namespace VenueHarness {
 
 VenueTest::FakePlayerInfo& Harness::PlayerInfo() { return services_->playerInfo; }
+VenueTest::FakePlayer& Harness::Player() { return services_->player; }
 
 OrvelGame::Monster* Harness::ShowVisitor(int birthMode, bool ad, Engine::Vector3 at, int roomIndex) {
     std::set<int> before;
@@ -518,7 +606,7 @@ OrvelGame::Monster* Harness::ShowVisitor(int birthMode, bool ad, Engine::Vector3
     OrvelGame::GameController::Instance().ShowMonster(birthMode, ad, at, roomIndex);
     Run(1);
     for (Monster* m : Visitors())
-        if (!before.contains(m->SerialId())) return m;
+        if (!before.contains(m->SerialId()) && m->BirthMode() == birthMode) return m;
     return nullptr;
 }
 

@@ -2,10 +2,10 @@
 // state of the loopback server's world replayed through the game
 // controller's mirror (tutorial step 11, so the rooms restore their
 // visitors), the venue map shown as an entity with its real reception,
-// fitting room, exercise and exam rooms (leisure and show rooms are stand-ins
-// here), fixed frames of 1/30 s and one seed. Visitors come through
-// GameController::ShowMonster from a replaceable spawn driver; visitors that
-// reach an out point are hidden as the recruit place does. Every frame the
+// fitting room, exercise and exam rooms, leisure rooms, booth and show room,
+// its recruit place and real bubbles, fixed frames of 1/30 s and one seed.
+// Visitors come from the recruit place at the rhythm of the recruit level, up
+// to a limit; it hides the visitors that walk out. Every frame the
 // harness records each visitor's steps and checks the lines.
 #pragma once
 #include <functional>
@@ -19,38 +19,20 @@
 #include "room_fixture.h"
 #include "venue/building_map.h"
 #include "venue/monster.h"
+#include "venue/recruit_place.h"
 
 namespace VenueHarness {
 
 using OrvelGame::MonsterStep;
 
-// Shows visitors on a rhythm; the recruit place's spawn routine can replace it.
-class SpawnDriver {
-public:
-    virtual ~SpawnDriver() = default;
-    // Called once per frame before the frame runs; now is unscaled seconds since the harness started.
-    virtual void Update(double now) = 0;
-};
-
-// One visitor of birth mode 1 every interval seconds of unscaled time, up to limit.
-class RhythmSpawner final : public SpawnDriver {
-public:
-    RhythmSpawner(double interval, int limit) : interval_(interval), limit_(limit) {}
-    void Update(double now) override;
-    const std::vector<double>& Times() const { return times_; }
-
-private:
-    double interval_;
-    int limit_;
-    double next_ = 0.0;
-    std::vector<double> times_;
-};
-
 struct BubbleShown {
     int bubbleType = 0;
     int buildType = 0;
     MonsterStep step = MonsterStep::Born;  // of the visitor it followed
-    friend bool operator==(const BubbleShown&, const BubbleShown&) = default;
+    int visitorSerial = 0;                  // of the visitor it followed, 0 for none
+    int entityId = 0;                       // the bubble entity's id, 0 when nothing was shown
+    int raisedFrame = 0;                    // the harness frame that raised it
+    int visibleFrame = -1;                  // the first frame it was seen at full size, -1 before
 };
 
 struct QueueState {
@@ -68,8 +50,12 @@ struct VisitorLog {
     // The services reached, in order: "Sign", "Fit", "Ex<i>", "Test1", "Test2",
     // "Leisure<i>", "Show" (i the room's index in the map's array), and "Out".
     std::vector<std::string> route;
+    std::vector<int> powers;  // the visitor's power when each route entry started
+    int power = 0;            // its power when last seen
+    int targetPower = 0;
     bool left = false;  // hidden at an out point
     int longestStepFrames = 0;
+    double shownAt = 0.0;  // s, unscaled, since the harness started
 };
 
 struct Scenario {
@@ -79,8 +65,10 @@ struct Scenario {
     std::map<int, int> receptionLines;    // line (from 1) -> level, replacing the world's
     std::map<int, int> fittingLines;
     std::uint32_t seed = 7;
-    double spawnEvery = 10.0;  // s, unscaled
-    int spawnLimit = 1;
+    // The recruit place's level (building 3): level 9 has Duration 6, a visitor every 10 s of game time.
+    int recruitLevel = 9;
+    int spawnLimit = 1;  // visitors the recruit place may spawn
+    bool leisureStandIn = false;  // leisure rooms serve 4 s and pay nothing instead of the real ones
     float timeScale = 1.0f;   // the training speed-up's scale
     bool speedUp = false;     // the advert speed-up is on
     int guideStep = 11;
@@ -97,8 +85,10 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    void SetSpawnDriver(std::unique_ptr<SpawnDriver> driver) { driver_ = std::move(driver); }
-    SpawnDriver* Driver() const { return driver_.get(); }
+    OrvelGame::RecruitPlace* Recruit() const;
+    // When each visitor of birth mode 1 appeared: s, unscaled, since the harness started.
+    std::vector<double> SpawnTimes() const;
+    int Frame() const { return frame_; }
     void Run(int frames);
     // Runs until done() holds or limit frames have run; the frames run.
     int RunUntil(const std::function<bool()>& done, int limit);
@@ -114,6 +104,7 @@ public:
     int Left() const;
     int Present() const { return static_cast<int>(Visitors().size()); }
     std::int64_t CoinsPaid() const;
+    std::int64_t Paid(int itemType) const;  // the sum of the player's changes of that item (1 coins, 2 jade)
     // Problems seen by the per-frame checks (a visitor in two lines or
     // places, a line longer than its room's Queue), one line each.
     const std::vector<std::string>& Faults() const { return faults_; }
@@ -121,8 +112,9 @@ public:
     std::string LogText() const;
     std::vector<std::string> Errors() const;  // the error lines logged so far
     VenueTest::FakePlayerInfo& PlayerInfo();
+    VenueTest::FakePlayer& Player();
     // Shows one visitor through the game controller and runs the frame that
-    // shows it; nullptr when none appeared.
+    // shows it; nullptr when none of that birth mode appeared.
     OrvelGame::Monster* ShowVisitor(int birthMode, bool ad = false, Engine::Vector3 at = Engine::Vector3(0.0f), int roomIndex = 0);
 
     Engine::World world;
@@ -135,7 +127,6 @@ private:
     Engine::ManualClock& clock_;
     Engine::SceneObject& shell_;
     std::unique_ptr<struct HarnessServices> services_;
-    std::unique_ptr<SpawnDriver> driver_;
     std::vector<VisitorLog> logs_;
     std::map<int, std::size_t> logBySerial_;
     std::map<int, int> stepFrames_;  // serial -> frames in the current step
@@ -143,6 +134,7 @@ private:
     std::vector<QueueState> queueStates_;
     std::vector<std::string> faults_;
     double started_ = 0.0;
+    int frame_ = 0;
     int mapId_ = 0;
 };
 
