@@ -40,6 +40,7 @@ void RegisterVenueComponents() {
     FormTemplateLoader::RegisterComponent("NewLockForm", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<NewLockForm>(); });
     RegisterRoomFormComponents();
     RegisterExamAndLineFormComponents();
+    RegisterBuildAndRecruitFormComponents();
     RegisterMonsterComponents();
 }
 

@@ -32,5 +32,6 @@ void RegisterVenueComponents();
 // Those of the exercise-room form and its popups (part of the above).
 void RegisterRoomFormComponents();
 void RegisterExamAndLineFormComponents();
+void RegisterBuildAndRecruitFormComponents();
 
 }  // namespace OrvelUI
