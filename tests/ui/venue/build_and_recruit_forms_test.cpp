@@ -308,21 +308,26 @@ TEST_F(BuildAndRecruitFormsTest, ARunningAccelerationShowsItsBonusAndTimeAndEnds
     EXPECT_FALSE(W(root, "m_TxtBuff").ActiveSelf());
 }
 
-TEST_F(BuildAndRecruitFormsTest, StartingTakesThePriceOnlyWhenItCanBePaid) {
+TEST_F(BuildAndRecruitFormsTest, StartingTakesTheShownPriceOnlyWhenItCanBePaid) {
+    // A coin factor of 2.5 minutes of income: 1 x 60 x 2.5 + 100 = 250, the factor not truncated first.
+    tables.DestroyDataTable<OrvelKit::DRRecruitAccelerate>();
+    LoadTable<OrvelKit::DRRecruitAccelerate>("\t1\t1\t2.5\t300\t0.2\n\t2\t2\t30\t300\t0.5\n\t3\t3\t0\t600\t0.3\n");
     SetBuilding(3, 2, 1, 1);
     PlaceRecruitPlace();
     RecruitForm* form = OpenForm<RecruitForm>(10);
     ASSERT_NE(form, nullptr);
-    player.balances[1] = 219;  // one short of 220
+    EXPECT_EQ(TextOf(form->Owner(), "m_TxtSpeedUp").GetText(), "250");
+    player.balances[1] = 249;
     ASSERT_TRUE(Click(form->Owner(), "m_BtnStartAcceleration"));
     EXPECT_EQ(controller.coinTips, 1);
     EXPECT_FALSE(Started(_CostType::Coin));
     EXPECT_TRUE(player.changes.empty());
+    EXPECT_FALSE(ProgressPanel(*form).ActiveSelf());
 
-    player.balances[1] = 220;
+    player.balances[1] = 250;
     ASSERT_TRUE(Click(form->Owner(), "m_BtnStartAcceleration"));
     EXPECT_TRUE(Started(_CostType::Coin));
-    EXPECT_EQ(player.changes, (std::vector<VenueTest::FakePlayer::Change>{{-220, 1}}));
+    EXPECT_EQ(player.changes, (std::vector<VenueTest::FakePlayer::Change>{{-250, 1}}));
     EXPECT_TRUE(ProgressPanel(*form).ActiveSelf());
     EXPECT_FALSE(W(form->Owner(), "m_BtnStartAcceleration").ActiveSelf());
     EXPECT_EQ(Param(TextOf(form->Owner(), "m_TxtCount")), "4") << "4 x 1.2 = 4.8, truncated";
