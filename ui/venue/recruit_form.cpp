@@ -287,7 +287,7 @@ void RecruitForm::FreshAccelerationUI() {
         }
         m_TxtEffectName->SetTerm("RecuritAccelerate_Last");
         m_TxtEffectDes->SetTerm("Inforce");
-        OnUpdate(0.0f, 0.0f);  // the remaining time at once, not a frame later
+        FreshRemainingTime();  // at once, not a frame later
         return;
     }
     if (panel && panel->ActiveSelf()) {
@@ -336,16 +336,20 @@ void RecruitForm::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     if (InAcceleration()) {
         for (ItemCardRecruit* card : {m_ItemCardRecruit_1.Get(), m_ItemCardRecruit_2.Get(), m_ItemCardRecruit_3.Get()})
             card->OnUpdate(elapseSeconds, realElapseSeconds);
-        const ItemCardRecruit* running = RunningCard();
-        const double remain = running ? running->RemainSeconds : 0.0;  // s
-        m_TxtEffectValue->SetTerm("RecuritAccelerate_Time");
-        m_TxtEffectValue->SetParameter("String", Format::FormatSeconds(static_cast<int>(remain)));
-        m_Fill->SetFillAmount(running && running->Duration > 0.0f ? static_cast<float>(remain / running->Duration) : 0.0f);
+        FreshRemainingTime();
         m_NeedFreshUIAfterAcceleration = true;
     } else if (m_NeedFreshUIAfterAcceleration) {
         m_NeedFreshUIAfterAcceleration = false;
         FreshAccelerationUI();
     }
+}
+
+void RecruitForm::FreshRemainingTime() {
+    const ItemCardRecruit* running = RunningCard();
+    const double remain = running ? running->RemainSeconds : 0.0;  // s
+    m_TxtEffectValue->SetTerm("RecuritAccelerate_Time");
+    m_TxtEffectValue->SetParameter("String", Format::FormatSeconds(static_cast<int>(remain)));
+    m_Fill->SetFillAmount(running && running->Duration > 0.0f ? static_cast<float>(remain / running->Duration) : 0.0f);
 }
 
 void RecruitForm::OnBtnStartAccelerationClick() {

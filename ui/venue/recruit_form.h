@@ -115,6 +115,7 @@ private:
     void FreshLevelUI(bool upgrade);
     void FreshAccelerationUI();
     void FreshCount();
+    void FreshRemainingTime();
     void StartAcceleration();
     // The first running card in the order coin, jade, advert, or nullptr.
     ItemCardRecruit* RunningCard() const;
