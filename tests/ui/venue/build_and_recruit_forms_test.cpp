@@ -218,6 +218,17 @@ TEST_F(BuildAndRecruitFormsTest, BuyingALockedRoomPaysClosesTheListAndAsksForThe
     EXPECT_EQ(pending.count, 1);
 }
 
+TEST_F(BuildAndRecruitFormsTest, TheHeaderShowsTheVenuesIncomePerMinuteAndItsVisitors) {
+    PlaceLeisure(0, 30, 3, 2.5);
+    PlaceLeisure(1, 31, 1, 1.0);
+    PlaceRecruitPlace();
+    BuildForm* form = OpenForm<BuildForm>(9);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(Param(TextOf(form->Owner(), "m_TxtTotalIncome"), "String"), "210");  // (2.5 + 1) coins/s x 60
+    EXPECT_EQ(TextOf(form->Owner(), "m_TxtNumFrame").GetText(), "0");
+    EXPECT_EQ(TextOf(form->Owner(), "m_TxtQueueFrame").GetText(), "0");
+}
+
 // ---- the recruiting form
 
 TEST_F(BuildAndRecruitFormsTest, TheCardsPriceTheirAccelerationAndTheLevelBlockShowsTheLevel) {
@@ -383,6 +394,22 @@ TEST_F(BuildAndRecruitFormsTest, LevelUpGoesToTheServerAndTheFormRedrawsOnItsRep
     EXPECT_EQ(Param(TextOf(root, "m_TxtCount")), "6");
     form->OnBtnUpgradeLevelClick();
     EXPECT_EQ(controller.operations.size(), 1u) << "nothing above the top";
+}
+
+TEST_F(BuildAndRecruitFormsTest, AMissingNextLevelRowIsLoggedAndTheLevelUpIsWithheld) {
+    tables.DestroyDataTable<OrvelKit::DRRecruit>();
+    LoadTable<OrvelKit::DRRecruit>("\t1\t2\t1\t0\n\t2\t4\t1\t300\n\t4\t8\t2\t50\n");  // no level 3
+    SetBuilding(3, 2, 1, 1);
+    PlaceRecruitPlace();
+    RecruitForm* form = OpenForm<RecruitForm>(10);
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "recruiting level 3"));
+    EXPECT_EQ(form->MaxLevel(), 4);
+    EXPECT_FALSE(W(form->Owner(), "m_BtnUpgradeLevel").ActiveSelf());
+    EXPECT_FALSE(W(form->Owner(), "m_TxtUpgradeMax").ActiveSelf());
+    form->OnBtnUpgradeLevelClick();
+    EXPECT_TRUE(controller.operations.empty());
+    EXPECT_EQ(Param(TextOf(form->Owner(), "m_TxtCount")), "4") << "the current level still shows its arrivals";
 }
 
 }  // namespace
