@@ -41,6 +41,7 @@ void RegisterVenueComponents() {
     FormTemplateLoader::RegisterComponent("NewLockForm", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<NewLockForm>(); });
     RegisterRoomFormComponents();
     RegisterExamAndLineFormComponents();
+    RegisterBuildAndRecruitFormComponents();
     RegisterMonsterComponents();
     RegisterLeisureFormComponents();
     FormTemplateLoader::RegisterComponent("SelectForm", [](Engine::SceneObject& o, const nlohmann::json&) { o.AddComponent<SelectForm>(); });

@@ -34,5 +34,6 @@ void RegisterRoomFormComponents();
 void RegisterExamAndLineFormComponents();
 // Those of the leisure-room and show-room forms and the booth's item panel.
 void RegisterLeisureFormComponents();
+void RegisterBuildAndRecruitFormComponents();
 
 }  // namespace OrvelUI

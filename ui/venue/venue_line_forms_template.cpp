@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ui/frame/form_template.h"
+#include "ui/venue/template_values.h"
 #include "ui/venue/exam_form.h"
 #include "ui/venue/line_room_forms.h"
 
@@ -11,18 +12,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-Framework::SpriteRef Sprite(const Json& values, const char* key) {
-    const Json& sprite = values.at(key);
-    return Framework::SpriteRef{sprite.value("collection", std::string()), sprite.at("sprite").get<std::string>(), {0.0f, 0.0f}};
-}
-
 template <typename Item>
 void AddLineItem(Engine::SceneObject& object, const Json& values) {
     auto& item = object.AddComponent<Item>();
     item.m_Index = values.at("index").get<int>();
     item.m_Num = values.at("num").get<int>();
-    item.m_SprGreenFill = Sprite(values, "greenFill");
-    item.m_SprRedFill = Sprite(values, "redFill");
+    item.m_SprGreenFill = SpriteValue(values, "greenFill");
+    item.m_SprRedFill = SpriteValue(values, "redFill");
 }
 
 }  // namespace
