@@ -94,10 +94,10 @@ std::string ReadFile(const std::string& relative) {
 
 }  // namespace
 
-GameRig::GameRig(Loopback::World loopbackWorld) : installed_(std::make_unique<Installed>()) {
+GameRig::GameRig(Loopback::World loopbackWorld, double frameSeconds) : installed_(std::make_unique<Installed>()) {
     server_ = std::make_unique<Loopback::LoopbackServer>(std::move(loopbackWorld));
     if (!server_->Start()) return;
-    world.UseManualClock(kFrame);
+    world.UseManualClock(frameSeconds);
     OrvelKit::StartupSceneOptions options;
     options.packageFolders = {std::filesystem::path(ORVEL_SOURCE_DIR) / "data", std::filesystem::path(ORVEL_BINARY_DIR) / "data"};
     options.addGameProcedures = &OrvelGame::AddGameProcedures;

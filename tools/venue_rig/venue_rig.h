@@ -1,4 +1,4 @@
-// The whole game headless on a manual clock of 1/30 s per frame: the account
+// The whole game headless on a manual clock (1/30 s a frame by default): the account
 // layer and the venue installed as the app installs them, the start-up scene,
 // and the loopback game server in-process on real loopback sockets. A
 // player's hand walks the login road to the main game. The visitors' class
@@ -33,9 +33,9 @@ class GameRig {
 public:
     static constexpr double kFrame = 1.0 / 30.0;  // s of game time per frame
 
-    // Starts the server on world and builds the start-up scene; Ok() tells
-    // whether both worked.
-    explicit GameRig(Loopback::World world);
+    // Starts the server on world and builds the start-up scene, on a manual
+    // clock of frameSeconds (s of game time) a frame; Ok() tells whether both worked.
+    explicit GameRig(Loopback::World world, double frameSeconds = kFrame);
     ~GameRig();
     GameRig(const GameRig&) = delete;
     GameRig& operator=(const GameRig&) = delete;
