@@ -303,7 +303,9 @@ void AnimationState::Fire(TrackEntry& entry, TrackEntry::Listeners<TrackEntryLis
 void AnimationState::Update(float deltaTime) {
     if (!(deltaTime > 0.0f)) return;
     // Entries set by a listener during this update first move in the next one.
-    std::vector<std::shared_ptr<TrackEntry>> entries = tracks_;
+    // The copy reuses the last update's storage (a nested update makes its own).
+    std::vector<std::shared_ptr<TrackEntry>> entries = std::move(updating_);
+    entries.assign(tracks_.begin(), tracks_.end());
     for (const auto& entry : entries) {
         if (!entry) continue;
         auto current = [&] { return !entry->ended_ && GetCurrent(entry->track_) == entry; };
@@ -364,6 +366,8 @@ void AnimationState::Update(float deltaTime) {
             loopStart = loopEnd;
         }
     }
+    entries.clear();
+    updating_ = std::move(entries);
 }
 
 // --- skeleton and components ---

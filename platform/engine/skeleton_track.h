@@ -206,6 +206,7 @@ private:
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::shared_ptr<TrackEntry>> tracks_;
+    std::vector<std::shared_ptr<TrackEntry>> updating_;  // Update's copy of tracks_, kept for its storage
     float timeScale_ = 1.0f;
     TrackEntryListener onComplete_;
 };

@@ -60,6 +60,7 @@ void TriggerBody2D::LateUpdate() {
             inside_.emplace_back(z);
             entered.emplace_back(z);
         }
+    if (left.empty() && entered.empty()) return;  // the common frame: no copy, no allocation
     const std::vector<Listener> exits = exit_, enters = enter_;
     for (const auto& r : left)
         for (const Listener& l : exits)
