@@ -225,13 +225,14 @@ TEST(AppWindow, WritesTheScreenshotOfItsFirstScreenAndNeedsADisplay) {
     EXPECT_EQ(rgba->w, 300);
     EXPECT_EQ(rgba->h, 500);
     // The main game shows the resource bar along the top (180 of the 1920
-    // reference pixels, about 47 here); below it the login form stays as the
-    // loading screen (its sky-blue background, #8FC3E8), as no venue map loads yet.
+    // reference pixels, about 47 here) and the main screen's bottom bar of
+    // tabs along the bottom; the login form (the loading screen, sky blue
+    // #8FC3E8) has closed once the venue map was shown.
     const auto background = [](Pixel p) { return Near(p, OffscreenTarget::Clear(), 0); };
     const auto loading = [](Pixel p) { return Near(p, Pixel{0x8F, 0xC3, 0xE8, 0xFF}); };
     EXPECT_LT(CountPixels(*rgba, {0, 0, 300, 50}, background), 300 * 50);
-    EXPECT_EQ(CountPixels(*rgba, {0, 100, 300, 400}, background), 0);
-    EXPECT_GT(CountPixels(*rgba, {0, 100, 300, 400}, loading), 300 * 400 / 2);
+    EXPECT_LT(CountPixels(*rgba, {0, 455, 300, 40}, background), 300 * 40 / 2);
+    EXPECT_EQ(CountPixels(*rgba, {0, 100, 300, 300}, loading), 0);
     SDL_FreeSurface(rgba);
 
     EXPECT_NE(RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY " + env + "'" + app + "' --window --frames 3", output), 0);
