@@ -30,6 +30,7 @@
 #include "platform/framework/entity_component.h"
 #include "venue/child_entity_data.h"
 #include "venue/room_registry.h"
+#include "venue/show_room.h"
 #include "venue/scene_config_entity.h"
 
 namespace OrvelGame {
@@ -519,6 +520,25 @@ Engine::Routine BuildingMap::CheckPendingBuildCo() {
         if (auto at = std::find(now.begin(), now.end(), id); at != now.end()) now.erase(at);
         SettingExtension::SetPendingUnlockedBuildIdArray(*setting, now.empty() ? std::nullopt : std::optional(now));
     }
+    // Then the show room, the scene's own room with its own panel.
+    auto* show = dynamic_cast<OrvelGame::ShowRoom*>(Show.Get());
+    LockPanel* showPanel = show && show->Data() && !show->IsUnlocked() ? show->GetLockPanel() : nullptr;
+    if (showPanel == nullptr || std::find(pending.begin(), pending.end(), showPanel->BuildId()) == pending.end()) co_return;
+    const int showId = showPanel->BuildId();
+    const Engine::Ref<LockPanel> panelRef(showPanel);
+    const Engine::Ref<Building> showRef(show);
+    if (OrvelKit::CameraController* rig = MainCameraRig(); rig && std::abs(rig->CurrZoom() - rig->MaxZoom()) > 0.1f) {
+        rig->ZoomTo(rig->MaxZoom());
+        co_await Engine::WaitSeconds{kTourZoomWait};
+    }
+    if (OrvelKit::CameraController* rig = MainCameraRig(); rig && showRef)
+        rig->AutoMoveTo(showRef->GetTransform().Position(), kTourMoveSeconds, rig->CurrZoom());
+    co_await Engine::WaitSeconds{kTourMoveSeconds};
+    if (LockPanel* p = panelRef.Get()) p->StartUnlockBuild(true);
+    co_await Engine::WaitSeconds{kTourUnlockWait};
+    std::vector<int> now = SettingExtension::GetPendingUnlockedBuildIdArray(*setting).value_or(std::vector<int>{});
+    if (auto at = std::find(now.begin(), now.end(), showId); at != now.end()) now.erase(at);
+    SettingExtension::SetPendingUnlockedBuildIdArray(*setting, now.empty() ? std::nullopt : std::optional(now));
 }
 
 }  // namespace OrvelGame

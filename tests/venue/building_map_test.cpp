@@ -367,6 +367,26 @@ TEST_F(BuildingMapTest, ThePendingTourVisitsEachPanelAndKeepsAnIdWhosePanelIsMis
     EXPECT_EQ(OrvelGame::SettingExtension::GetPendingUnlockedBuildIdArray(settings), (std::optional<std::vector<int>>{{13}}));
 }
 
+TEST_F(BuildingMapTest, ThePendingTourEndsAtTheShowRoomsPanel) {
+    OrvelGame::RoomRegistry::Register(7, [](Engine::SceneObject& o) -> Building& { return o.AddComponent<OrvelGame::ShowRoom>(); });
+    Unlock({4, 5});
+    // 7 has a panel on the list; the show room (22) keeps its own.
+    OrvelGame::SettingExtension::SetPendingUnlockedBuildIdArray(settings, std::vector<int>{22, 7});
+    const double shown = Engine::Time::Now();
+    BuildingMap& m = ShowMap();
+    OrvelGame::RoomRegistry::Unregister(7);
+    ASSERT_NE(m.FindLockPanel(7), nullptr);
+    ASSERT_EQ(m.FindLockPanel(22), nullptr);
+    RunUntil([&] { return controller.operations.size() == 2; }, 600);
+    ASSERT_EQ(controller.operations.size(), 2u);
+    // The list's panel first, then the show room: 5 s, then 1.2 s and 3.5 s per panel (no rig).
+    EXPECT_EQ(controller.operations[0], (FakeController::Operate{7, 0}));
+    EXPECT_EQ(controller.operations[1], (FakeController::Operate{22, 0}));
+    EXPECT_NEAR(Engine::Time::Now() - shown, 5.0 + 1.2 + 3.5 + 1.2, 3 * kStep);
+    RunUntil([&] { return !m.PendingTourRunning(); }, 400);
+    EXPECT_EQ(OrvelGame::SettingExtension::GetPendingUnlockedBuildIdArray(settings), std::nullopt);
+}
+
 TEST_F(BuildingMapTest, BadTableRowsAreReportedAndLeftOut) {
     tables.DestroyDataTable<OrvelKit::DRBuild>();
     // Nine exercise rows (the ninth is one too many), a leisure row at Position 18,
