@@ -214,6 +214,7 @@ bool GameForm::Done() const {
 
 void GameForm::OnOpen(const Framework::AnyRef& userData) {
     BaseForm::OnOpen(userData);
+    OrvelGame::IGoToScreens::Install(this);
     Subscribe<&GameForm::OnOpenUIFormSuccess>(this);
     Subscribe<&GameForm::OnSelectRankCity>(this);
     Subscribe<&GameForm::OnCityRank>(this);
@@ -290,6 +291,7 @@ void GameForm::OnOpen(const Framework::AnyRef& userData) {
 }
 
 void GameForm::OnClose(bool isShutdown, const Framework::AnyRef& userData) {
+    if (OrvelGame::IGoToScreens::Installed() == this) OrvelGame::IGoToScreens::Install(nullptr);
     if (MarqueeColumns* marquee = m_Marquee.Get()) marquee->OnClose();
     BaseForm::OnClose(isShutdown, userData);
     m_isSwitching = false;
@@ -312,6 +314,43 @@ ItemAdButton* GameForm::AdBtnDoubleIncome() const {
 }
 
 ItemEventButton* GameForm::DrawEventButton() const { return FindWidget<ItemEventButton>(Owner(), "m_DrawEventButton"); }
+
+Engine::SceneObject* GameForm::Widget(OrvelGame::GoToWidget widget) const {
+    using W = OrvelGame::GoToWidget;
+    const auto object = [](const auto* behaviour) -> Engine::SceneObject* { return behaviour ? &behaviour->Owner() : nullptr; };
+    switch (widget) {
+        case W::FameIcon: {
+            Framework::UIComponent* ui = OrvelKit::GameInstance::UI();
+            const auto* bar = ui ? OrvelKit::UIExtension::GetUIFormByType<ResourceBarForm>(*ui, OrvelKit::UIFormType::U_ResourceBar) : nullptr;
+            const ItemResource* fame = bar ? bar->ItemFame() : nullptr;
+            return fame ? object(fame->ImgIcon()) : nullptr;
+        }
+        case W::RoleButton: return object(BtnRole());
+        case W::BattleButton: return object(GetBattleButton());
+        case W::MonsterButton: return object(BtnMonster());
+        case W::DailyTaskButton: return object(BtnDailyTask());
+        case W::RewardEventButton1: {
+            const RewardEventButton* button = RewardEventButton1();
+            return button ? object(button->Button()) : nullptr;
+        }
+        case W::DrawEventButton: {
+            const ItemEventButton* button = DrawEventButton();
+            return button ? object(button->Button()) : nullptr;
+        }
+        case W::DoubleIncomeAdButton: return object(AdBtnDoubleIncome());
+    }
+    return nullptr;
+}
+
+int GameForm::RewardEventButton1EventId() const {
+    const RewardEventButton* button = RewardEventButton1();
+    return button && button->Shown() ? button->Id() : 0;
+}
+
+bool GameForm::DrawEventButtonShown() const {
+    const ItemEventButton* button = DrawEventButton();
+    return button && button->Shown();
+}
 
 Framework::Button* GameForm::GetBattleButton() const {
     ItemEventButton* battle = FindWidget<ItemEventButton>(Owner(), "m_BattleEventButton");

@@ -32,6 +32,7 @@
 #include "ui/frame/base_form.h"
 #include "ui/frame/marquee_columns.h"
 #include "ui/frame/resource_bar_form.h"
+#include "venue/map_timer_services.h"
 
 namespace OrvelUI {
 
@@ -84,7 +85,7 @@ protected:
     bool NeedShowTipObject() override;
 };
 
-class GameForm final : public BaseForm, public OrvelGame::IGameForm {
+class GameForm final : public BaseForm, public OrvelGame::IGameForm, public OrvelGame::IGoToScreens {
 public:
     static constexpr std::string_view SpriteCollection = "UI/UIGame";
     static constexpr std::string_view SpriteName_RoleEquip_Unlock = "U_RoleEquip";
@@ -137,6 +138,12 @@ public:
     RewardEventButton* RewardEventButton2() const { return FindWidget<RewardEventButton>(Owner(), "m_RewardEventButton2"); }
     Engine::SceneObject* GuideHandTemplate() const { return m_GuideHandTemplate.Get(); }
     MarqueeColumns* Marquee() const { return m_Marquee.Get(); }
+
+    // The widgets the venue map's go-to routines point the guide hand at
+    // (installed while the form is open).
+    Engine::SceneObject* Widget(OrvelGame::GoToWidget widget) const override;
+    int RewardEventButton1EventId() const override;
+    bool DrawEventButtonShown() const override;
     bool MainTaskGuideHandShown() const { return m_MainTaskGuideHandShown; }
     Engine::SceneObject* MainTaskGuideHand() const { return m_MainTaskGuideHand.Get(); }
     void UpdateRankImage();

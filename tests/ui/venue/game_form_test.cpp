@@ -230,6 +230,22 @@ TEST_F(GameFormTest, SevenClaimedLoginRewardsHideTheSevenDayButton) {
     EXPECT_FALSE(ActiveSelf(*form, "m_Btn7Day"));
 }
 
+// While open, the form is where the venue map's go-to routines find the widgets.
+TEST_F(GameFormTest, TheGoToWidgetsAreTheOpenFormsOwn) {
+    GameForm* form = OpenGame();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(OrvelGame::IGoToScreens::Installed(), form);
+    using W = OrvelGame::GoToWidget;
+    EXPECT_EQ(form->Widget(W::RoleButton), &form->BtnRole()->Owner());
+    EXPECT_EQ(form->Widget(W::DailyTaskButton), &form->BtnDailyTask()->Owner());
+    ASSERT_NE(form->AdBtnDoubleIncome(), nullptr);
+    EXPECT_EQ(form->Widget(W::DoubleIncomeAdButton), &form->AdBtnDoubleIncome()->Owner());
+    EXPECT_EQ(form->RewardEventButton1EventId(), 0) << "held, never shown";
+    form->Close();
+    RunFrames(2);
+    EXPECT_EQ(OrvelGame::IGoToScreens::Installed(), nullptr);
+}
+
 TEST_F(GameFormTest, ATabOpensItsScreenOnceAndTakesTheBarWhenItHasOpened) {
     GameForm* form = OpenGame();
     ASSERT_NE(form, nullptr);
