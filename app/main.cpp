@@ -25,6 +25,7 @@
 
 #include "cloud/channel_sdk_driver.h"
 #include "cloud/cloud_component.h"
+#include "cloud/cloud_notify.h"
 #include "cloud/mobile_sdk_driver.h"
 #include "cloud/player_info.h"
 #include "cloud/user_manager.h"
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     // The game's channel-SDK calls go to the shell's ChannelSDKDriver, which
     // answers a frame later; the login form waits for the account.
     OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
-                                        nullptr, &loginRoad->ChannelSDK());
+                                        nullptr, &loginRoad->ChannelSDK(), &OrvelGame::CloudNotifies::Instance());
     OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
     // The venue in the main scene: its services, entity classes and rooms.
     const std::unique_ptr<OrvelGame::VenueInstallation> venue = OrvelGame::InstallVenue();

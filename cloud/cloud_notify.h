@@ -49,4 +49,18 @@ public:
     }
 };
 
+// The game's way to the notification records (one for the process).
+class CloudNotifies final : public ICloudNotifies {
+public:
+    static CloudNotifies& Instance() {
+        static CloudNotifies instance;
+        return instance;
+    }
+    Sdk::BackendQuery PlayerQuery(const std::string& playerId) const override {
+        Sdk::BackendQuery query = CloudNotify::GetQuery();
+        query.equalTo("playerId", playerId);
+        return query;
+    }
+};
+
 }  // namespace OrvelGame

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "config/state/state_sources.h"
+#include "platform/sdk/backend_client.h"
 
 namespace OrvelGame {
 
@@ -98,6 +99,14 @@ public:
     virtual void UseGem(int amount, std::function<void(bool success)> done) = 0;
 };
 
+// The cloud's notification records, as the player's live query needs them.
+class ICloudNotifies {
+public:
+    virtual ~ICloudNotifies() = default;
+    // A query for the notifications whose "playerId" is playerId.
+    virtual Sdk::BackendQuery PlayerQuery(const std::string& playerId) const = 0;
+};
+
 // The channel SDK driver.
 class IChannelSDK {
 public:
@@ -119,13 +128,15 @@ public:
     static IPlayerInfo* PlayerInfo() { return playerInfo_; }
     static ICloudFuncs* CloudFuncs() { return cloudFuncs_; }
     static IChannelSDK* ChannelSDK() { return channelSDK_; }
+    static ICloudNotifies* CloudNotifies() { return cloudNotifies_; }
 
     static void Install(IUserManager* userManager, IPlayerInfo* playerInfo, ICloudFuncs* cloudFuncs,
-                        IChannelSDK* channelSDK) {
+                        IChannelSDK* channelSDK, ICloudNotifies* cloudNotifies = nullptr) {
         userManager_ = userManager;
         playerInfo_ = playerInfo;
         cloudFuncs_ = cloudFuncs;
         channelSDK_ = channelSDK;
+        cloudNotifies_ = cloudNotifies;
     }
     static void Uninstall() { Install(nullptr, nullptr, nullptr, nullptr); }
 
@@ -134,6 +145,7 @@ private:
     static inline IPlayerInfo* playerInfo_ = nullptr;
     static inline ICloudFuncs* cloudFuncs_ = nullptr;
     static inline IChannelSDK* channelSDK_ = nullptr;
+    static inline ICloudNotifies* cloudNotifies_ = nullptr;
 };
 
 }  // namespace OrvelGame

@@ -6,6 +6,7 @@
 //   game_controller_mirror.cpp      AllMsgProc, the server-state mirror
 //   game_controller_flow.cpp        life cycle, connecting, login, the way back
 //   game_controller_scene.cpp, game_controller_tips.cpp  scene operations
+//   game_controller_live_query.cpp  the cloud's live query on the player's notifications
 //
 // The getters never fail: a missing node (or a missing service) reads as the
 // neutral value each one names.
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +29,7 @@
 #include "platform/engine/object.h"
 #include "platform/framework/event_component.h"
 #include "platform/framework/network_events.h"
+#include "platform/sdk/backend_object.h"
 
 namespace Network::Messages {
 class BaseMessage;
@@ -404,6 +407,20 @@ public:
     void ReciveMail(std::int64_t mailId);
     void DeleteMail(std::int64_t mailId);
 
+    // ==== live query (game_controller_live_query.cpp; nothing starts it) ====
+    // Subscribes through the backend client to the notifications whose
+    // "playerId" is the player's id, unless a subscription exists or is being
+    // made; done(subscribed) runs once the service has answered (at once when
+    // nothing can be subscribed; false when unsubscribed first). A failed
+    // subscription is logged and dropped.
+    void CheckAndSubscribeLiveQuery(std::function<void(bool subscribed)> done = {});
+    // Ends the subscription, if any; pushes still on their way are ignored.
+    void UnsubscribeLiveQuery();
+    // A created record the subscription pushed: logged, and raised as
+    // LiveQueryNotifyEventArgs when it is a notification.
+    void OnCreateLiveQuery(const Sdk::BackendObjectPtr& object);
+    bool LiveQuerySubscribed() const { return mLiveQueryIns != 0 && mLiveQueryReady; }
+
     // ==== server-state mirror (game_controller_mirror.cpp) ====
     // Every decoded server message, on the main thread in arrival order: writes
     // its data nodes, answers the few that need it, queues its events, then
@@ -448,6 +465,11 @@ private:
     bool m_lockSendMSG = false;     // an output collection awaits its building update
     bool m_isReconnecting = false;  // the reconnection runs (nothing starts it)
     int m_reconnectCount = 0;       // reconnection attempts so far
+    // ---- live query ----
+    int mLiveQueryIns = 0;           // the backend client's subscription id, 0 when none
+    bool mLiveQueryReady = false;    // the service has confirmed it
+    std::shared_ptr<int> mLiveQueryLife;  // its callbacks run only while this lives
+    std::vector<std::function<void(bool subscribed)>> mLiveQueryWaiters;  // until the service answers
 };
 
 // The balance of a server resource id, "player.resource.{id}"; 0 when missing.

@@ -143,6 +143,7 @@ void GameController::OnLeave(OrvelKit::ProcedureOwner&, int procedureId, bool is
             if (tasks->HasTaskGroup<OrvelKit::SerialTaskGroup>(LaunchTaskGroup))
                 tasks->CancelTaskGroup(LaunchTaskGroup);
         if (IPlayerInfo* info = AccountServices::PlayerInfo()) info->ClearMails();
+        UnsubscribeLiveQuery();
         Guide::Instance().OnLeave();
     }
     if (isShutdown) {
