@@ -92,17 +92,7 @@ void RoomForm::OnInit(const Framework::AnyRef& userData) {
     m_TxtRoomIncome = RequireWidget<Framework::Text>(*this, "m_TxtRoomIncome");
     m_ImgIncomeIcon = RequireWidget<Framework::Image>(*this, "m_ImgIncomeIcon");
     m_TxtRoomGainPowerSuccessRate = RequireWidget<Framework::Text>(*this, "m_TxtRoomGainPowerSuccessRate");
-    m_ImgDecorateIcon = RequireWidget<Framework::Image>(*this, "m_ImgDecorateIcon");
-    m_TxtDecorateName = RequireWidget<Framework::Text>(*this, "m_TxtDecorateName");
-    m_TxtDecorateDes = RequireWidget<Framework::Text>(*this, "m_TxtDecorateDes");
-    m_BtnDecorateInfo = RequireWidget<Framework::Button>(*this, "m_BtnDecorateInfo");
-    m_ImgRoomLevelFill = RequireWidget<Framework::Image>(*this, "m_ImgRoomLevelFill");
-    PProgress = RequireWidget<Engine::ParticleSystem>(*this, "PProgress");
-    m_TxtRoomLevelNow = RequireWidget<Framework::Text>(*this, "m_TxtRoomLevelNow");
-    m_TxtRoomLevelNext = RequireWidget<Framework::Text>(*this, "m_TxtRoomLevelNext");
-    m_TxtRoomLevelNextAdditionIncome = RequireWidget<Framework::Text>(*this, "m_TxtRoomLevelNextAdditionIncome");
-    m_BtnRoomUpgrade = RequireWidget<UpgradeButton>(*this, "m_BtnRoomUpgrade");
-    m_TxtRoomUpgradeMax = RequireWidget<Engine::SceneObject>(*this, "m_TxtRoomUpgradeMax");
+    m_LevelBlock.Bind(*this);
     m_BtnPositionUpgrade = RequireWidget<UpgradeButton>(*this, "m_BtnPositionUpgrade");
     m_TextPositionLevelMax = RequireWidget<Engine::SceneObject>(*this, "m_TextPositionLevelMax");
     m_ImgTimeFill = RequireWidget<Framework::Image>(*this, "m_ImgTimeFill");
@@ -131,7 +121,6 @@ void RoomForm::OnInit(const Framework::AnyRef& userData) {
     if (!m_CoachIconUnlockAnim) FailInit(fmt::format("'{0}' has no \"CoachUnlock\" tween.", Owner().Name()));
     if (InitFailed()) return;
 
-    m_LevelTrack.Bind(m_BtnRoomUpgrade.Get(), m_TxtRoomUpgradeMax.Get(), m_ImgRoomLevelFill.Get());
     m_SeatTrack.Bind(m_BtnPositionUpgrade.Get(), m_TextPositionLevelMax.Get());
     m_TimeTrack.Bind(m_BtnTimeUpgrade.Get(), m_TextTimeLevelMax.Get(), m_ImgTimeFill.Get());
     m_CoachTrack.Bind(m_BtnCoachUpgrade.Get(), m_TxtCoachLevelMax.Get());
@@ -141,11 +130,11 @@ void RoomForm::OnInit(const Framework::AnyRef& userData) {
 
     m_TogRoom->OnValueChanged().AddListener([this](bool on) { OnRoomToggle(on); });
     m_TogCoach->OnValueChanged().AddListener([this](bool on) { OnCoachToggle(on); });
-    m_BtnDecorateInfo->OnClick().AddListener([this] { OnBtnDecorateInfoClick(); });
+    m_LevelBlock.DecorateInfoButton()->OnClick().AddListener([this] { OnBtnDecorateInfoClick(); });
     m_BtnTranningInfo->OnClick().AddListener([this] { OnBtnTranningInfoClick(); });
     m_BtnSwitchLeft->OnClick().AddListener([this] { OnBtnSwitchLeftClick(); });
     m_BtnSwitchRight->OnClick().AddListener([this] { OnBtnSwitchRightClick(); });
-    m_BtnRoomUpgrade->SetOnUpgradeListener([this] { OnBtnRoomUpgradeClick(); });
+    m_LevelBlock.Button()->SetOnUpgradeListener([this] { OnBtnRoomUpgradeClick(); });
     m_BtnPositionUpgrade->SetOnUpgradeListener([this] { OnBtnPositionUpgradeClick(); });
     m_BtnTimeUpgrade->SetOnUpgradeListener([this] { OnBtnTimeUpgradeClick(); });
     m_BtnCoachUpgrade->SetOnUpgradeListener([this] { OnBtnCoachUpgradeClick(); });
@@ -218,14 +207,14 @@ void RoomForm::PointGuideHand() {
         if (button) GameController::Instance().ShowUIGuideHand(button->Owner());
     };
     switch (player.GotoMainTaskType()) {
-        case kMainUpgradeRoom: point(m_BtnRoomUpgrade.Get()); break;
+        case kMainUpgradeRoom: point(m_LevelBlock.Button()); break;
         case kMainUpgradeTime: point(m_BtnTimeUpgrade.Get()); break;
         case kMainUpgradeSeat: point(m_BtnPositionUpgrade.Get()); break;
         case kMainUpgradeCoach: point(m_BtnCoachUpgrade.Get()); break;
         default: break;
     }
     switch (player.GotoDailyTaskType()) {
-        case kDailyLevel: point(m_BtnRoomUpgrade.Get()); break;
+        case kDailyLevel: point(m_LevelBlock.Button()); break;
         case kDailySeat: point(m_BtnPositionUpgrade.Get()); break;
         case kDailyTime: point(m_BtnTimeUpgrade.Get()); break;
         case kDailyCoach: point(m_BtnCoachUpgrade.Get()); break;
@@ -397,38 +386,9 @@ void RoomForm::FreshRoomLevelUI(bool refresh, bool upgradeEffect) {
     if (const OrvelGame::ExerciseRoom* room = ShownRoom())
         m_TxtRoomGainPowerSuccessRate->SetText(fmt::format("{0}%", FloorPercent(room->GetSuccessfulRate())));
     LoadSpriteInto(m_ImgIncomeIcon.Get(), "UI/UICommon", OrvelKit::AssetUtility::GetCostSpriteName(m_CurrentBuildData->OutputID()), false);
-    if ((refresh || m_RoomLevel % 10 == 0) && m_DecorateData) {
-        LoadSpriteInto(m_ImgDecorateIcon.Get(), m_CurrentBuildData->DecorateCollectionName(), m_DecorateData->Icon(), true);
-        const OrvelKit::Vector2 scale = OrvelKit::UConvert::ParseV2(m_DecorateData->Scale());
-        const OrvelKit::Vector2 position = OrvelKit::UConvert::ParseV2(m_DecorateData->Position());
-        m_ImgDecorateIcon->Rect().SetLocalScale({scale.x, scale.y, 1.0f});
-        m_ImgDecorateIcon->Rect().SetAnchoredPosition({position.x, position.y});
-        m_TxtDecorateName->SetTerm(m_DecorateData->Name());
-        m_TxtDecorateDes->SetTerm(m_DecorateData->Des());
-    }
-    const bool atTop = m_RoomLevel >= m_MaxRoomLevel;
-    const LevelMilestone milestone = MilestoneOf(m_RoomLevel, m_MaxRoomLevel);
-    m_LevelTrack.SetFill(milestone.Fill);
-    if (upgradeEffect) {
-        if (Engine::ParticleSystem* effect = PProgress.Get()) {
-            const Engine::RectTransform::Rect bar = m_ImgRoomLevelFill->Rect().GetRect();
-            Engine::Vector3 at = effect->GetTransform().LocalPosition();
-            at.x = bar.x + bar.width * milestone.Fill;
-            effect->GetTransform().SetLocalPosition(at);
-            effect->Play(true);
-        }
-    }
-    m_TxtRoomLevelNow->Owner().SetActive(!atTop);
-    Tx::SetParameterValueInt(*m_TxtRoomLevelNow, m_RoomLevel);
-    Tx::SetParameterValueInt(*m_TxtRoomLevelNext, milestone.Next);
-    m_NextDecorateData = nullptr;
-    if (m_RoomLevel < milestone.Next && milestone.Next < m_MaxRoomLevel)
-        m_NextDecorateData = DecorateAt((m_RoomLevel + 10) / 10);
-    m_TxtRoomLevelNextAdditionIncome->Owner().SetActive(m_NextDecorateData != nullptr);
-    if (m_NextDecorateData)
-        m_TxtRoomLevelNextAdditionIncome->SetText(OrvelKit::Utilities::Format::FormatFloatValue(m_NextDecorateData->Effect1()));
-    if (m_RoomLevelRowMissing) m_LevelTrack.DrawDisabled();
-    else m_LevelTrack.Draw(atTop, m_NextRoomLevel, 1);
+    m_NextDecorateData = m_LevelBlock.Draw({m_RoomLevel, m_MaxRoomLevel, m_NextRoomLevel, m_RoomLevelRowMissing},
+                                           m_CurrentBuildData->DecorateCollectionName(), m_DecorateData,
+                                           [this](int index) { return DecorateAt(index); }, refresh, upgradeEffect);
     if (refresh) FreshCardUI(true);
 }
 
@@ -609,7 +569,7 @@ void RoomForm::OnUpdateForm(const Framework::AnyRef&, const OrvelGame::Event::Bu
 void RoomForm::OpenNewStage() {
     const OrvelKit::DRDecorate* row = DecorateAt(m_RoomLevel / OrvelKit::kLevelsPerDecoration);
     if (row == nullptr) return;
-    const Engine::Vector3 at = m_BtnRoomUpgrade->GetTransform().Position();
+    const Engine::Vector3 at = m_LevelBlock.Button()->GetTransform().Position();
     OpenNewStagePopup(NewStageOf(static_cast<OrvelGame::BuildType>(m_CurrentBuildData->Type()), *row,
                                  m_CurrentBuildData->DecorateCollectionName(), {at.x, at.y}, m_CurrentBuildData->OutputID()));
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "game/game_events.h"
-#include "platform/engine/particles.h"
 #include "platform/engine/reference_pool.h"
 #include "ui/frame/base_form.h"
 #include "ui/frame/upgrade_button.h"
@@ -66,7 +65,7 @@ public:
 
     // The tutorial's handles.
     UpgradeButton* GetCoachUpgradeButton() const { return m_BtnCoachUpgrade.Get(); }
-    UpgradeButton* GetRoomUpgradeButton() const { return m_BtnRoomUpgrade.Get(); }
+    UpgradeButton* GetRoomUpgradeButton() const { return m_LevelBlock.Button(); }
     UpgradeButton* GetSeatUpgradeButton() const { return m_BtnPositionUpgrade.Get(); }
     Framework::Button* GetCloseButton() const { return CloseButton(); }
     Framework::Toggle* GetToggleCoach() const { return m_TogCoach.Get(); }
@@ -133,14 +132,6 @@ private:
     Engine::Ref<Framework::Text> m_TxtRoomIncome;
     Engine::Ref<Framework::Image> m_ImgIncomeIcon;
     Engine::Ref<Framework::Text> m_TxtRoomGainPowerSuccessRate;
-    Engine::Ref<Framework::Image> m_ImgDecorateIcon;
-    Engine::Ref<Framework::Text> m_TxtDecorateName, m_TxtDecorateDes;
-    Engine::Ref<Framework::Button> m_BtnDecorateInfo;
-    Engine::Ref<Framework::Image> m_ImgRoomLevelFill;
-    Engine::Ref<Engine::ParticleSystem> PProgress;
-    Engine::Ref<Framework::Text> m_TxtRoomLevelNow, m_TxtRoomLevelNext, m_TxtRoomLevelNextAdditionIncome;
-    Engine::Ref<UpgradeButton> m_BtnRoomUpgrade;
-    Engine::Ref<Engine::SceneObject> m_TxtRoomUpgradeMax;
     Engine::Ref<UpgradeButton> m_BtnPositionUpgrade;
     Engine::Ref<Engine::SceneObject> m_TextPositionLevelMax;
     Engine::Ref<Framework::Image> m_ImgTimeFill;
@@ -160,7 +151,8 @@ private:
     Engine::Ref<Engine::SceneObject> m_TemplateItemCard, m_TemplateItemPosition;
     Engine::Ref<Engine::SceneObject> FunCardGuideObject, CoachGuideObject;
 
-    UpgradeTrack m_LevelTrack, m_SeatTrack, m_TimeTrack, m_CoachTrack;
+    LevelBlock m_LevelBlock;
+    UpgradeTrack m_SeatTrack, m_TimeTrack, m_CoachTrack;
     SeatGrid m_Seats;
     std::vector<Engine::Ref<ItemCard>> m_ItemCards;
 

@@ -3,8 +3,11 @@
 #include <algorithm>
 
 #include "kit/resource_extension.h"
+#include "kit/text_localization_extensions.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
+#include "kit/utilities.h"
+#include "platform/engine/transform.h"
 #include "platform/framework/ui_component.h"
 #include "game/game_controller.h"
 #include "ui/venue/new_lock_form.h"
@@ -59,6 +62,63 @@ void UpgradeTrack::DrawDisabled() {
 
 void UpgradeTrack::SetFill(float fill) {
     if (Framework::Image* image = m_Fill.Get()) image->SetFillAmount(fill);
+}
+
+void LevelBlock::Bind(Framework::LogicBehaviour& form) {
+    m_ImgDecorateIcon = RequireWidget<Framework::Image>(form, "m_ImgDecorateIcon");
+    m_TxtDecorateName = RequireWidget<Framework::Text>(form, "m_TxtDecorateName");
+    m_TxtDecorateDes = RequireWidget<Framework::Text>(form, "m_TxtDecorateDes");
+    m_BtnDecorateInfo = RequireWidget<Framework::Button>(form, "m_BtnDecorateInfo");
+    m_ImgRoomLevelFill = RequireWidget<Framework::Image>(form, "m_ImgRoomLevelFill");
+    PProgress = RequireWidget<Engine::ParticleSystem>(form, "PProgress");
+    m_TxtRoomLevelNow = RequireWidget<Framework::Text>(form, "m_TxtRoomLevelNow");
+    m_TxtRoomLevelNext = RequireWidget<Framework::Text>(form, "m_TxtRoomLevelNext");
+    m_TxtRoomLevelNextAdditionIncome = RequireWidget<Framework::Text>(form, "m_TxtRoomLevelNextAdditionIncome");
+    UpgradeButton* button = RequireWidget<UpgradeButton>(form, "m_BtnRoomUpgrade");
+    Engine::SceneObject* maxText = RequireWidget<Engine::SceneObject>(form, "m_TxtRoomUpgradeMax");
+    m_Track.Bind(button, maxText, m_ImgRoomLevelFill.Get());
+}
+
+void LevelBlock::DrawDecoration(const std::string& collection, const std::string& icon, const std::string& scale,
+                                const std::string& position, const std::string& name, const std::string& des) {
+    Framework::Image* image = m_ImgDecorateIcon.Get();
+    if (image == nullptr) return;
+    LoadSpriteInto(image, collection, icon, true);
+    const OrvelKit::Vector2 s = OrvelKit::UConvert::ParseV2(scale);
+    const OrvelKit::Vector2 p = OrvelKit::UConvert::ParseV2(position);
+    image->Rect().SetLocalScale({s.x, s.y, 1.0f});
+    image->Rect().SetAnchoredPosition({p.x, p.y});
+    if (Framework::Text* text = m_TxtDecorateName.Get()) text->SetTerm(name);
+    if (Framework::Text* text = m_TxtDecorateDes.Get()) text->SetTerm(des);
+}
+
+int LevelBlock::DrawLevel(int level, int maxLevel, bool upgradeEffect) {
+    const LevelMilestone milestone = MilestoneOf(level, maxLevel);
+    m_Track.SetFill(milestone.Fill);
+    Framework::Image* bar = m_ImgRoomLevelFill.Get();
+    if (upgradeEffect && bar) {
+        if (Engine::ParticleSystem* effect = PProgress.Get()) {
+            const Engine::RectTransform::Rect rect = bar->Rect().GetRect();
+            Engine::Vector3 at = effect->GetTransform().LocalPosition();
+            at.x = rect.x + rect.width * milestone.Fill;
+            effect->GetTransform().SetLocalPosition(at);
+            effect->Play(true);
+        }
+    }
+    if (Framework::Text* now = m_TxtRoomLevelNow.Get()) {
+        now->Owner().SetActive(level < maxLevel);
+        OrvelKit::TextLocalizationExtensions::SetParameterValueInt(*now, level);
+    }
+    if (Framework::Text* next = m_TxtRoomLevelNext.Get()) OrvelKit::TextLocalizationExtensions::SetParameterValueInt(*next, milestone.Next);
+    constexpr int k = OrvelKit::kLevelsPerDecoration;
+    return level < milestone.Next && milestone.Next < maxLevel ? (level + k) / k : -1;
+}
+
+void LevelBlock::DrawNextIncome(bool shown, int income) {
+    Framework::Text* text = m_TxtRoomLevelNextAdditionIncome.Get();
+    if (text == nullptr) return;
+    text->Owner().SetActive(shown);
+    if (shown) text->SetText(OrvelKit::Utilities::Format::FormatFloatValue(income));
 }
 
 void SeatGrid::Bind(Framework::GridLayoutGroup* grid, Engine::SceneObject* cellTemplate) {

@@ -1,8 +1,8 @@
 // What the room forms share: a room's table rows, the level track's
 // milestone and bar, an upgrade track (cost button, top-level text, bar),
-// cells made from a template and reused, the seat grid, and the new-stage
-// popup of a decoration row. The exercise-room form uses them now; the other
-// room forms take the same pieces.
+// the level block (decoration, level bar and texts, level track), cells made
+// from a template and reused, the seat grid, and the new-stage popup of a
+// decoration row.
 #pragma once
 #include <cmath>
 #include <memory>
@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "config/game_enums.h"
+#include "config/room_tables.h"
 #include "config/uconvert.h"
 #include "kit/game_instance.h"
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
+#include "platform/engine/particles.h"
 #include "platform/engine/world.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/variable.h"
@@ -96,6 +98,62 @@ private:
     Engine::Ref<UpgradeButton> m_Button;
     Engine::Ref<Engine::SceneObject> m_MaxText;
     Engine::Ref<Framework::Image> m_Fill;
+};
+
+// The level of a track as a form loaded it: the level, the top level, the
+// price of the next step, and whether that step's row is missing.
+struct LevelTrackState {
+    int Level = 0;
+    int MaxLevel = 0;
+    TrackStep Next;
+    bool RowMissing = false;
+};
+
+// The level block of a room form: the decoration of the current stage (its
+// icon placed and scaled by its row, name, description and info button), the
+// bar towards the next milestone with the progress effect placed along it,
+// the level texts, the income the next decoration adds, and the level track.
+class LevelBlock {
+public:
+    // Finds the block's widgets under the form; a miss fails the form's init.
+    void Bind(Framework::LogicBehaviour& form);
+
+    // Draws the block. The decoration is redrawn when asked (refresh) or at a
+    // stage's first level; upgradeEffect plays the progress effect at the
+    // bar's new fill. decorateAt(i) gives the room's decoration row i (or
+    // nullptr, logged). Returns the next decoration the bar shows, or nullptr.
+    template <typename Decorate, typename DecorateAt>
+    const Decorate* Draw(const LevelTrackState& state, const std::string& collection, const Decorate* decoration,
+                         DecorateAt&& decorateAt, bool refresh, bool upgradeEffect) {
+        if ((refresh || state.Level % OrvelKit::kLevelsPerDecoration == 0) && decoration)
+            DrawDecoration(collection, decoration->Icon(), decoration->Scale(), decoration->Position(), decoration->Name(),
+                           decoration->Des());
+        const int nextIndex = DrawLevel(state.Level, state.MaxLevel, upgradeEffect);
+        const Decorate* next = nextIndex >= 0 ? decorateAt(nextIndex) : nullptr;
+        DrawNextIncome(next != nullptr, next ? next->Effect1() : 0);
+        if (state.RowMissing) m_Track.DrawDisabled();
+        else m_Track.Draw(state.Level >= state.MaxLevel, state.Next, 1);
+        return next;
+    }
+
+    UpgradeButton* Button() const { return m_Track.Button(); }
+    Framework::Button* DecorateInfoButton() const { return m_BtnDecorateInfo.Get(); }
+
+private:
+    void DrawDecoration(const std::string& collection, const std::string& icon, const std::string& scale, const std::string& position,
+                        const std::string& name, const std::string& des);
+    // Bar, effect and level texts; the index of the decoration the next
+    // milestone earns when the bar shows one, else -1.
+    int DrawLevel(int level, int maxLevel, bool upgradeEffect);
+    void DrawNextIncome(bool shown, int income);
+
+    Engine::Ref<Framework::Image> m_ImgDecorateIcon;
+    Engine::Ref<Framework::Text> m_TxtDecorateName, m_TxtDecorateDes;
+    Engine::Ref<Framework::Button> m_BtnDecorateInfo;
+    Engine::Ref<Framework::Image> m_ImgRoomLevelFill;
+    Engine::Ref<Engine::ParticleSystem> PProgress;
+    Engine::Ref<Framework::Text> m_TxtRoomLevelNow, m_TxtRoomLevelNext, m_TxtRoomLevelNextAdditionIncome;
+    UpgradeTrack m_Track;
 };
 
 // Cell i of a list: reused, or made from the template under parent (then

@@ -52,17 +52,7 @@ void ShowForm::OnInit(const Framework::AnyRef& userData) {
     m_TxtTitle = RequireWidget<Framework::Text>(*this, "m_TxtTitle");
     m_TxtRoomIncome = RequireWidget<Framework::Text>(*this, "m_TxtRoomIncome");
     m_ImgRoomIncomeIcon = RequireWidget<Framework::Image>(*this, "m_ImgRoomIncomeIcon");
-    m_ImgDecorateIcon = RequireWidget<Framework::Image>(*this, "m_ImgDecorateIcon");
-    m_TxtDecorateName = RequireWidget<Framework::Text>(*this, "m_TxtDecorateName");
-    m_TxtDecorateDes = RequireWidget<Framework::Text>(*this, "m_TxtDecorateDes");
-    m_BtnDecorateInfo = RequireWidget<Framework::Button>(*this, "m_BtnDecorateInfo");
-    m_ImgRoomLevelFill = RequireWidget<Framework::Image>(*this, "m_ImgRoomLevelFill");
-    PProgress = RequireWidget<Engine::ParticleSystem>(*this, "PProgress");
-    m_TxtRoomLevelNow = RequireWidget<Framework::Text>(*this, "m_TxtRoomLevelNow");
-    m_TxtRoomLevelNext = RequireWidget<Framework::Text>(*this, "m_TxtRoomLevelNext");
-    m_TxtRoomLevelNextAdditionIncome = RequireWidget<Framework::Text>(*this, "m_TxtRoomLevelNextAdditionIncome");
-    m_BtnRoomUpgrade = RequireWidget<UpgradeButton>(*this, "m_BtnRoomUpgrade");
-    m_TxtRoomUpgradeMax = RequireWidget<Engine::SceneObject>(*this, "m_TxtRoomUpgradeMax");
+    m_LevelBlock.Bind(*this);
     m_TemplateItemPosition = RequireWidget<Engine::SceneObject>(*this, "m_TemplateItemPosition");
     m_BtnPositionUpgrade = RequireWidget<UpgradeButton>(*this, "m_BtnPositionUpgrade");
     m_TextPositionLevelMax = RequireWidget<Engine::SceneObject>(*this, "m_TextPositionLevelMax");
@@ -73,13 +63,12 @@ void ShowForm::OnInit(const Framework::AnyRef& userData) {
     Framework::GridLayoutGroup* seatGrid = RequireWidget<Framework::GridLayoutGroup>(*this, "m_PositionGroup");
     if (InitFailed()) return;
 
-    m_LevelTrack.Bind(m_BtnRoomUpgrade.Get(), m_TxtRoomUpgradeMax.Get(), m_ImgRoomLevelFill.Get());
     m_SeatTrack.Bind(m_BtnPositionUpgrade.Get(), m_TextPositionLevelMax.Get());
     m_TimeTrack.Bind(m_BtnTimeUpgrade.Get(), m_TextTimeLevelMax.Get(), m_ImgTimeFill.Get());
     m_Seats.Bind(seatGrid, m_TemplateItemPosition.Get());
     m_TemplateItemPosition->SetActive(false);
-    m_BtnDecorateInfo->OnClick().AddListener([this] { OnBtnDecorateInfoClick(); });
-    m_BtnRoomUpgrade->SetOnUpgradeListener([this] { OnBtnRoomUpgradeClick(); });
+    m_LevelBlock.DecorateInfoButton()->OnClick().AddListener([this] { OnBtnDecorateInfoClick(); });
+    m_LevelBlock.Button()->SetOnUpgradeListener([this] { OnBtnRoomUpgradeClick(); });
     m_BtnPositionUpgrade->SetOnUpgradeListener([this] { OnBtnPositionUpgradeClick(); });
     m_BtnTimeUpgrade->SetOnUpgradeListener([this] { OnBtnTimeUpgradeClick(); });
 }
@@ -127,7 +116,7 @@ void ShowForm::OnOpen(const Framework::AnyRef& userData) {
 
     UpgradeButton* target = nullptr;
     switch (OrvelGame::Player::Instance().GotoMainTaskType()) {
-        case kMainUpgradeRoom: target = m_BtnRoomUpgrade.Get(); break;
+        case kMainUpgradeRoom: target = m_LevelBlock.Button(); break;
         case kMainUpgradeTime: target = m_BtnTimeUpgrade.Get(); break;
         case kMainUpgradeSeat: target = m_BtnPositionUpgrade.Get(); break;
         default: break;
@@ -213,38 +202,9 @@ void ShowForm::FreshRoomLevelUI(bool refresh, bool upgradeEffect) {
         m_TxtRoomIncome->SetText(OrvelKit::Utilities::Format::FormatFloatValue(room->GetMonsterIncoming()));
     LoadSpriteInto(m_ImgRoomIncomeIcon.Get(), "UI/UICommon", OrvelKit::AssetUtility::GetCostSpriteName(m_CurrentBuildData->OutputID()),
                    false);
-    if ((refresh || m_RoomLevel % OrvelKit::kLevelsPerDecoration == 0) && m_DecorateData) {
-        LoadSpriteInto(m_ImgDecorateIcon.Get(), m_CurrentBuildData->DecorateCollectionName(), m_DecorateData->Icon(), true);
-        const OrvelKit::Vector2 scale = OrvelKit::UConvert::ParseV2(m_DecorateData->Scale());
-        const OrvelKit::Vector2 position = OrvelKit::UConvert::ParseV2(m_DecorateData->Position());
-        m_ImgDecorateIcon->Rect().SetLocalScale({scale.x, scale.y, 1.0f});
-        m_ImgDecorateIcon->Rect().SetAnchoredPosition({position.x, position.y});
-        m_TxtDecorateName->SetTerm(m_DecorateData->Name());
-        m_TxtDecorateDes->SetTerm(m_DecorateData->Des());
-    }
-    const bool atTop = m_RoomLevel >= m_MaxRoomLevel;
-    const LevelMilestone milestone = MilestoneOf(m_RoomLevel, m_MaxRoomLevel);
-    m_LevelTrack.SetFill(milestone.Fill);
-    if (upgradeEffect) {
-        if (Engine::ParticleSystem* effect = PProgress.Get()) {
-            const Engine::RectTransform::Rect bar = m_ImgRoomLevelFill->Rect().GetRect();
-            Engine::Vector3 at = effect->GetTransform().LocalPosition();
-            at.x = bar.x + bar.width * milestone.Fill;
-            effect->GetTransform().SetLocalPosition(at);
-            effect->Play(true);
-        }
-    }
-    m_TxtRoomLevelNow->Owner().SetActive(!atTop);
-    Tx::SetParameterValueInt(*m_TxtRoomLevelNow, m_RoomLevel);
-    Tx::SetParameterValueInt(*m_TxtRoomLevelNext, milestone.Next);
-    m_NextDecorateData = nullptr;
-    if (m_RoomLevel < milestone.Next && milestone.Next < m_MaxRoomLevel)
-        m_NextDecorateData = DecorateAt((m_RoomLevel + OrvelKit::kLevelsPerDecoration) / OrvelKit::kLevelsPerDecoration);
-    m_TxtRoomLevelNextAdditionIncome->Owner().SetActive(m_NextDecorateData != nullptr);
-    if (m_NextDecorateData)
-        m_TxtRoomLevelNextAdditionIncome->SetText(OrvelKit::Utilities::Format::FormatFloatValue(m_NextDecorateData->Effect1()));
-    if (m_RoomLevelRowMissing) m_LevelTrack.DrawDisabled();
-    else m_LevelTrack.Draw(atTop, m_NextRoomLevel, 1);
+    m_NextDecorateData = m_LevelBlock.Draw({m_RoomLevel, m_MaxRoomLevel, m_NextRoomLevel, m_RoomLevelRowMissing},
+                                           m_CurrentBuildData->DecorateCollectionName(), m_DecorateData,
+                                           [this](int index) { return DecorateAt(index); }, refresh, upgradeEffect);
 }
 
 void ShowForm::FreshPositionUI() {
@@ -330,7 +290,7 @@ void ShowForm::OnBuildingUpdate(const Framework::AnyRef&, const OrvelGame::Event
 void ShowForm::OpenNewStage() {
     const OrvelKit::DRShowDecorate* row = DecorateAt(m_RoomLevel / OrvelKit::kLevelsPerDecoration);
     if (row == nullptr) return;
-    const Engine::Vector3 at = m_BtnRoomUpgrade->GetTransform().Position();
+    const Engine::Vector3 at = m_LevelBlock.Button()->GetTransform().Position();
     OpenNewStagePopup(NewStageOf(static_cast<OrvelGame::BuildType>(m_CurrentBuildData->Type()), *row,
                                  m_CurrentBuildData->DecorateCollectionName(), {at.x, at.y}, m_CurrentBuildData->OutputID()));
 }

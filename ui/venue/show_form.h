@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "game/game_events.h"
-#include "platform/engine/particles.h"
 #include "ui/frame/base_form.h"
 #include "ui/frame/upgrade_button.h"
 #include "ui/venue/room_tracks.h"
@@ -34,7 +33,7 @@ public:
     ShowForm(const ShowForm& other) : BaseForm(other) {}
 
     // The tutorial's handles.
-    UpgradeButton* GetRoomUpgradeButton() const { return m_BtnRoomUpgrade.Get(); }
+    UpgradeButton* GetRoomUpgradeButton() const { return m_LevelBlock.Button(); }
     UpgradeButton* GetSeatUpgradeButton() const { return m_BtnPositionUpgrade.Get(); }
     UpgradeButton* GetTimeUpgradeButton() const { return m_BtnTimeUpgrade.Get(); }
 
@@ -78,14 +77,6 @@ private:
     // ---- widgets ----
     Engine::Ref<Framework::Text> m_TxtTitle, m_TxtRoomIncome;
     Engine::Ref<Framework::Image> m_ImgRoomIncomeIcon;
-    Engine::Ref<Framework::Image> m_ImgDecorateIcon;
-    Engine::Ref<Framework::Text> m_TxtDecorateName, m_TxtDecorateDes;
-    Engine::Ref<Framework::Button> m_BtnDecorateInfo;
-    Engine::Ref<Framework::Image> m_ImgRoomLevelFill;
-    Engine::Ref<Engine::ParticleSystem> PProgress;
-    Engine::Ref<Framework::Text> m_TxtRoomLevelNow, m_TxtRoomLevelNext, m_TxtRoomLevelNextAdditionIncome;
-    Engine::Ref<UpgradeButton> m_BtnRoomUpgrade;
-    Engine::Ref<Engine::SceneObject> m_TxtRoomUpgradeMax;
     Engine::Ref<Engine::SceneObject> m_TemplateItemPosition;
     Engine::Ref<UpgradeButton> m_BtnPositionUpgrade;
     Engine::Ref<Engine::SceneObject> m_TextPositionLevelMax;
@@ -94,7 +85,8 @@ private:
     Engine::Ref<Framework::Image> m_ImgTimeFill;
     Engine::Ref<Framework::Text> m_TextTime;
 
-    UpgradeTrack m_LevelTrack, m_SeatTrack, m_TimeTrack;
+    LevelBlock m_LevelBlock;
+    UpgradeTrack m_SeatTrack, m_TimeTrack;
     SeatGrid m_Seats;
 
     // ---- state ----
