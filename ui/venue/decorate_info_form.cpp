@@ -198,16 +198,12 @@ void DecorateInfoForm::FreshUI() {
     m_TxtSuccessRate->SetText(fmt::format("{0}%", FloorPercent(m_CurrentAdditionSuccessRate + 1.0f)));
     const std::size_t count = IsShowRoom() ? m_ShowDecorates.size() : m_Decorates.size();
     const OrvelGame::BuildType type = static_cast<OrvelGame::BuildType>(m_Build->Type());
-    for (std::size_t j = 0; j < count; ++j) {
-        bool made = false;
-        ItemDecorate* cell = CellAt(m_ItemDecorates, j, *m_TemplateItemDecorate, *m_ItemDecorateGroup, made);
-        if (cell == nullptr) break;
+    FillCells(m_ItemDecorates, count, *m_TemplateItemDecorate, *m_ItemDecorateGroup, [&](ItemDecorate& cell, std::size_t j, bool) {
         const OrvelKit::DRDecorate* decorate = IsShowRoom() ? nullptr : m_Decorates[j];
         const OrvelKit::DRShowDecorate* show = IsShowRoom() ? m_ShowDecorates[j] : nullptr;
-        cell->OnShow(Framework::AnyRef(
+        cell.OnShow(Framework::AnyRef(
             ItemDecorate::ItemData::Create(type, static_cast<int>(j), m_Data->RoomLevel, decorate, show, m_Build->DecorateCollectionName())));
-    }
-    HideCellsFrom(m_ItemDecorates, count, false);
+    });
     if (Framework::ScrollView* scroll = m_ScollRect.Get()) OrvelKit::ScrollViewExtensions::ResetPosition(*scroll);
 }
 

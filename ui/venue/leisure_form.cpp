@@ -235,18 +235,14 @@ void LeisureForm::FreshHeader() {
 
 void LeisureForm::FreshItemCards() {
     const std::size_t count = m_CachedItemInfos.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        bool made = false;
-        ItemCardItem* card = CellAt(m_CachedCardItems, i, *m_TemplateItemCard, *m_ItemGroup, made);
-        if (card == nullptr) break;
+    FillCells(m_CachedCardItems, count, *m_TemplateItemCard, *m_ItemGroup, [&](ItemCardItem& card, std::size_t i, bool made) {
         const int index = static_cast<int>(i);
-        if (made) card->OnClick().AddListener([this, index] { OnCardClick(index); });
+        if (made) card.OnClick().AddListener([this, index] { OnCardClick(index); });
         const bool unlockable = i > 0 && ItemLevel(index - 1) >= kUnlockNextLevel;
         const int itemId = static_cast<int>(m_CachedItemInfos[i]->Effect());
-        card->OnShow(Framework::AnyRef(
+        card.OnShow(Framework::AnyRef(
             ItemCardItem::ItemData::Create(BuildId(), itemId, m_CurrentBuildData->DecorateCollectionName(), unlockable)));
-    }
-    HideCellsFrom(m_CachedCardItems, count, false);
+    });
 }
 
 void LeisureForm::SelectItem(int index) {

@@ -132,14 +132,11 @@ void OnlineShopForm::BuildCards() {
     if (booth == nullptr) Engine::Log::Error("Item panel: the shown map has no booth; every item reads as not bought.");
     const std::vector<const OrvelKit::DRIdle*> items = BoothItems(m_BuildData->Id());
     const int unlocked = booth ? booth->GetUnlockedItemCount() : 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        bool made = false;
-        ItemCardIdle* card = CellAt(m_ItemCardIdles, i, *m_TemplateItemCard, *m_ItemGroup, made);
-        if (card == nullptr) break;
+    FillCells(m_ItemCardIdles, items.size(), *m_TemplateItemCard, *m_ItemGroup, [&](ItemCardIdle& card, std::size_t i, bool made) {
         const int index = static_cast<int>(i);
         if (made) {
-            card->SetIndex(index);
-            if (Framework::Button* button = card->Button()) button->OnClick().AddListener([this, index] { OnCardClick(index); });
+            card.SetIndex(index);
+            if (Framework::Button* button = card.Button()) button->OnClick().AddListener([this, index] { OnCardClick(index); });
         }
         const int level = booth ? booth->GetItemLevel(index) : 0;
         const OrvelKit::DRIdle* row = nullptr;
@@ -151,10 +148,9 @@ void OnlineShopForm::BuildCards() {
         }
         const int top = row ? TopLevel(m_BuildData->Id(), row->ItemID()) : 0;
         ItemCardIdle::ItemData data = ItemCardIdle::ItemData::Create(level, top, unlocked, row, m_BuildData->DecorateCollectionName());
-        card->OnShow(Framework::AnyRef(&data));
-        card->SetSelected(m_ItemSelectedIndex);
-    }
-    HideCellsFrom(m_ItemCardIdles, items.size(), false);
+        card.OnShow(Framework::AnyRef(&data));
+        card.SetSelected(m_ItemSelectedIndex);
+    });
     m_ItemInfoLoaded = true;
 }
 

@@ -412,18 +412,11 @@ void RoomForm::FreshTimeUI() {
 void RoomForm::FreshCardUI(bool refresh) {
     const std::vector<const OrvelKit::DRFunctionCard*> rows = RoomRows<OrvelKit::DRFunctionCard>("FunctionCard", BuildId());
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(m_MaxCard, 0)), rows.size());
-    for (std::size_t i = 0; i < count; ++i) {
+    FillCells(m_ItemCards, count, *m_TemplateItemCard, *m_CardGRoup, [&](ItemCard& card, std::size_t i, bool made) {
         const int index = static_cast<int>(i);
-        if (i < m_ItemCards.size() && m_ItemCards[i]) {
-            m_ItemCards[i]->FreshState(index, m_RoomLevel, m_UnlockedNewFunctionCardIndex, rows[i], refresh);
-            continue;
-        }
-        bool made = false;
-        ItemCard* card = CellAt(m_ItemCards, i, *m_TemplateItemCard, *m_CardGRoup, made);
-        if (card == nullptr) break;
-        card->OnShow(Framework::AnyRef(ItemCard::ItemData::Create(index, m_RoomLevel, m_UnlockedNewFunctionCardIndex, rows[i])));
-    }
-    HideCellsFrom(m_ItemCards, count, false);
+        if (made) card.OnShow(Framework::AnyRef(ItemCard::ItemData::Create(index, m_RoomLevel, m_UnlockedNewFunctionCardIndex, rows[i])));
+        else card.FreshState(index, m_RoomLevel, m_UnlockedNewFunctionCardIndex, rows[i], refresh);
+    });
     const int power = OrvelGame::Player::Instance().CalculateExerciseRoomAdditionPower(BuildId(), m_RoomLevel);
     m_TxtAdditionPowerCount->SetText(fmt::format("+{0}", power));
 }

@@ -133,14 +133,10 @@ void SeatGrid::Draw(int maxSeatLevel, int seatLevel) {
     grid->SetConstraint(Framework::GridLayoutGroup::Constraint::FixedColumnCount);
     grid->SetConstraintCount(maxSeatLevel % 4 == 0 ? 4 : 3);
     const std::size_t count = static_cast<std::size_t>(std::max(maxSeatLevel, 0));
-    for (std::size_t i = 0; i < count; ++i) {
-        bool made = false;
-        ItemPosition* cell = CellAt(m_Cells, i, *cellTemplate, grid->Owner(), made);
-        if (cell == nullptr) return;
+    FillCells(m_Cells, count, *cellTemplate, grid->Owner(), [&](ItemPosition& cell, std::size_t i, bool) {
         m_Open.SetValue(static_cast<int>(i) < seatLevel);
-        cell->OnShow(Framework::AnyRef(&m_Open));
-    }
-    HideCellsFrom(m_Cells, count, false);
+        cell.OnShow(Framework::AnyRef(&m_Open));
+    });
 }
 
 void LoadSpriteInto(Framework::Image* image, const std::string& collection, const std::string& sprite, bool nativeSize) {

@@ -186,6 +186,21 @@ void HideCellsFrom(std::vector<Engine::Ref<Cell>>& cells, std::size_t from, bool
         if (Cell* cell = cells[i].Get(); cell && cell->IsAvailable()) cell->OnHide(isShutdown);
 }
 
+// Fills a list: cells 0..count-1 reused or made from the template under
+// parent, each drawn by show(cell, index, made); the cells past count are
+// hidden. Stops at a cell that cannot be made (logged by CellAt).
+template <typename Cell, typename Show>
+void FillCells(std::vector<Engine::Ref<Cell>>& cells, std::size_t count, Engine::SceneObject& cellTemplate, Engine::SceneObject& parent,
+               Show&& show) {
+    for (std::size_t i = 0; i < count; ++i) {
+        bool made = false;
+        Cell* cell = CellAt(cells, i, cellTemplate, parent, made);
+        if (cell == nullptr) break;
+        show(*cell, i, made);
+    }
+    HideCellsFrom(cells, count, false);
+}
+
 template <typename Cell>
 void DestroyCells(std::vector<Engine::Ref<Cell>>& cells) {
     for (auto& cell : cells)

@@ -144,19 +144,15 @@ void TrainningInfoForm::LoadItemTranningBuffs() {
     const int coachPower = room && room->Coach ? room->Coach->GetPowerAdd() : 0;
     const int coachLevel = OrvelGame::GameController::Instance().GetExerciseBuildingCoachLevel(d.RoomId);
     const std::size_t count = cards.size() + 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        bool made = false;
-        ItemTranningBuff* entry = CellAt(m_ItemTranningBuffs, i, *m_TemplateItemTrainingBuff, *m_ItemTranningBuffGroup, made);
-        if (entry == nullptr) return;
+    FillCells(m_ItemTranningBuffs, count, *m_TemplateItemTrainingBuff, *m_ItemTranningBuffGroup, [&](ItemTranningBuff& entry, std::size_t i, bool) {
         ItemTranningBuff::ItemData* data = nullptr;
         if (i == 0) data = ItemTranningBuff::ItemData::Create(ItemTranningBuff::Room, 0, d.RoomLevel, roomPower, nullptr);
         else if (i == 1) data = ItemTranningBuff::ItemData::Create(ItemTranningBuff::Coach, 1, coachLevel, coachPower, nullptr);
         else
             data = ItemTranningBuff::ItemData::Create(ItemTranningBuff::Card, static_cast<int>(i), d.RoomLevel, cards[i - 2]->Power(),
                                                       cards[i - 2]);
-        entry->OnShow(Framework::AnyRef(data));
-    }
-    HideCellsFrom(m_ItemTranningBuffs, count, false);
+        entry.OnShow(Framework::AnyRef(data));
+    });
 }
 
 void TrainningInfoForm::OnClose(bool isShutdown, const Framework::AnyRef& userData) {
