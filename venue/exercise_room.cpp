@@ -25,6 +25,7 @@
 #include "platform/framework/setting_component.h"
 #include "platform/framework/sound_component.h"
 #include "platform/framework/ui_component.h"
+#include "venue/room_decorations.h"
 #include "venue/room_services.h"
 #include "venue/venue_random.h"
 
@@ -234,12 +235,6 @@ void ExerciseRoom::StoreSeen(const std::vector<int>& seen) const {
     if (Framework::SettingComponent* s = Setting()) SettingExtension::SetExerciseRoomUnlockedDecorateIdList(*s, BuildId(), seen);
 }
 
-void ExerciseRoom::RememberSeen(int id, std::vector<int>& seen, bool& changed) const {
-    if (std::find(seen.begin(), seen.end(), id) != seen.end()) return;
-    seen.push_back(id);
-    changed = true;
-}
-
 void ExerciseRoom::Construct(Engine::SceneObject& object, bool delayAnim) {
     if (!delayAnim) {
         PlayConstructEffect(object);
@@ -253,25 +248,13 @@ void ExerciseRoom::Construct(Engine::SceneObject& object, bool delayAnim) {
 
 void ExerciseRoom::UpdateDecorates(bool delayAnim) {
     SuccessfulDebuff = 0.0f;
-    std::vector<int> seen = LoadSeen();
-    bool changed = false;
+    SeenDecorations seen(LoadSeen());
+    const auto construct = [this, delayAnim](Engine::SceneObject& object) { Construct(object, delayAnim); };
     for (const OrvelKit::DRDecorate* row : ReachedDecorateRows()) {
         SuccessfulDebuff += row->Effect3();
-        if (row->Type() != 2) continue;
-        Engine::SceneObject* object = Owner().Find("Decorate/" + row->Prefab());
-        if (object == nullptr) {
-            Engine::Log::Error("Exercise room {0}: decoration {1} names \"Decorate/{2}\", which the room lacks.", BuildId(), row->Id(),
-                               row->Prefab());
-            continue;
-        }
-        object->SetActive(true);
-        if (std::find(seen.begin(), seen.end(), row->Id()) != seen.end()) continue;
-        RememberSeen(row->Id(), seen, changed);
-        if (object->ChildCount() == 0) Construct(*object, delayAnim);
-        else
-            for (const auto& child : object->Children()) Construct(*child, delayAnim);
+        if (row->Type() == 2) ShowSceneDecoration(*this, "Decorate/" + row->Prefab(), row->Id(), seen, construct);
     }
-    if (changed) StoreSeen(seen);
+    if (seen.Changed()) StoreSeen(seen.Ids());
 }
 
 void ExerciseRoom::PlaceFacility(int k) {
@@ -327,14 +310,13 @@ void ExerciseRoom::UpdateServiceObjects(bool delayAnim, bool byUnlock) {
                     return;
                 }
                 room->CurPrefab = t;
-                std::vector<int> seen = room->LoadSeen();
-                bool changed = false;
+                SeenDecorations seen(room->LoadSeen());
                 for (int k = 0; k < n; ++k) {
                     room->PlaceFacility(k);
-                    room->RememberSeen(facilityId, seen, changed);
+                    seen.Remember(facilityId);
                     if (room->ServiceObjects[k] && !(first && !byUnlock)) room->Construct(*room->ServiceObjects[k], delayAnim);
                 }
-                if (changed) room->StoreSeen(seen);
+                if (seen.Changed()) room->StoreSeen(seen.Ids());
                 room->UpdateSeatVisible(n);
             });
         return;

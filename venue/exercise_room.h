@@ -119,7 +119,6 @@ private:
     int CoachLevel() const;
     void PlaceFacility(int k);
     void Construct(Engine::SceneObject& object, bool delayAnim);
-    void RememberSeen(int id, std::vector<int>& seen, bool& changed) const;
     void StoreSeen(const std::vector<int>& seen) const;
     std::vector<int> LoadSeen() const;
     Engine::Routine RestoreCo();

@@ -12,6 +12,7 @@
 #include "platform/framework/asset.h"
 #include "platform/framework/resource_component.h"
 #include "platform/framework/sound_component.h"
+#include "venue/room_decorations.h"
 
 namespace OrvelGame {
 
@@ -99,24 +100,20 @@ void FacilityRoom::RefreshFacilities(const FacilityRefresh& r) {
                     return;
                 }
                 room->CurPrefab = t;
-                std::vector<int> seen = room->LoadSeen();
-                bool changed = false;
+                SeenDecorations seen(room->LoadSeen());
                 for (int i = 0; i < n && i < static_cast<int>(room->ServiceObjects.size()); ++i) {
                     if (room->ServiceObjects[i]) {  // a placeholder that arrived meanwhile
                         std::erase(room->NeedDelayEffectObjects, room->ServiceObjects[i]);
                         room->ServiceObjects[i]->Destroy();
                     }
                     if (!room->PlaceFacility(i, t)) continue;
-                    if (std::find(seen.begin(), seen.end(), r.seenId) == seen.end()) {
-                        seen.push_back(r.seenId);
-                        changed = true;
-                    }
+                    seen.Remember(r.seenId);
                     if (first && !r.byUnlock) continue;
                     Engine::SceneObject& object = *room->ServiceObjects[i];
                     if (r.delayAnim) room->QueueDelayed(object, r.hideNewSetWhenQueued);
                     else room->PlayConstructEffect(object);
                 }
-                if (changed) room->StoreSeen(seen);
+                if (seen.Changed()) room->StoreSeen(seen.Ids());
                 room->AfterFacilities(n);
             });
         return;

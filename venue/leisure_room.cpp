@@ -19,6 +19,7 @@
 #include "platform/framework/setting_component.h"
 #include "platform/framework/ui_component.h"
 #include "venue/booth_room.h"
+#include "venue/room_decorations.h"
 #include "venue/room_props.h"
 #include "venue/room_registry.h"
 #include "venue/room_services.h"
@@ -258,7 +259,7 @@ void LeisureRoom::UpdateItems(bool delayAnim, bool firstLoad) {
 }
 
 void LeisureRoom::UpdateItem(bool delayAnim, const OrvelKit::DRItem* row, bool firstLoad) {
-    std::vector<int> seen = LoadSeen();
+    SeenDecorations seen(LoadSeen());
     if (row == nullptr || row->Type2() != kDecorationType2) return;
     const std::string& prefab = row->Prefab();
     if (prefab.empty()) {
@@ -277,11 +278,9 @@ void LeisureRoom::UpdateItem(bool delayAnim, const OrvelKit::DRItem* row, bool f
         return;
     }
     object->SetActive(true);
-    const bool shown = Contains(seen, row->ItemID());
+    const bool shown = seen.Contains(row->ItemID());
     const auto remember = [&] {
-        if (shown) return;
-        seen.push_back(row->ItemID());
-        StoreSeen(seen);
+        if (seen.Remember(row->ItemID())) StoreSeen(seen.Ids());
     };
     if (object->ChildCount() > 0) {
         std::erase_if(NeedDelayEffectObjects, [&stem](const Engine::Ref<Engine::SceneObject>& o) {

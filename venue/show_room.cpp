@@ -18,6 +18,7 @@
 #include "platform/framework/setting_component.h"
 #include "platform/framework/ui_component.h"
 #include "venue/lock_panel.h"
+#include "venue/room_decorations.h"
 #include "venue/room_services.h"
 
 namespace OrvelGame {
@@ -202,26 +203,11 @@ void ShowRoom::UpdateServiceObjects(bool delayAnim, bool byUnlock, std::optional
 void ShowRoom::UpdateDecorates(bool delayAnim, std::optional<int> level) {
     const int lv = level.value_or(GetLevel(OrvelKit::kTrackLevel));
     const std::vector<const OrvelKit::DRShowDecorate*> rows = DecorateRows();
-    std::vector<int> seen = LoadSeen();
-    bool changed = false;
-    for (int i = 0; i <= lv / OrvelKit::kLevelsPerDecoration && i < static_cast<int>(rows.size()); ++i) {
-        const OrvelKit::DRShowDecorate& row = *rows[i];
-        if (row.Type() != 2) continue;
-        Engine::SceneObject* object = Owner().Find("Unlock/Decorate/" + row.Prefab());
-        if (object == nullptr) {
-            Engine::Log::Error("Show room {0}: decoration {1} names \"Unlock/Decorate/{2}\", which the room lacks.", BuildId(), row.Id(),
-                               row.Prefab());
-            continue;
-        }
-        object->SetActive(true);
-        if (std::find(seen.begin(), seen.end(), row.Id()) != seen.end()) continue;  // shown before: no effect
-        seen.push_back(row.Id());
-        changed = true;
-        if (object->ChildCount() == 0) Construct(*object, delayAnim);
-        else
-            for (const auto& child : object->Children()) Construct(*child, delayAnim);
-    }
-    if (changed) StoreSeen(seen);
+    SeenDecorations seen(LoadSeen());
+    const auto construct = [this, delayAnim](Engine::SceneObject& object) { Construct(object, delayAnim); };
+    for (int i = 0; i <= lv / OrvelKit::kLevelsPerDecoration && i < static_cast<int>(rows.size()); ++i)
+        if (rows[i]->Type() == 2) ShowSceneDecoration(*this, "Unlock/Decorate/" + rows[i]->Prefab(), rows[i]->Id(), seen, construct);
+    if (seen.Changed()) StoreSeen(seen.Ids());
 }
 
 // ---- the local upgrade ----
