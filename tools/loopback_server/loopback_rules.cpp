@@ -13,6 +13,38 @@ namespace Loopback {
 
 namespace M = Network::Messages;
 
+M::Resource ToRecord(const Resource& resource) {
+    M::Resource out;
+    out.m_id = resource.id;
+    out.m_balance = resource.balance;
+    return out;
+}
+
+M::Building ToRecord(const Building& building) {
+    M::Building out;
+    out.m_id = building.id;
+    out.m_level = building.level;
+    out.m_holeLevel = building.holeLevel;
+    out.m_timeLevel = building.timeLevel;
+    out.m_lastOutputTime = building.lastOutputTime;
+    return out;
+}
+
+M::Coach ToRecord(const Coach& coach) {
+    M::Coach out;
+    out.m_id = coach.id;
+    out.m_level = coach.level;
+    return out;
+}
+
+M::Item ToRecord(const Item& item) {
+    M::Item out;
+    out.m_type = item.type;
+    out.m_id = item.id;
+    out.m_level = item.level;
+    return out;
+}
+
 namespace {
 
 constexpr std::int8_t kFame = 4;  // resource id of fame
@@ -77,29 +109,17 @@ std::vector<Bytes> Reply(PlayerState& p, const std::vector<std::int8_t>& resourc
     std::vector<Bytes> frames;
     if (!resources.empty()) {
         M::GS2U_Resources r;
-        for (std::int8_t id : resources) {
-            M::Resource& out = r.m_resources.emplace_back();
-            out.m_id = id;
-            out.m_balance = Balance(p, id);
-        }
+        for (std::int8_t id : resources) r.m_resources.push_back(ToRecord(Resource{id, Balance(p, id)}));
         frames.push_back(LoopbackServer::Frame(r));
     }
     if (building != nullptr) {
         M::GS2U_Buildings b;
-        M::Building& out = b.m_buildings.emplace_back();
-        out.m_id = building->id;
-        out.m_level = building->level;
-        out.m_holeLevel = building->holeLevel;
-        out.m_timeLevel = building->timeLevel;
-        out.m_lastOutputTime = building->lastOutputTime;
+        b.m_buildings.push_back(ToRecord(*building));
         frames.push_back(LoopbackServer::Frame(b));
     }
     if (item != nullptr) {
         M::GS2U_Items i;
-        M::Item& out = i.m_items.emplace_back();
-        out.m_type = item->type;
-        out.m_id = item->id;
-        out.m_level = item->level;
+        i.m_items.push_back(ToRecord(*item));
         frames.push_back(LoopbackServer::Frame(i));
     }
     return frames;
@@ -179,11 +199,7 @@ auto FindBuilding(State& p, std::int64_t id) -> decltype(&p.buildings.front()) {
 
 Bytes ResourcesFrame(PlayerState& p, const std::vector<std::int8_t>& ids) {
     M::GS2U_Resources r;
-    for (std::int8_t id : ids) {
-        M::Resource& out = r.m_resources.emplace_back();
-        out.m_id = id;
-        out.m_balance = Balance(p, id);
-    }
+    for (std::int8_t id : ids) r.m_resources.push_back(ToRecord(Resource{id, Balance(p, id)}));
     return LoopbackServer::Frame(r);
 }
 
@@ -228,9 +244,7 @@ std::vector<Bytes> UpCoach(PlayerState& p, const SampleTables& t, const M::U2GS_
     }
     ++owned->level;
     M::GS2U_Coaches coaches;
-    M::Coach& out = coaches.m_coaches.emplace_back();
-    out.m_id = owned->id;
-    out.m_level = owned->level;
+    coaches.m_coaches.push_back(ToRecord(*owned));
     std::vector<Bytes> frames;
     if (!paid->empty()) frames.push_back(ResourcesFrame(p, *paid));
     frames.push_back(LoopbackServer::Frame(coaches));
@@ -290,12 +304,7 @@ std::vector<Bytes> Receipt(PlayerState& p, const SampleTables& t, const M::U2GS_
             Grant(p, Get(*row, "OutputID"), *perMinute * std::min(limit, minutes), changed);
             b->lastOutputTime = now;
         }
-        M::Building& out = buildings.m_buildings.emplace_back();
-        out.m_id = b->id;
-        out.m_level = b->level;
-        out.m_holeLevel = b->holeLevel;
-        out.m_timeLevel = b->timeLevel;
-        out.m_lastOutputTime = b->lastOutputTime;
+        buildings.m_buildings.push_back(ToRecord(*b));
     }
     if (buildings.m_buildings.empty()) return {};
     std::vector<Bytes> frames;

@@ -47,6 +47,12 @@ struct SampleTables {
     static std::optional<TextTable> Parse(const std::string& text);
 };
 
+// The protocol record of a world record (same fields, same widths).
+Network::Messages::Resource ToRecord(const Resource& resource);
+Network::Messages::Building ToRecord(const Building& building);
+Network::Messages::Coach ToRecord(const Coach& coach);
+Network::Messages::Item ToRecord(const Item& item);
+
 // The current main task's progress as the server can tell it from the player's
 // state (levels, balances, unlocks, chapter); kinds it does not track count
 // 0. A task id without a row gives 0.

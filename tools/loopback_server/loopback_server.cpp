@@ -344,49 +344,27 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         }
         it->balance += add->second;
         M::GS2U_Resources reply;
-        M::Resource& out = reply.m_resources.emplace_back();
-        out.m_id = it->id;
-        out.m_balance = it->balance;
+        reply.m_resources.push_back(ToRecord(*it));
         return one(reply);
     }
     case M::MSG_U2GS_Resources: {
         M::GS2U_Resources reply;
-        for (const Resource& r : p.resources) {
-            M::Resource& out = reply.m_resources.emplace_back();
-            out.m_id = r.id;
-            out.m_balance = r.balance;
-        }
+        for (const Resource& r : p.resources) reply.m_resources.push_back(ToRecord(r));
         return one(reply);
     }
     case M::MSG_U2GS_Buildings: {
         M::GS2U_Buildings reply;
-        for (const Building& b : p.buildings) {
-            M::Building& out = reply.m_buildings.emplace_back();
-            out.m_id = b.id;
-            out.m_level = b.level;
-            out.m_holeLevel = b.holeLevel;
-            out.m_timeLevel = b.timeLevel;
-            out.m_lastOutputTime = b.lastOutputTime;
-        }
+        for (const Building& b : p.buildings) reply.m_buildings.push_back(ToRecord(b));
         return one(reply);
     }
     case M::MSG_U2GS_Items: {
         M::GS2U_Items reply;
-        for (const Item& i : p.items) {
-            M::Item& out = reply.m_items.emplace_back();
-            out.m_type = i.type;
-            out.m_id = i.id;
-            out.m_level = i.level;
-        }
+        for (const Item& i : p.items) reply.m_items.push_back(ToRecord(i));
         return one(reply);
     }
     case M::MSG_U2GS_Coaches: {
         M::GS2U_Coaches reply;
-        for (const Coach& c : p.coaches) {
-            M::Coach& out = reply.m_coaches.emplace_back();
-            out.m_id = c.id;
-            out.m_level = c.level;
-        }
+        for (const Coach& c : p.coaches) reply.m_coaches.push_back(ToRecord(c));
         return one(reply);
     }
     case M::MSG_U2GS_Guide: {
