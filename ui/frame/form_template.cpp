@@ -20,17 +20,67 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::map<std::string, FormTemplateLoader::ComponentFactory, std::less<>>& Factories() {
-    static std::map<std::string, FormTemplateLoader::ComponentFactory, std::less<>> factories;
-    return factories;
-}
-
 Engine::Vector2 ReadVector2(const Json& node, const char* key, Engine::Vector2 fallback) {
     const auto it = node.find(key);
     if (it == node.end()) return fallback;
     if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
         throw std::invalid_argument(fmt::format("'{0}' is not a pair of numbers", key));
     return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+Framework::Alignment ReadAlignment(const Json& values) {
+    static const std::map<std::string, Framework::Alignment, std::less<>> alignments = {
+        {"UpperLeft", Framework::Alignment::UpperLeft},       {"UpperCenter", Framework::Alignment::UpperCenter},
+        {"UpperRight", Framework::Alignment::UpperRight},     {"MiddleLeft", Framework::Alignment::MiddleLeft},
+        {"MiddleCenter", Framework::Alignment::MiddleCenter}, {"MiddleRight", Framework::Alignment::MiddleRight},
+        {"LowerLeft", Framework::Alignment::LowerLeft},       {"LowerCenter", Framework::Alignment::LowerCenter},
+        {"LowerRight", Framework::Alignment::LowerRight},
+    };
+    const std::string name = values.value("alignment", std::string("UpperLeft"));
+    const auto it = alignments.find(name);
+    if (it == alignments.end()) throw std::invalid_argument(fmt::format("unknown alignment '{0}'", name));
+    return it->second;
+}
+
+// A child of the object named by the entry's key; nullptr when the key is absent.
+Engine::SceneObject* NamedChild(Engine::SceneObject& object, const Json& values, const char* key) {
+    if (!values.contains(key)) return nullptr;
+    const std::string name = values.at(key).get<std::string>();
+    Engine::SceneObject* found = object.FindDeep(name);
+    if (!found) throw std::invalid_argument(fmt::format("'{0}' names no child '{1}'", key, name));
+    return found;
+}
+
+template <typename Group>
+void AddLineLayout(Engine::SceneObject& object, const Json& values) {
+    auto& group = object.AddComponent<Group>();
+    group.SetSpacing(values.value("spacing", 0.0f));
+    group.SetChildAlignment(ReadAlignment(values));
+}
+
+// The widgets every template may name as components.
+std::map<std::string, FormTemplateLoader::ComponentFactory, std::less<>> WidgetFactories() {
+    std::map<std::string, FormTemplateLoader::ComponentFactory, std::less<>> widgets;
+    widgets["Toggle"] = [](Engine::SceneObject& object, const Json& values) {
+        auto& toggle = object.AddComponent<Framework::Toggle>();
+        toggle.SetGraphic(NamedChild(object, values, "graphic"));
+        if (Engine::SceneObject* parent = object.Parent(); parent && values.value("group", true))
+            toggle.SetGroup(&parent->GetOrAddComponent<Framework::ToggleGroup>());
+        toggle.SetIsOnWithoutNotify(values.value("isOn", false));
+    };
+    widgets["HorizontalLayoutGroup"] = &AddLineLayout<Framework::HorizontalLayoutGroup>;
+    widgets["VerticalLayoutGroup"] = &AddLineLayout<Framework::VerticalLayoutGroup>;
+    widgets["GridLayoutGroup"] = [](Engine::SceneObject& object, const Json& values) {
+        auto& grid = object.AddComponent<Framework::GridLayoutGroup>();
+        grid.SetCellSize(ReadVector2(values, "cellSize", {100.0f, 100.0f}));
+        grid.SetSpacing(ReadVector2(values, "spacing", {0.0f, 0.0f}));
+    };
+    return widgets;
+}
+
+std::map<std::string, FormTemplateLoader::ComponentFactory, std::less<>>& Factories() {
+    static std::map<std::string, FormTemplateLoader::ComponentFactory, std::less<>> factories = WidgetFactories();
+    return factories;
 }
 
 Engine::Ease ReadEase(const std::string& name) {
@@ -102,19 +152,6 @@ bool BuildParts(Engine::SceneObject& object, const Json& node, const std::string
             text.SetRaycastTarget(it->value("raycast", false));
         }
         if (node.value("button", false)) object.AddComponent<Framework::Button>();
-        if (const auto it = node.find("layout"); it != node.end()) {  // children in a row or a column
-            const std::string direction = it->value("direction", std::string("horizontal"));
-            Framework::HorizontalOrVerticalLayoutGroup* group = nullptr;
-            if (direction == "horizontal") group = &object.AddComponent<Framework::HorizontalLayoutGroup>();
-            else if (direction == "vertical") group = &object.AddComponent<Framework::VerticalLayoutGroup>();
-            else throw std::invalid_argument(fmt::format("unknown layout direction '{0}'", direction));
-            group->SetSpacing(it->value("spacing", 0.0f));
-            group->SetChildAlignment(Framework::Alignment::MiddleCenter);
-            group->SetChildControlWidth(false);
-            group->SetChildControlHeight(false);
-            group->SetChildForceExpandWidth(false);
-            group->SetChildForceExpandHeight(false);
-        }
         if (node.contains("sortingOrder")) {
             auto& canvas = object.AddComponent<Engine::Canvas>();
             canvas.SetSortingOrder(node.at("sortingOrder").get<int>());
@@ -128,26 +165,14 @@ bool BuildParts(Engine::SceneObject& object, const Json& node, const std::string
     return ok;
 }
 
-// Toggles and input fields name children of theirs (check mark, label,
-// placeholder), so they are made once the children exist.
+// Input fields name children of theirs (label, placeholder), so they are
+// made once the children exist.
 bool BuildControls(Engine::SceneObject& object, const Json& node, const std::string& where) {
     try {
-        const auto child = [&](const Json& values, const char* key) -> Engine::SceneObject* {
-            if (!values.contains(key)) return nullptr;
-            const std::string name = values.at(key).get<std::string>();
-            Engine::SceneObject* found = object.FindDeep(name);
-            if (!found) throw std::invalid_argument(fmt::format("'{0}' names no child '{1}'", key, name));
-            return found;
-        };
-        if (const auto it = node.find("toggle"); it != node.end()) {
-            auto& toggle = object.AddComponent<Framework::Toggle>();
-            toggle.SetGraphic(child(*it, "graphic"));
-            toggle.SetIsOnWithoutNotify(it->value("isOn", false));
-        }
         if (const auto it = node.find("input"); it != node.end()) {
             auto& input = object.AddComponent<Framework::InputField>();
-            input.SetTextComponent(child(*it, "label"));
-            input.SetPlaceholder(child(*it, "placeholder"));
+            input.SetTextComponent(NamedChild(object, *it, "label"));
+            input.SetPlaceholder(NamedChild(object, *it, "placeholder"));
             input.SetCharacterLimit(it->value("limit", 0));
         }
     } catch (const std::exception& e) {

@@ -1,7 +1,7 @@
 // The behaviours of the exercise-room form and its popups for the form
 // templates, with the widgets their templates need beyond the loader's own
-// (toggles, layout groups, scroll views, particle effects, skeleton
-// animations). Animation names and lengths come from the template files.
+// (scroll views, particle effects, skeleton animations). Animation names and
+// lengths come from the template files.
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -24,13 +24,6 @@ using Json = nlohmann::json;
 Framework::SpriteRef SpriteOf(const Json& values, const char* key) {
     const Json& sprite = values.at(key);
     return Framework::SpriteRef{sprite.value("collection", std::string()), sprite.at("sprite").get<std::string>(), {0.0f, 0.0f}};
-}
-
-Engine::Vector2 PairOf(const Json& values, const char* key, Engine::Vector2 fallback) {
-    if (!values.contains(key)) return fallback;
-    const Json& pair = values.at(key);
-    if (!pair.is_array() || pair.size() != 2) throw std::invalid_argument(fmt::format("'{0}' is not a pair of numbers", key));
-    return {pair[0].get<float>(), pair[1].get<float>()};
 }
 
 template <typename T>
@@ -60,23 +53,6 @@ void RegisterRoomFormComponents() {
         auto& entry = o.AddComponent<ItemTranningBuff>();
         entry.m_SprUnlockBG = SpriteOf(v, "unlockSprite");
         entry.m_SprLockBG = SpriteOf(v, "lockSprite");
-    });
-    // A tab: on at the start when "isOn"; the toggles of one parent form its group.
-    FormTemplateLoader::RegisterComponent("Toggle", [](Engine::SceneObject& o, const Json& v) {
-        auto& toggle = o.AddComponent<Framework::Toggle>();
-        if (Engine::SceneObject* parent = o.Parent()) toggle.SetGroup(&parent->GetOrAddComponent<Framework::ToggleGroup>());
-        toggle.SetIsOnWithoutNotify(v.value("isOn", false));
-    });
-    FormTemplateLoader::RegisterComponent("GridLayoutGroup", [](Engine::SceneObject& o, const Json& v) {
-        auto& grid = o.AddComponent<Framework::GridLayoutGroup>();
-        grid.SetCellSize(PairOf(v, "cellSize", {100.0f, 100.0f}));
-        grid.SetSpacing(PairOf(v, "spacing", {0.0f, 0.0f}));
-    });
-    FormTemplateLoader::RegisterComponent("HorizontalLayoutGroup", [](Engine::SceneObject& o, const Json& v) {
-        o.AddComponent<Framework::HorizontalLayoutGroup>().SetSpacing(v.value("spacing", 0.0f));
-    });
-    FormTemplateLoader::RegisterComponent("VerticalLayoutGroup", [](Engine::SceneObject& o, const Json& v) {
-        o.AddComponent<Framework::VerticalLayoutGroup>().SetSpacing(v.value("spacing", 0.0f));
     });
     // "content": the name of the scrolled object under it.
     FormTemplateLoader::RegisterComponent("ScrollView", [](Engine::SceneObject& o, const Json& v) {
