@@ -70,9 +70,7 @@ public:
 class BuildingMapTest : public RoomFixture {
 protected:
     BuildingMapTest() {
-        tables.DestroyDataTable<OrvelKit::DRBuild>();  // the sample table in place of the fixture's three rows
-        LoadFile<OrvelKit::DRBuild>("data/DataTables/Build.txt");
-        LoadFile<OrvelKit::DRLevel>("data/DataTables/Level.txt");
+        UseSampleMapTables();
         entities.AddEntityGroup("Environment");
         if (layout) OrvelGame::VenueLayout::RegisterTemplates(resource, std::make_shared<const Engine::SceneLayout>(*layout));
         for (int type : {4, 5, 6, 8})

@@ -105,9 +105,7 @@ protected:
     static constexpr std::int64_t kWallStart = 1'800'000'000'000;  // ms since 1970, UTC
 
     MapFixture() {
-        tables.DestroyDataTable<OrvelKit::DRBuild>();
-        LoadFile<OrvelKit::DRBuild>("data/DataTables/Build.txt");
-        LoadFile<OrvelKit::DRLevel>("data/DataTables/Level.txt");
+        UseSampleMapTables();
         LoadTable<OrvelKit::DREntity>("\t20\tGuideHand\tEffect\n");
         for (const char* group : {"Environment", "Effect"}) entities.AddEntityGroup(group);
         resource.RegisterTemplate(OrvelKit::AssetUtility::GetEntityAsset("Effect/GuideHand"), [](Engine::SceneObject&) {});

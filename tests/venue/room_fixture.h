@@ -41,6 +41,7 @@
 #include "venue/normal_entity_data.h"
 #include "venue/room_services.h"
 #include "venue/venue_layout.h"
+#include "sample_tables.h"
 
 namespace VenueTest {
 
@@ -266,8 +267,7 @@ protected:
         LoadTable<OrvelKit::DRFittingRoom>(kLineRows);
         entities.AddEntityGroup("Role");
         resource.RegisterTemplate(kVisitor, [](Engine::SceneObject&) {});
-        std::ifstream file(std::string(ORVEL_SOURCE_DIR) + "/data/Venue/VenueLayout.json", std::ios::binary);
-        const std::string json((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string json = ReadSourceFile("data/Venue/VenueLayout.json");
         std::string error;
         layout = OrvelGame::VenueLayout::Parse(json, error);
         EXPECT_TRUE(layout) << error;
@@ -291,15 +291,17 @@ protected:
 
     template <typename T>
     void LoadTable(std::string_view text) {
-        auto& table = tables.CreateDataTable<T>();
-        std::string error;
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-        ASSERT_TRUE(table.Load(bytes, Framework::DataTableForm::Text, nullptr, error)) << error;
+        LoadTableText<T>(tables, text);
     }
     template <typename T>
     void LoadFile(const std::string& relative) {
-        std::ifstream file(std::string(ORVEL_SOURCE_DIR) + "/" + relative, std::ios::binary);
-        LoadTable<T>(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+        LoadTableFile<T>(tables, relative);
+    }
+    // The venue map's tables: the sample "Build" table in place of the fixture's three rows, and "Level".
+    void UseSampleMapTables() {
+        tables.DestroyDataTable<OrvelKit::DRBuild>();
+        LoadFile<OrvelKit::DRBuild>("data/DataTables/Build.txt");
+        LoadFile<OrvelKit::DRLevel>("data/DataTables/Level.txt");
     }
 
     // Line levels of a room: item type 1 (reception) or 2 (fitting room).

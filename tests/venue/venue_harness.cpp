@@ -1,8 +1,6 @@
 #include "venue_harness.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "config/param_utility.h"
@@ -34,10 +32,13 @@
 #include "venue/room_registry.h"
 #include "venue/test_room.h"
 #include "venue/venue_random.h"
+#include "sample_tables.h"
 
 namespace VenueHarness {
 
 namespace M = Network::Messages;
+using VenueTest::LoadVenueSampleTables;
+using VenueTest::ReadSourceFile;
 using OrvelGame::Building;
 using OrvelGame::Monster;
 
@@ -182,11 +183,6 @@ public:
     double TotalIncomeRatePerSecond() const override { return 0.0; }
 };
 
-std::string ReadFile(const std::string& relative) {
-    std::ifstream file(std::string(ORVEL_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
 constexpr std::int64_t kServerTime = 1'700'000'000;  // s since 1970
 constexpr std::int64_t kWallStartMs = kServerTime * 1000;  // ms since 1970, UTC
 
@@ -228,43 +224,12 @@ Harness::Harness(const Scenario& scenario)
     for (const char* group : {"Default", "Dialog", "Top", "Guide"}) ui.AddUIGroup(group, 1);
     for (std::string_view group : OrvelKit::Preference::EntityGroup::All) entities.AddEntityGroup(std::string(group));
 
-    // The sample tables.
-    auto load = [&tables](auto tag, const char* file) {
-        using T = typename decltype(tag)::type;
-        auto& table = tables.CreateDataTable<T>();
-        const std::string text = ReadFile(std::string("data/DataTables/") + file);
-        std::string error;
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-        EXPECT_TRUE(table.Load(bytes, Framework::DataTableForm::Text, nullptr, error)) << file << ": " << error;
-    };
-    load(std::type_identity<OrvelKit::DRUIForm>{}, "UIForm.txt");
-    load(std::type_identity<OrvelKit::DRBuild>{}, "Build.txt");
-    load(std::type_identity<OrvelKit::DRCounter>{}, "Counter.txt");
-    load(std::type_identity<OrvelKit::DRFittingRoom>{}, "FittingRoom.txt");
-    load(std::type_identity<OrvelKit::DRRole>{}, "Role.txt");
-    load(std::type_identity<OrvelKit::DRStudentRate>{}, "StudentRate.txt");
-    load(std::type_identity<OrvelKit::DREntity>{}, "Entity.txt");
-    load(std::type_identity<OrvelKit::DRExercise>{}, "Exercise.txt");
-    load(std::type_identity<OrvelKit::DRDecorate>{}, "Decorate.txt");
-    load(std::type_identity<OrvelKit::DRFunctionCard>{}, "FunctionCard.txt");
-    load(std::type_identity<OrvelKit::DRCoach>{}, "Coach.txt");
-    load(std::type_identity<OrvelKit::DRCoachUpgrade>{}, "CoachUpgrade.txt");
-    load(std::type_identity<OrvelKit::DRTest>{}, "Test.txt");
-    load(std::type_identity<OrvelKit::DRLevel>{}, "Level.txt");
-    load(std::type_identity<OrvelKit::DRBuff>{}, "Buff.txt");
-    load(std::type_identity<OrvelKit::DRLeisure>{}, "Leisure.txt");
-    load(std::type_identity<OrvelKit::DRItem>{}, "Item.txt");
-    load(std::type_identity<OrvelKit::DRIdle>{}, "Idle.txt");
-    load(std::type_identity<OrvelKit::DRShow>{}, "Show.txt");
-    load(std::type_identity<OrvelKit::DRShowDecorate>{}, "ShowDecorate.txt");
-    load(std::type_identity<OrvelKit::DRBubble>{}, "Bubble.txt");
-    load(std::type_identity<OrvelKit::DRRecruit>{}, "Recruit.txt");
-    load(std::type_identity<OrvelKit::DRRecruitAccelerate>{}, "RecruitAccelerate.txt");
+    LoadVenueSampleTables(tables);
     OrvelKit::RegisterEmptyUIFormTemplates(resource, *tables.GetDataTable<OrvelKit::DRUIForm>());
 
     // The layout (with the facilities, seats, decorations and coaches) and the visitors' figures.
     std::string error;
-    s.layout = OrvelGame::VenueLayout::Parse(ReadFile("data/Venue/VenueLayout.json"), error);
+    s.layout = OrvelGame::VenueLayout::Parse(ReadSourceFile("data/Venue/VenueLayout.json"), error);
     EXPECT_TRUE(s.layout) << error;
     if (s.layout) {
         auto shared = std::make_shared<const Engine::SceneLayout>(*s.layout);
@@ -278,7 +243,7 @@ Harness::Harness(const Scenario& scenario)
             if (Engine::SceneObject* o = root.Find("FittingRoom")) o->AddComponent<OrvelGame::ChangingArea>();
         });
     }
-    auto skeleton = OrvelGame::ParseMonsterSkeleton(ReadFile("data/Skeletons/Monster.json"), error);
+    auto skeleton = OrvelGame::ParseMonsterSkeleton(ReadSourceFile("data/Skeletons/Monster.json"), error);
     EXPECT_TRUE(skeleton) << error;
     std::vector<std::string> figures;
     for (const auto& row : tables.GetDataTable<OrvelKit::DREntity>()->Rows())
@@ -286,7 +251,7 @@ Harness::Harness(const Scenario& scenario)
     OrvelGame::RegisterMonsterTemplates(resource, figures, skeleton);
     // The bubbles of the sample assets, their tweens run every frame.
     world.AddModule(s.tweens, 0);
-    s.bubbleTemplates = OrvelGame::BubbleTemplates::Parse(ReadFile("data/Venue/Bubbles.json"), error);
+    s.bubbleTemplates = OrvelGame::BubbleTemplates::Parse(ReadSourceFile("data/Venue/Bubbles.json"), error);
     EXPECT_TRUE(s.bubbleTemplates) << error;
     if (s.bubbleTemplates) s.bubbleTemplates->Register(resource, s.tweens);
 
