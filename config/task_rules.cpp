@@ -5,6 +5,7 @@
 #include "platform/engine/log.h"
 
 #include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace OrvelKit {
@@ -38,7 +39,18 @@ const DRAD* FindAd(const DataTableRows<DRAD>& ads, int adType) {
 }
 
 std::int64_t AdCoinReward(const DRAD& row, double incomePerSecond) {
-    return static_cast<std::int64_t>(std::trunc(incomePerSecond * 60.0 * row.Value() + 100.0));
+    const double coins = std::trunc(incomePerSecond * 60.0 * row.Value() + 100.0);
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63: the first value past the int64 range
+    if (std::isnan(coins)) {
+        Engine::Log::Error("Advert {0}: the coin reward is not a number (income {1}/s); none is given.", row.Id(), incomePerSecond);
+        return 0;
+    }
+    if (coins >= kLimit || coins < -kLimit) {
+        Engine::Log::Error("Advert {0}: the coin reward {1} is out of range (income {2}/s); it is clamped.", row.Id(), coins,
+                           incomePerSecond);
+        return coins > 0.0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(coins);
 }
 
 std::vector<DrawReward> DrawRewards(const DRDraw& row) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace OrvelKit;
 using OrvelKit::Testing::InlineRow;
 using OrvelKit::Testing::InlineTable;
@@ -59,6 +61,20 @@ TEST(TaskRules, AdvertOffers) {
     EXPECT_EQ(giveCoin->Id(), 7);
     EXPECT_EQ(AdCoinReward(*giveCoin, 2.0), 3700);
     EXPECT_EQ(AdCoinReward(*giveCoin, 0.05), 190);
+    // Past the 64-bit range (or no number): clamped, or nothing, with a logged error.
+    const struct {
+        double income;
+        std::int64_t coins;
+    } outside[] = {{1e300, std::numeric_limits<std::int64_t>::max()},
+                   {std::numeric_limits<double>::infinity(), std::numeric_limits<std::int64_t>::max()},
+                   {-1e300, std::numeric_limits<std::int64_t>::min()},
+                   {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : outside) {
+        Engine::Log::Memory().clear();
+        EXPECT_EQ(AdCoinReward(*giveCoin, c.income), c.coins) << c.income;
+        ASSERT_FALSE(Engine::Log::Memory().empty()) << c.income;
+        EXPECT_NE(Engine::Log::Memory().back().text.find("Advert 7"), std::string::npos);
+    }
     EXPECT_EQ(FindAd(ads, 3), nullptr);
 }
 
