@@ -76,8 +76,16 @@ const OrvelKit::DRShow* ShowRoom::Step(int kind, int level) const {
     return row;
 }
 
+const OrvelKit::DRShow* ShowRoom::RowInEffect(int kind, int level) const {
+    // Every kind reads the building level, and the stand and time kinds may
+    // have fewer rows than the level kind: past its top a kind keeps its top row.
+    const auto* rows = Rows<OrvelKit::DRShow>();
+    const int top = rows ? OrvelKit::MaxShowLevel(*rows, BuildId(), kind) : level;
+    return Step(kind, std::min(level, top));
+}
+
 int ShowRoom::StandsAt(int level) const {
-    const OrvelKit::DRShow* row = Step(OrvelKit::kTrackSeats, level);
+    const OrvelKit::DRShow* row = RowInEffect(OrvelKit::kTrackSeats, level);
     if (row == nullptr || !std::isfinite(row->Effect()) || row->Effect() < 0.0f) return 0;
     return std::min(static_cast<int>(row->Effect()), static_cast<int>(ServicePositions.size()));
 }
@@ -90,7 +98,7 @@ std::vector<const OrvelKit::DRShowDecorate*> ShowRoom::DecorateRows() const {
 }
 
 float ShowRoom::GetServiceTime(int) const {
-    const OrvelKit::DRShow* row = Step(OrvelKit::kTrackTime, GetLevel(OrvelKit::kTrackLevel));
+    const OrvelKit::DRShow* row = RowInEffect(OrvelKit::kTrackTime, GetLevel(OrvelKit::kTrackLevel));
     return row ? row->Effect() : std::numeric_limits<float>::infinity();  // without a row no performance ends
 }
 

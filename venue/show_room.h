@@ -73,6 +73,8 @@ protected:
 
 private:
     const OrvelKit::DRShow* Step(int kind, int level) const;
+    // The row of a kind in effect at a level (the kind's top row past its top).
+    const OrvelKit::DRShow* RowInEffect(int kind, int level) const;
     int StandsAt(int level) const;
     Engine::Routine ConstructAnimCo(bool pending);
 };

@@ -233,6 +233,37 @@ TEST_F(ShowRoomTest, NewStandsStayHiddenAndTheOpenPlacesKeepTheirCountUntilTheRe
     EXPECT_EQ(room.UnlockedServiceCount, 3);
 }
 
+// The sample table's shape: the stand and time kinds end below the level kind.
+TEST_F(ShowRoomTest, PastTheTopOfItsKindTheStandsAndThePerformanceLengthKeepTheTopRow) {
+    tables.DestroyDataTable<OrvelKit::DRShow>();
+    std::string show;
+    int id = 1;
+    // Show (Id Room Type Lv Effect Cost Fame FameAdd): levels 0 to 30; stands 2, 3 from level 3, to level 4;
+    // performances of 20 - lv s to level 10.
+    const auto add = [&](int kind, int lv, int effect) {
+        show += fmt::format("\t{0}\t22\t{1}\t{2}\t{3}\t10\t0\t1\n", id++, kind, lv, effect);
+    };
+    for (int lv = 0; lv <= 30; ++lv) add(1, lv, 70);
+    for (int lv = 0; lv <= 4; ++lv) add(2, lv, lv < 3 ? 2 : 3);
+    for (int lv = 0; lv <= 10; ++lv) add(3, lv, 20 - lv);
+    LoadTable<OrvelKit::DRShow>(show);
+    Engine::Log::Memory().clear();
+    ShowRoom& room = MakeShow(2);
+    EXPECT_EQ(room.UnlockedServiceCount, 2);
+    EXPECT_FLOAT_EQ(room.GetServiceTime(0), 18.0f);
+    const struct {
+        int level, stands;
+        float seconds;
+    } cases[] = {{4, 3, 16.0f}, {5, 3, 15.0f}, {12, 3, 10.0f}, {30, 3, 10.0f}};
+    for (const auto& c : cases) {
+        SetBuilding(22, 0, c.level);
+        room.UpdateServiceObjects(false, false);
+        EXPECT_EQ(room.UnlockedServiceCount, c.stands) << c.level;
+        EXPECT_FLOAT_EQ(room.GetServiceTime(0), c.seconds) << c.level;
+    }
+    for (const auto& line : Engine::Log::Memory()) EXPECT_EQ(line.text.find("no \"Show\" row"), std::string::npos) << line.text;
+}
+
 TEST_F(ShowRoomTest, ADecorationSeenBeforeIsSwitchedOnWithoutEffectAtTheFirstLoad) {
     OrvelGame::SettingExtension::SetShowRoomUnlockedDecorateIdList(settings, {2201});
     MakeShow(15);
