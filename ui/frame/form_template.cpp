@@ -126,6 +126,11 @@ bool BuildNode(Engine::SceneObject& object, const Json& node, const std::string&
 
 bool BuildParts(Engine::SceneObject& object, const Json& node, const std::string& where) {
     bool ok = true;
+    for (const char* retired : {"toggle", "layout"}) {  // the components Toggle and *LayoutGroup now
+        if (!node.contains(retired)) continue;
+        Engine::Log::Error("Form template '{0}': '{1}' is not a node key; name the widget in 'components'.", where, retired);
+        ok = false;
+    }
     try {
         BuildRect(object, node);
         if (const auto it = node.find("image"); it != node.end()) {

@@ -133,6 +133,38 @@ TEST_F(FormFrameTest, BrokenTemplateFilesAreRefusedWithAnError) {
     EXPECT_TRUE(Engine::Log::Contains("unknown component 'NoSuchForm'"));
 }
 
+TEST_F(FormFrameTest, TogglesAndLayoutsAreComponentsAndTheOldNodeKeysAreRefused) {
+    Engine::SceneObject& root = world.CreateObject("Widgets");
+    EXPECT_TRUE(OrvelUI::FormTemplateLoader::Build(root, nlohmann::json::parse(R"({"children": [
+        {"name": "Row", "components": [{"type": "HorizontalLayoutGroup", "spacing": 20, "alignment": "MiddleCenter"}], "children": [
+          {"name": "Tick", "components": [{"type": "Toggle", "graphic": "Tick_Check", "isOn": true, "group": false}],
+           "children": [{"name": "Tick_Check"}]},
+          {"name": "TabA", "components": [{"type": "Toggle", "isOn": true}]},
+          {"name": "TabB", "components": [{"type": "Toggle"}]}]}]})")));
+    Engine::SceneObject& row = *root.Find("Row");
+    const auto* layout = row.GetComponent<Framework::HorizontalLayoutGroup>();
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->ChildAlignment(), Framework::Alignment::MiddleCenter);
+    EXPECT_FLOAT_EQ(layout->Spacing(), 20.0f);
+    auto& tick = *row.Find("Tick")->GetComponent<Framework::Toggle>();
+    auto& tabA = *row.Find("TabA")->GetComponent<Framework::Toggle>();
+    auto& tabB = *row.Find("TabB")->GetComponent<Framework::Toggle>();
+    EXPECT_TRUE(row.Find("Tick/Tick_Check")->ActiveSelf());
+    // The tabs form a group (one on at a time); the tick stays out of it and turns off on its own.
+    tabB.SetIsOn(true);
+    EXPECT_FALSE(tabA.IsOn());
+    EXPECT_TRUE(tick.IsOn());
+    tick.SetIsOn(false);
+    EXPECT_FALSE(tick.IsOn());
+    EXPECT_FALSE(row.Find("Tick/Tick_Check")->ActiveSelf());
+
+    Engine::SceneObject& old = world.CreateObject("Old");
+    EXPECT_FALSE(OrvelUI::FormTemplateLoader::Build(old, nlohmann::json::parse(R"({"children": [
+        {"name": "A", "layout": {"direction": "horizontal"}}, {"name": "B", "toggle": {}}]})")));
+    EXPECT_TRUE(Engine::Log::Contains("'layout' is not a node key"));
+    EXPECT_TRUE(Engine::Log::Contains("'toggle' is not a node key"));
+}
+
 TEST_F(FormFrameTest, CloseAndMaskButtonsPlaySound2ResetTheBarAndClose) {
     ResourceBarForm* bar = OpenBar();
     ASSERT_NE(bar, nullptr);
