@@ -101,6 +101,10 @@ private:
         if (!Number(j, "Duration", duration, error) || !Number(j, "Lifetime", lifetime, error) ||
             !Number(j, "Burst", burst, error) || !Number(j, "Rate", rate, error))
             return {};
+        if (j.contains("Burst") && (!j["Burst"].is_number_integer() || burst > 1000.0f)) {
+            error = "\"Burst\" is a whole number from 0 to 1000";
+            return {};
+        }
         if (j.contains("Loop") && !j["Loop"].is_boolean()) {
             error = "\"Loop\" is true or false";
             return {};
@@ -156,12 +160,12 @@ private:
         // One controller shared by every instance, as an asset's is.
         std::vector<std::shared_ptr<Engine::AnimationClip>> clips;
         for (auto it = j["Clips"].begin(); it != j["Clips"].end(); ++it) {
-            float length = 0.0f;
-            if (!it.value().is_number() || !Number(j["Clips"], it.key().c_str(), length, error) || !(length > 0.0f)) {
+            const Json& length = it.value();
+            if (!length.is_number() || !std::isfinite(length.get<double>()) || !(length.get<double>() > 0.0)) {
                 error = fmt::format("clip \"{0}\": a length above 0", it.key());
                 return {};
             }
-            clips.push_back(std::make_shared<Engine::AnimationClip>(it.key(), length));
+            clips.push_back(std::make_shared<Engine::AnimationClip>(it.key(), length.get<float>()));
         }
         auto controller = std::make_shared<Engine::AnimatorController>(std::move(clips));
         return [controller](Engine::SceneObject& o) { o.AddComponent<Engine::Animator>().SetController(controller); };

@@ -92,7 +92,8 @@ public:
     std::vector<std::string> Missing(std::string_view assetPath, std::span<const LayoutRequirement> requirements) const;
 
     // Builds the template's tree into root (root takes the top node's values
-    // but keeps its own name); an object's components come before its children. False, with nothing built, for an unknown path.
+    // but keeps its own name); an object's components come before its
+    // children. False, with nothing built, for an unknown path.
     bool Build(std::string_view assetPath, SceneObject& root) const;
     static void Build(const LayoutNode& node, SceneObject& object);
 
