@@ -158,6 +158,9 @@ public:
     Engine::SceneObject* SpiritEffect() const { return m_PSpritPrefab.Get(); }
     Engine::SceneObject* WatchEffect() const { return m_PWatch.Get(); }
     Engine::SceneObject* FlowerEffect() const { return m_EffectFlower.Get(); }
+    // The facility of the slot served at and its skeleton, while a service has them.
+    Engine::SceneObject* FacilityObject() const { return m_FacilityObject.Get(); }
+    Engine::SkeletonAnimation* FacilityAnimation() const { return m_FacilityAnimation.Get(); }
     bool InBathRoom() const { return m_InBathRoom; }
     int BathRoomStep() const { return m_BathRoomStep; }
     float BathRoomTicker() const { return m_BathRoomTicker; }

@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "kit/asset_utility.h"
 #include "platform/engine/log.h"
 #include "platform/framework/asset_store.h"
 #include "platform/framework/resource_component.h"
+#include "venue/layout_components.h"
+#include "venue/monster.h"
 
 namespace OrvelGame {
 
@@ -14,6 +17,34 @@ namespace {
 using Req = Engine::LayoutRequirement;
 
 std::string Room(std::string_view prefab) { return fmt::format("Assets/GameMain/Entities/{0}.prefab", prefab); }
+std::string Effect(std::string_view name) { return OrvelKit::AssetUtility::GetEffectEntityAsset(name); }
+
+// The effects the visitors play as particle systems.
+constexpr const char* kParticleEffects[] = {Monster::kSpeedUpEffect, Monster::kSpiritEffect, Monster::kLaughEffect,
+                                            Monster::kHeartEffect, Monster::kFlowerEffect};
+
+const Engine::LayoutNode* NodeAt(const Engine::LayoutNode& root, std::string_view path) {
+    const Engine::LayoutNode* node = &root;
+    while (node != nullptr && !path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const Engine::LayoutNode* next = nullptr;
+        for (const Engine::LayoutNode& c : node->children)
+            if (c.name == name) next = &c;
+        node = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return node;
+}
+
+// Whether the node or one under it carries a component of that type.
+bool Carries(const Engine::LayoutNode& node, std::string_view type) {
+    for (const Engine::LayoutComponent& c : node.components)
+        if (c.type == type) return true;
+    for (const Engine::LayoutNode& c : node.children)
+        if (Carries(c, type)) return true;
+    return false;
+}
 
 // The producing rooms' output bubble: icon and fill.
 void AddBubble(std::vector<Req>& r) {
@@ -76,6 +107,9 @@ std::vector<VenueLayout::TemplateRequirements> BuildRequirements() {
     all.push_back({Room("Lotus/LotusRole"), {{"Bubble"}, {"Slider/Text"}, {"Slider/Fill"}, {"Slider2"}}});
     for (const char* panel : {"Rooms/Locked_Exercise", "Rooms/Locked_Leisure"})
         all.push_back({Room(panel), {{"SignUnlock"}, {"FameImage"}, {"CoinImage"}, {"Decorate"}}});
+    // The visitors' effects: the progress bar's filled image, and particles.
+    all.push_back({Effect(Monster::kProgressEffect), {{Monster::kProgressImage}}});
+    for (const char* name : kParticleEffects) all.push_back({Effect(name), {}});
     return all;
 }
 
@@ -86,8 +120,8 @@ const std::vector<VenueLayout::TemplateRequirements>& VenueLayout::Requirements(
     return requirements;
 }
 
-std::optional<Engine::SceneLayout> VenueLayout::Parse(std::string_view json, std::string& error) {
-    std::optional<Engine::SceneLayout> layout = Engine::SceneLayout::Parse(json, error);
+std::optional<Engine::SceneLayout> VenueLayout::Parse(std::string_view json, std::string& error, const Framework::AssetStore* store) {
+    std::optional<Engine::SceneLayout> layout = Engine::SceneLayout::Parse(json, error, VenueLayoutComponents(store));
     if (!layout) {
         error = fmt::format("Venue layout is malformed: {0}", error);
         return std::nullopt;
@@ -108,6 +142,12 @@ std::optional<Engine::SceneLayout> VenueLayout::Parse(std::string_view json, std
         }
         if (!map->triggerSpace) lack("the map's trigger space");
     }
+    if (const Engine::LayoutNode* bar = layout->Template(Effect(Monster::kProgressEffect)))
+        if (const Engine::LayoutNode* image = NodeAt(*bar, Monster::kProgressImage); image && !Carries(*image, "Image"))
+            lack(fmt::format("{0}: {1} has no image", Effect(Monster::kProgressEffect), Monster::kProgressImage));
+    for (const char* name : kParticleEffects)
+        if (const Engine::LayoutNode* effect = layout->Template(Effect(name)); effect && !Carries(*effect, "Particles"))
+            lack(fmt::format("{0}: no particles", Effect(name)));
     if (!missing.empty()) {
         error = fmt::format("Venue layout lacks {0}", missing);
         return std::nullopt;
@@ -118,7 +158,7 @@ std::optional<Engine::SceneLayout> VenueLayout::Parse(std::string_view json, std
 std::optional<Engine::SceneLayout> VenueLayout::Load(const Framework::AssetStore& store, std::string& error) {
     const std::optional<std::string> text = store.ReadText(kLayoutAsset, error);
     if (!text) return std::nullopt;
-    return Parse(*text, error);
+    return Parse(*text, error, &store);
 }
 
 void VenueLayout::RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout) {

@@ -2,7 +2,8 @@
 // "Assets/GameMain/Venue/VenueLayout.json" (anchors, born and out points,
 // queue and service positions, bubble and facility children, exercise slots,
 // lock-panel parts, islands, role-figure places, trigger zones and the
-// walkable area). Loading checks every template against the anchors and
+// walkable area), the facilities with their figures, and the visitors'
+// effects with the parts they look up. Loading checks every template against the anchors and
 // children the venue's code names, so a layout that lacks one fails at load
 // with its name instead of in a visitor's step.
 #pragma once
@@ -35,8 +36,11 @@ public:
     // Every template the venue's code builds from, with what it names in each.
     static const std::vector<TemplateRequirements>& Requirements();
 
-    // Parses and checks; nullopt with an error naming the template and every missing part.
-    static std::optional<Engine::SceneLayout> Parse(std::string_view json, std::string& error);
+    // Parses and checks; nullopt with an error naming the template and every
+    // missing part. The templates' components (venue/layout_components.h) read
+    // their skeleton files from store; without one the figures have no data.
+    static std::optional<Engine::SceneLayout> Parse(std::string_view json, std::string& error,
+                                                    const Framework::AssetStore* store = nullptr);
     static std::optional<Engine::SceneLayout> Load(const Framework::AssetStore& store, std::string& error);
 
     // Registers a builder for every template of the layout.

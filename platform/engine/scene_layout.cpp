@@ -20,6 +20,7 @@ using Json = nlohmann::ordered_json;
 class NodeReader {
 public:
     std::string error;
+    const ComponentResolver* resolver = nullptr;
 
     bool Read(const Json& j, const std::string& where, LayoutNode& node) {
         if (j.is_array() && !j.empty() && j.front().is_number()) return Point(j, where, node.at);
@@ -63,6 +64,8 @@ public:
                 WalkableArea area;
                 if (!Area(v, where + "/Walkable", area)) return false;
                 node.walkable = std::move(area);
+            } else if (key == "Components") {
+                if (!Components(v, where + "/Components", node)) return false;
             } else if (key == "Children") {
                 if (!v.is_object()) return Fail(where + "/Children: an object of named nodes");
                 for (auto c = v.begin(); c != v.end(); ++c) {
@@ -81,6 +84,17 @@ public:
     }
 
 private:
+    bool Components(const Json& j, const std::string& where, LayoutNode& node) {
+        if (!j.is_object()) return Fail(where + ": an object of component types and their settings");
+        if (!resolver || !*resolver) return Fail(where + ": components need a resolver, and none was given");
+        for (auto c = j.begin(); c != j.end(); ++c) {
+            std::string why;
+            ComponentBuilder build = (*resolver)(c.key(), c.value().dump(), why);
+            if (!build) return Fail(fmt::format("{0}/{1}: {2}", where, c.key(), why.empty() ? "not built" : why));
+            node.components.push_back({c.key(), std::move(build)});
+        }
+        return true;
+    }
     bool Fail(std::string message) {
         error = std::move(message);
         return false;
@@ -233,7 +247,7 @@ void Check(const LayoutNode& root, const LayoutNode& node, const std::vector<std
 
 }  // namespace
 
-std::optional<SceneLayout> SceneLayout::Parse(std::string_view json, std::string& error) {
+std::optional<SceneLayout> SceneLayout::Parse(std::string_view json, std::string& error, const ComponentResolver& resolver) {
     const Json doc = Json::parse(json.begin(), json.end(), nullptr, false);
     if (doc.is_discarded()) {
         error = "not valid JSON";
@@ -245,6 +259,7 @@ std::optional<SceneLayout> SceneLayout::Parse(std::string_view json, std::string
     }
     SceneLayout layout;
     NodeReader reader;
+    reader.resolver = &resolver;
     for (auto it = doc["Templates"].begin(); it != doc["Templates"].end(); ++it) {
         LayoutNode root;
         root.name = it.key();
@@ -290,6 +305,7 @@ void SceneLayout::Build(const LayoutNode& node, SceneObject& object) {
     if (node.walkable) object.AddComponent<PathFinder>(*node.walkable);
     if (node.triggerSpace) object.AddComponent<TriggerSpace2D>();
     if (node.hasTrigger) object.AddComponent<TriggerZone2D>(node.triggerTag, node.triggerSize);
+    for (const LayoutComponent& c : node.components) c.build(object);
     for (const LayoutNode& c : node.children) Build(c, SceneObject::Create(c.name, &object));
     object.SetActive(node.active);
 }

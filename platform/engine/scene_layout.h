@@ -6,13 +6,18 @@
 //   ["a/b", ...]         a list of links to objects elsewhere in the same
 //                        template (paths from its root), kept as AnchorLinks
 //   {"At": [x, y, z], "Active": false, "Trigger": {"Tag": "Bubble", "Size": [w, d]},
-//    "TriggerSpace": true, "Walkable": {...}, "Children": {"Name": node, ...}}
+//    "TriggerSpace": true, "Walkable": {...}, "Components": {"Type": settings, ...},
+//    "Children": {"Name": node, ...}}
 // "Walkable" puts a PathFinder on the object: {"Origin": [x, z], "CellSize": s,
 // "Cells": [width, depth] (at most 4096 a side, 2^20 in all), "Height": y, "SnapDistance": d, "Walkable": [rect, ...],
 // "Blocked": [rect, ...]} with rect = [minX, minZ, maxX, maxZ]. "Trigger" puts a
-// TriggerZone2D, "TriggerSpace" a TriggerSpace2D. Positions and sizes are units;
+// TriggerZone2D, "TriggerSpace" a TriggerSpace2D. "Components" names components
+// the engine does not know (figures, effects): each type with its settings (any
+// JSON) is turned into a builder by the resolver given to Parse, which also
+// checks the settings; a document with components needs one. Positions and sizes are units;
 // the ground plane is x, z. The whole document is checked when it is parsed.
 #pragma once
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,6 +50,17 @@ struct LayoutRequirement {
     int count = 0;
 };
 
+// Adds one named component, as its settings say, to an object being built.
+using ComponentBuilder = std::function<void(SceneObject&)>;
+// Makes the builder of a component from its type and settings (JSON text); an
+// empty builder, with error saying why, for an unknown type or bad settings.
+using ComponentResolver = std::function<ComponentBuilder(std::string_view type, std::string_view settings, std::string& error)>;
+
+struct LayoutComponent {
+    std::string type;
+    ComponentBuilder build;
+};
+
 struct LayoutNode {
     std::string name;
     Vector3 at{0.0f};
@@ -57,12 +73,15 @@ struct LayoutNode {
     Vector2 triggerSize{1.0f, 1.0f};
     bool triggerSpace = false;
     std::optional<WalkableArea> walkable;
+    std::vector<LayoutComponent> components;  // in document order
 };
 
 class SceneLayout {
 public:
-    // nullopt, with error naming where in the document, for a malformed one.
-    static std::optional<SceneLayout> Parse(std::string_view json, std::string& error);
+    // nullopt, with error naming where in the document, for a malformed one
+    // (components included: without a resolver, any component is an error).
+    static std::optional<SceneLayout> Parse(std::string_view json, std::string& error,
+                                            const ComponentResolver& resolver = {});
 
     std::vector<std::string> TemplatePaths() const;
     // The root node of a template, or nullptr.
@@ -73,7 +92,8 @@ public:
     std::vector<std::string> Missing(std::string_view assetPath, std::span<const LayoutRequirement> requirements) const;
 
     // Builds the template's tree into root (root takes the top node's values
-    // but keeps its own name). False, with nothing built, for an unknown path.
+    // but keeps its own name); an object's components come before its
+    // children. False, with nothing built, for an unknown path.
     bool Build(std::string_view assetPath, SceneObject& root) const;
     static void Build(const LayoutNode& node, SceneObject& object);
 

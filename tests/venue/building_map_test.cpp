@@ -487,10 +487,8 @@ TEST_F(BuildingMapTest, TheTutorialsExamRoomReplacesTheFirstExamSlot) {
 
 TEST_F(BuildingMapTest, SceneDecorationsAppearUnderTheirParts) {
     LoadFile<OrvelKit::DREntity>("data/DataTables/Entity.txt");
-    // Entity rows 21 and 22 are "Scene/WhiteCloud" and "Scene/GreenCloud".
+    // Entity rows 21 and 22 are "Scene/WhiteCloud" and "Scene/GreenCloud", templates of the layout.
     LoadTable<OrvelKit::DRSceneConfig>("\t1\t21\tPlots\n\t2\t22\tJuniorIsland\n");
-    for (const char* name : {"WhiteCloud", "GreenCloud"})
-        resource.RegisterTemplate(fmt::format("Assets/GameMain/Entities/Scene/{0}.prefab", name), [](Engine::SceneObject&) {});
     BuildingMap& m = ShowMap();
     world.RunFrames(4);
     std::vector<OrvelGame::SceneConfigEntity*> shown;

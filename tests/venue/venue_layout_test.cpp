@@ -1,6 +1,7 @@
 // The venue layout: the sample file passes the check and its map can be
 // walked between the places visitors go; a layout lacking a named part fails
-// at load with the part's name; the registered templates build the trees.
+// at load with the part's name; the facilities carry their figures and the
+// effects their parts; the registered templates build the trees.
 #include "venue/venue_layout.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/engine/animator.h"
+#include "platform/engine/particles.h"
+#include "platform/engine/skeleton_track.h"
 #include "platform/engine/trigger_2d.h"
+#include "platform/framework/widget_graphic.h"
 #include "platform/framework/asset_store.h"
 #include "tests/kit/kit_fixture.h"
 
@@ -19,14 +24,17 @@ namespace {
 using OrvelGame::VenueLayout;
 using Json = nlohmann::ordered_json;
 
-std::string SampleText() {
-    std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/Venue/VenueLayout.json");
+std::string ReadData(const std::string& relative) {
+    std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/" + relative);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
+std::string SampleText() { return ReadData("Venue/VenueLayout.json"); }
+
 Json& MapChildren(Json& doc) { return doc["Templates"][std::string(VenueLayout::kMapAsset)]["Children"]; }
+Json& Effect(Json& doc, const std::string& name) { return doc["Templates"]["Assets/GameMain/Entities/Effect/" + name + ".prefab"]; }
 
 class VenueLayoutTest : public KitTest::KitFixture {};
 
@@ -68,6 +76,19 @@ TEST_F(VenueLayoutTest, ALayoutLackingANamedPartFailsWithItsName) {
          [](Json& d) { MapChildren(d)["BubbleZones"][0]["Trigger"]["Tag"] = "Other"; },
          "BubbleZones/0: no trigger tagged \"Bubble\""},
         {"the walkable area", [](Json& d) { MapChildren(d)["Walkable"].erase("Walkable"); }, "Walkable: no walkable area"},
+        {"the progress bar's image",
+         [](Json& d) { Effect(d, "U_Progress")["Children"]["Image_Back"]["Children"]["Image"].erase("Components"); },
+         "U_Progress.prefab: Image_Back/Image has no image"},
+        {"an effect's particles", [](Json& d) { Effect(d, "P_Spirit").erase("Components"); }, "P_Spirit.prefab: no particles"},
+        {"an effect template", [](Json& d) { d["Templates"].erase("Assets/GameMain/Entities/Effect/P_EmojiHeart.prefab"); },
+         "template \"Assets/GameMain/Entities/Effect/P_EmojiHeart.prefab\""},
+        {"an unknown component", [](Json& d) { Effect(d, "P_Spirit")["Components"]["Glow"] = Json::object(); },
+         "unknown component type \"Glow\""},
+        {"a component's settings", [](Json& d) { Effect(d, "P_Spirit")["Components"]["Particles"]["Burst"] = -1; },
+         "P_Spirit.prefab/Components/Particles: \"Burst\" is a number of 0 or more"},
+        {"a skeleton file's plain name",
+         [](Json& d) { d["Templates"]["Assets/GameMain/Entities/Seat3_1.prefab"]["Components"]["Skeleton"]["Data"] = "../Facility"; },
+         "names a skeleton file"},
     };
     const Json sample = Json::parse(SampleText());
     for (const Case& c : cases) {
@@ -82,9 +103,58 @@ TEST_F(VenueLayoutTest, ALayoutLackingANamedPartFailsWithItsName) {
     EXPECT_NE(error.find("malformed"), std::string::npos) << error;
 }
 
+// The facilities whose figure a visitor's service plays (exercise subtypes 1,
+// 3 to 6 and leisure subtype 3, with the leisure seats that replace it) carry
+// the facility skeleton with both animations; the bath's towel and the music
+// notes are there, and the effects carry what the visitors look up.
+TEST_F(VenueLayoutTest, LoadedTemplatesCarryTheFacilityFiguresAndTheEffectsParts) {
+    const Framework::AssetStore store({std::string(ORVEL_SOURCE_DIR) + "/data"});
+    std::string error;
+    const auto layout = VenueLayout::Load(store, error);
+    ASSERT_TRUE(layout) << error;
+    const auto build = [&](const std::string& prefab) -> Engine::SceneObject& {
+        Engine::SceneObject& o = world.CreateObject(prefab);
+        EXPECT_TRUE(layout->Build("Assets/GameMain/Entities/" + prefab + ".prefab", o)) << prefab;
+        return o;
+    };
+    std::vector<std::string> figures = {"Facility/Leisure3_0", "Seat3_1", "Seat3_2", "Seat3_3"};
+    for (int room : {1, 3, 4, 5, 6})
+        for (int k = 0; k < 4; ++k) figures.push_back("Facility/Exercise" + std::to_string(room) + "_" + std::to_string(k));
+    for (const std::string& prefab : figures) {
+        const auto* figure = build(prefab).GetComponentInChildren<Engine::SkeletonAnimation>(true);
+        ASSERT_TRUE(figure && figure->IsValid()) << prefab;
+        for (const char* name : {"Idle", "Special"}) {
+            const Engine::SkeletonAnimationData* a = figure->SkeletonDataAsset()->FindAnimation(name);
+            EXPECT_TRUE(a && a->duration > 0.0f) << prefab << " " << name;
+        }
+    }
+    for (const char* prefab : {"Facility/Leisure2_0", "Seat2_1", "Seat2_3"}) EXPECT_NE(build(prefab).Find("Towel"), nullptr) << prefab;
+    EXPECT_NE(build("Facility/Exercise8_2").FindDeep("P_MusicNote")->GetComponent<Engine::ParticleSystem>(), nullptr);
+    EXPECT_NE(build("Facility/Exercise2_1").GetComponent<Engine::Animator>(), nullptr);
+
+    const Engine::SceneObject& bar = build("Effect/U_Progress");
+    const auto* fill = bar.Find("Image_Back/Image")->GetComponent<Framework::Image>();
+    ASSERT_NE(fill, nullptr);
+    EXPECT_EQ(fill->GetType(), Framework::Image::Type::Filled);
+    EXPECT_EQ(fill->FillAmount(), 0.0f);
+    for (const char* effect : {"P_SpeedUp", "P_Spirit", "P_EmojiLaughCry", "P_EmojiHeart", "P_ShowFlower", "P_Test"}) {
+        const auto* p = build(std::string("Effect/") + effect).GetComponentInChildren<Engine::ParticleSystem>(true);
+        ASSERT_NE(p, nullptr) << effect;
+        EXPECT_TRUE(p->IsStopped()) << effect;  // until played
+        EXPECT_EQ(p->Loop(), std::string(effect) == "P_SpeedUp" || std::string(effect) == "P_Test") << effect;
+    }
+
+    // A skeleton file that is not there fails the load, naming it.
+    Json doc = Json::parse(SampleText());
+    doc["Templates"]["Assets/GameMain/Entities/Seat3_2.prefab"]["Components"]["Skeleton"]["Data"] = "Nowhere";
+    EXPECT_FALSE(VenueLayout::Parse(doc.dump(), error, &store));
+    EXPECT_NE(error.find("Assets/GameMain/Skeletons/Nowhere.json"), std::string::npos) << error;
+}
+
 TEST_F(VenueLayoutTest, LoadAndRegisterLogsAFailingLayoutAndRegistersNothing) {
     EXPECT_FALSE(VenueLayout::LoadAndRegister(resource));  // no file in the asset folder
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "Venue/VenueLayout.json"));
+    assets.Write("Skeletons/Facility.json", ReadData("Skeletons/Facility.json"));  // the facilities' figures
     Json doc = Json::parse(SampleText());
     MapChildren(doc).erase("LotusRolePos");
     assets.Write("Venue/VenueLayout.json", doc.dump());

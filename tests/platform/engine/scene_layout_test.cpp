@@ -97,12 +97,56 @@ TEST_F(SceneLayoutTest, MalformedDocumentsNameTheirPlace) {
         {R"({"Templates": {"T": {"Walkable": {"Origin": [0, 0], "CellSize": 1, "Cells": [2, 2], "Walkable": [[2, 0, 1, 1]]}}}})",
          "T/Walkable/Walkable/0: min above max"},
         {R"({"Templates": {"T": {"Walkable": {"CellSize": 1}}}})", "T/Walkable: needs \"Origin\""},
+        {R"({"Templates": {"T": {"Children": {"A": {"Components": {"Glow": {}}}}}}})",
+         "T/A/Components: components need a resolver"},
     };
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(Engine::SceneLayout::Parse(c.text, error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
     }
+}
+
+// Components come from the resolver given to Parse: built on their object
+// before its children, in document order; what the resolver refuses fails
+// the parse at the component's place.
+TEST_F(SceneLayoutTest, ComponentsAreBuiltByTheResolversBuilders) {
+    struct Mark final : Engine::Component {
+        Mark(std::string v, int children) : value(std::move(v)), childrenThen(children) {}
+        std::string value;
+        int childrenThen;
+    };
+    std::vector<std::string> asked;
+    const Engine::ComponentResolver resolver = [&](std::string_view type, std::string_view settings, std::string& error) {
+        asked.push_back(std::string(type) + " " + std::string(settings));
+        if (type != "Mark") {
+            error = "unknown";
+            return Engine::ComponentBuilder{};
+        }
+        return Engine::ComponentBuilder([v = std::string(settings)](Engine::SceneObject& o) {
+            o.AddComponent<Mark>(v, static_cast<int>(o.ChildCount()));
+        });
+    };
+    std::string error;
+    const auto layout = Engine::SceneLayout::Parse(
+        R"({"Templates": {"T": {"Components": {"Mark": {"n": 1}}, "Children": {"A": [0, 0, 0]}}}})", error, resolver);
+    ASSERT_TRUE(layout) << error;
+    EXPECT_EQ(asked, std::vector<std::string>{"Mark {\"n\":1}"});  // resolved once, not per build
+    for (int i = 0; i < 2; ++i) {
+        Engine::SceneObject& root = world.CreateObject("Root");
+        ASSERT_TRUE(layout->Build("T", root));
+        const Mark* mark = root.GetComponent<Mark>();
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->value, "{\"n\":1}");
+        EXPECT_EQ(mark->childrenThen, 0);
+    }
+    EXPECT_EQ(asked.size(), 1u);
+
+    EXPECT_FALSE(Engine::SceneLayout::Parse(R"({"Templates": {"T": {"Children": {"A": {"Components": {"Glow": 3}}}}}})", error,
+                                            resolver));
+    EXPECT_EQ(error, "T/A/Components/Glow: unknown");
+    EXPECT_FALSE(Engine::SceneLayout::Parse(R"({"Templates": {"T": {"Components": ["Mark"]}}})", error, resolver));
+    EXPECT_NE(error.find("T/Components: an object"), std::string::npos) << error;
 }
 
 }  // namespace
