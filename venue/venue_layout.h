@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/scene_layout.h"
+#include "venue/venue_view.h"
 
 namespace Framework {
 class AssetStore;
@@ -39,12 +40,14 @@ public:
     static std::optional<Engine::SceneLayout> Parse(std::string_view json, std::string& error);
     static std::optional<Engine::SceneLayout> Load(const Framework::AssetStore& store, std::string& error);
 
-    // Registers a builder for every template of the layout.
-    static void RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout);
+    // Registers a builder for every template of the layout; with a view, each
+    // template also gets the view's sprites once its tree is built.
+    static void RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout,
+                                  std::shared_ptr<const VenueView> view = nullptr);
     // Loads the layout from the resource component's assets and registers its
     // templates. A missing or failing layout is logged as an error, registers
     // nothing and answers false.
-    static bool LoadAndRegister(Framework::ResourceComponent& resource);
+    static bool LoadAndRegister(Framework::ResourceComponent& resource, std::shared_ptr<const VenueView> view = nullptr);
 };
 
 }  // namespace OrvelGame
