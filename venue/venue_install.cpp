@@ -107,7 +107,9 @@ bool VenueInstallation::RegisterTemplates(Framework::ResourceComponent& resource
     std::optional<VenueView> view = VenueView::Load(resource.Store(), error);
     std::shared_ptr<const VenueView> shared = view ? std::make_shared<const VenueView>(std::move(*view)) : nullptr;
     if (!shared) Engine::Log::Error("{0}; the venue has no sprites and the main scene no camera.", error);
-    const bool layout = VenueLayout::LoadAndRegister(resource, shared);
+    VenueLayout::Decorator decorate;
+    if (shared) decorate = [shared](std::string_view path, Engine::SceneObject& root) { shared->Decorate(path, root); };
+    const bool layout = VenueLayout::LoadAndRegister(resource, std::move(decorate));
     const bool bubbles = BubbleTemplates::LoadAndRegister(resource, local.tweens);
     if (shared)
         if (auto* scenes = resource.Owner().GetComponent<Framework::SceneComponent>()) VenueView::RegisterMainScene(*scenes, shared);

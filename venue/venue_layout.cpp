@@ -122,22 +122,22 @@ std::optional<Engine::SceneLayout> VenueLayout::Load(const Framework::AssetStore
 }
 
 void VenueLayout::RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout,
-                                    std::shared_ptr<const VenueView> view) {
+                                    Decorator decorate) {
     for (const std::string& path : layout->TemplatePaths())
-        resource.RegisterTemplate(path, [layout, view, path](Engine::SceneObject& root) {
+        resource.RegisterTemplate(path, [layout, decorate, path](Engine::SceneObject& root) {
             layout->Build(path, root);
-            if (view) view->Decorate(path, root);
+            if (decorate) decorate(path, root);
         });
 }
 
-bool VenueLayout::LoadAndRegister(Framework::ResourceComponent& resource, std::shared_ptr<const VenueView> view) {
+bool VenueLayout::LoadAndRegister(Framework::ResourceComponent& resource, Decorator decorate) {
     std::string error;
     std::optional<Engine::SceneLayout> layout = Load(resource.Store(), error);
     if (!layout) {
         Engine::Log::Error("{0}", error);
         return false;
     }
-    RegisterTemplates(resource, std::make_shared<const Engine::SceneLayout>(std::move(*layout)), std::move(view));
+    RegisterTemplates(resource, std::make_shared<const Engine::SceneLayout>(std::move(*layout)), std::move(decorate));
     return true;
 }
 

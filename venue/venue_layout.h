@@ -6,6 +6,7 @@
 // children the venue's code names, so a layout that lacks one fails at load
 // with its name instead of in a visitor's step.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -14,7 +15,6 @@
 #include <vector>
 
 #include "platform/engine/scene_layout.h"
-#include "venue/venue_view.h"
 
 namespace Framework {
 class AssetStore;
@@ -40,14 +40,15 @@ public:
     static std::optional<Engine::SceneLayout> Parse(std::string_view json, std::string& error);
     static std::optional<Engine::SceneLayout> Load(const Framework::AssetStore& store, std::string& error);
 
-    // Registers a builder for every template of the layout; with a view, each
-    // template also gets the view's sprites once its tree is built.
+    // What runs on a template's tree once the layout has built it (the view's sprites).
+    using Decorator = std::function<void(std::string_view assetPath, Engine::SceneObject& root)>;
+    // Registers a builder for every template of the layout.
     static void RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout,
-                                  std::shared_ptr<const VenueView> view = nullptr);
+                                  Decorator decorate = {});
     // Loads the layout from the resource component's assets and registers its
     // templates. A missing or failing layout is logged as an error, registers
     // nothing and answers false.
-    static bool LoadAndRegister(Framework::ResourceComponent& resource, std::shared_ptr<const VenueView> view = nullptr);
+    static bool LoadAndRegister(Framework::ResourceComponent& resource, Decorator decorate = {});
 };
 
 }  // namespace OrvelGame

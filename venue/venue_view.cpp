@@ -1,5 +1,7 @@
 #include "venue/venue_view.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +24,8 @@ namespace OrvelGame {
 namespace {
 
 using Json = nlohmann::json;
+
+constexpr float kMaxOrder = 32767.0f;  // the widest sorting order a sprite may name
 
 // Reads the document's values, keeping the first error with where it stands.
 struct Reader {
@@ -107,7 +111,8 @@ bool ReadSprite(Reader& r, const Json& o, const std::string& where, VenueView::S
         return false;
     if (s.sprite.empty()) return r.Fail(where + ".Sprite", "must not be empty");
     if (size[0] <= 0.0f || size[1] <= 0.0f) return r.Fail(where + ".Size", "must be above 0");
-    if (order != static_cast<float>(static_cast<int>(order))) return r.Fail(where + ".Order", "must be a whole number");
+    if (!(std::abs(order) <= kMaxOrder) || order != std::floor(order))
+        return r.Fail(where + ".Order", fmt::format("must be a whole number from -{0} to {0}", kMaxOrder));
     s.size = {size[0], size[1]};
     s.color = {color[0], color[1], color[2], color[3]};
     s.order = static_cast<int>(order);

@@ -114,6 +114,7 @@ TEST_F(VenueViewTest, AMalformedViewFailsNamingWhere) {
         {"sprite without a size", [&](Json& d) { Json s = sprite; s.erase("Size"); d["Sprites"] = {{"T", {s}}}; }, "Size"},
         {"sprite of no area", [&](Json& d) { Json s = sprite; s["Size"] = {0, 1}; d["Sprites"] = {{"T", {s}}}; }, "Size"},
         {"order not whole", [&](Json& d) { Json s = sprite; s["Order"] = 1.5; d["Sprites"] = {{"T", {s}}}; }, "Order"},
+        {"order out of range", [&](Json& d) { Json s = sprite; s["Order"] = 1e30; d["Sprites"] = {{"T", {s}}}; }, "Order"},
         {"unnamed sprite", [&](Json& d) { Json s = sprite; s["Sprite"] = ""; d["Sprites"] = {{"T", {s}}}; }, "Sprite"},
     };
     for (const Case& c : cases) {
