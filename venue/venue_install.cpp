@@ -13,6 +13,7 @@
 #include "kit/asset_utility.h"
 #include "platform/engine/log.h"
 #include "platform/framework/resource_component.h"
+#include "platform/framework/scene_component.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
 #include "venue/bubble.h"
@@ -27,6 +28,7 @@
 #include "venue/room_registry.h"
 #include "venue/test_room.h"
 #include "venue/venue_layout.h"
+#include "venue/venue_view.h"
 
 namespace OrvelGame {
 
@@ -100,9 +102,18 @@ bool VenueInstallation::RegisterTemplates(Framework::ResourceComponent& resource
         resource.Owner().GetWorld().AddModule(local.tweens, 0);
         local.running = true;
     }
-    const bool layout = VenueLayout::LoadAndRegister(resource);
+    // The view is for the eye: without it the venue plays on, unseen.
+    std::string error;
+    std::optional<VenueView> view = VenueView::Load(resource.Store(), error);
+    std::shared_ptr<const VenueView> shared = view ? std::make_shared<const VenueView>(std::move(*view)) : nullptr;
+    if (!shared) Engine::Log::Error("{0}; the venue has no sprites and the main scene no camera.", error);
+    VenueLayout::Decorator decorate;
+    if (shared) decorate = [shared](std::string_view path, Engine::SceneObject& root) { shared->Decorate(path, root); };
+    const bool layout = VenueLayout::LoadAndRegister(resource, std::move(decorate));
     const bool bubbles = BubbleTemplates::LoadAndRegister(resource, local.tweens);
-    return layout && bubbles;
+    if (shared)
+        if (auto* scenes = resource.Owner().GetComponent<Framework::SceneComponent>()) VenueView::RegisterMainScene(*scenes, shared);
+    return layout && bubbles && shared;
 }
 
 bool VenueInstallation::RegisterVisitorTemplates(Framework::ResourceComponent& resource,

@@ -38,9 +38,10 @@ public:
     // What the rooms paid to the player through the installed services.
     const VenuePayments& Payments() const { return player_.Payments(); }
 
-    // The venue layout's templates (the map, its rooms and panels) into a
-    // world's resource component; false (logged) when the layout is missing
-    // or fails its checks.
+    // The venue layout's templates (the map, its rooms and panels) with the
+    // view's sprites into a world's resource component, and the "Main" scene
+    // with the view's camera rig into its scene component; false (logged) when
+    // the layout or the view is missing or fails its checks.
     static bool RegisterTemplates(Framework::ResourceComponent& resource);
     static constexpr std::string_view kVisitorSkeletonAsset = "Assets/GameMain/Skeletons/Monster.json";
     // The visitors' figures (the "Role/Student" rows of the entity table) on

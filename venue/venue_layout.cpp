@@ -161,19 +161,23 @@ std::optional<Engine::SceneLayout> VenueLayout::Load(const Framework::AssetStore
     return Parse(*text, error, &store);
 }
 
-void VenueLayout::RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout) {
+void VenueLayout::RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout,
+                                    Decorator decorate) {
     for (const std::string& path : layout->TemplatePaths())
-        resource.RegisterTemplate(path, [layout, path](Engine::SceneObject& root) { layout->Build(path, root); });
+        resource.RegisterTemplate(path, [layout, decorate, path](Engine::SceneObject& root) {
+            layout->Build(path, root);
+            if (decorate) decorate(path, root);
+        });
 }
 
-bool VenueLayout::LoadAndRegister(Framework::ResourceComponent& resource) {
+bool VenueLayout::LoadAndRegister(Framework::ResourceComponent& resource, Decorator decorate) {
     std::string error;
     std::optional<Engine::SceneLayout> layout = Load(resource.Store(), error);
     if (!layout) {
         Engine::Log::Error("{0}", error);
         return false;
     }
-    RegisterTemplates(resource, std::make_shared<const Engine::SceneLayout>(std::move(*layout)));
+    RegisterTemplates(resource, std::make_shared<const Engine::SceneLayout>(std::move(*layout)), std::move(decorate));
     return true;
 }
 

@@ -7,6 +7,7 @@
 // children the venue's code names, so a layout that lacks one fails at load
 // with its name instead of in a visitor's step.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -43,12 +44,15 @@ public:
                                                     const Framework::AssetStore* store = nullptr);
     static std::optional<Engine::SceneLayout> Load(const Framework::AssetStore& store, std::string& error);
 
+    // What runs on a template's tree once the layout has built it (the view's sprites).
+    using Decorator = std::function<void(std::string_view assetPath, Engine::SceneObject& root)>;
     // Registers a builder for every template of the layout.
-    static void RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout);
+    static void RegisterTemplates(Framework::ResourceComponent& resource, std::shared_ptr<const Engine::SceneLayout> layout,
+                                  Decorator decorate = {});
     // Loads the layout from the resource component's assets and registers its
     // templates. A missing or failing layout is logged as an error, registers
     // nothing and answers false.
-    static bool LoadAndRegister(Framework::ResourceComponent& resource);
+    static bool LoadAndRegister(Framework::ResourceComponent& resource, Decorator decorate = {});
 };
 
 }  // namespace OrvelGame

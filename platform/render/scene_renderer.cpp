@@ -338,9 +338,13 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
         std::copy(std::begin(kFullUv), std::end(kFullUv), item.uv);
         items.push_back(item);
     };
+    // Figures stand up facing the camera at their object's position, whichever
+    // way the object turns (a visitor walking sideways stays in view).
+    const Engine::Matrix4x4 facingCamera = glm::mat4_cast(camera.GetTransform().Rotation());
     auto addFigure = [&](const Engine::SceneObject& o, const std::string& name, const std::string& animation, float phase,
                          bool flipX, int order) {
-        const Engine::Matrix4x4 m = o.GetTransform().LocalToWorldMatrix();
+        Engine::Matrix4x4 m = glm::scale(facingCamera, glm::abs(o.GetTransform().LossyScale()));
+        m[3] = Engine::Vector4(o.GetTransform().Position(), 1.0f);
         const float bob = kFigureHeight * kFigureBob * std::sin(phase * 2.0f * std::numbers::pi_v<float>);
         addRect(m, {0.0f, kFigureHeight * 0.5f + bob}, {kFigureWidth, kFigureHeight}, flipX, false,
                 art_.Get(ArtKind::Figure, name), {255, 255, 255, 255}, order);
@@ -388,7 +392,7 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
                     SDL_Color color = tint;
                     color.a = Byte(life);
                     // A camera-facing square: the camera's right and up at the particle.
-                    Engine::Matrix4x4 facing = glm::mat4_cast(camera.GetTransform().Rotation());
+                    Engine::Matrix4x4 facing = facingCamera;
                     facing[3] = Engine::Vector4(at, 1.0f);
                     addRect(facing, {0.0f, 0.0f}, {p.size, p.size}, false, false, dot, color, 0);
                 }

@@ -32,6 +32,7 @@
 #include "venue/room_registry.h"
 #include "venue/test_room.h"
 #include "venue/venue_random.h"
+#include "venue/venue_view.h"
 #include "sample_tables.h"
 
 namespace VenueHarness {
@@ -197,6 +198,7 @@ struct HarnessServices {
     NodeGameState gameState;
     OrvelGame::SceneEntityKinds kinds;
     std::optional<Engine::SceneLayout> layout;
+    std::shared_ptr<const OrvelGame::VenueView> view;
     std::vector<int> refusing;
     HarnessRecruitGame recruitGame;
     Engine::ManualWallClock wall{kWallStartMs};
@@ -231,14 +233,23 @@ Harness::Harness(const Scenario& scenario)
     std::string error;
     s.layout = OrvelGame::VenueLayout::Parse(ReadSourceFile("data/Venue/VenueLayout.json"), error);
     EXPECT_TRUE(s.layout) << error;
+    // The view's sprites on the templates: inert headless, drawn in a window.
+    std::optional<OrvelGame::VenueView> view = OrvelGame::VenueView::Parse(ReadSourceFile("data/Venue/VenueView.json"), error);
+    EXPECT_TRUE(view) << error;
+    if (view) s.view = std::make_shared<const OrvelGame::VenueView>(std::move(*view));
     if (s.layout) {
         auto shared = std::make_shared<const Engine::SceneLayout>(*s.layout);
+        const std::shared_ptr<const OrvelGame::VenueView> sprites = s.view;
         for (const std::string& path : shared->TemplatePaths())
             if (path != OrvelGame::VenueLayout::kMapAsset)
-                resource.RegisterTemplate(path, [shared, path](Engine::SceneObject& root) { shared->Build(path, root); });
+                resource.RegisterTemplate(path, [shared, sprites, path](Engine::SceneObject& root) {
+                    shared->Build(path, root);
+                    if (sprites) sprites->Decorate(path, root);
+                });
         // The map's fixed rooms carry their behaviours.
-        resource.RegisterTemplate(std::string(OrvelGame::VenueLayout::kMapAsset), [shared](Engine::SceneObject& root) {
+        resource.RegisterTemplate(std::string(OrvelGame::VenueLayout::kMapAsset), [shared, sprites](Engine::SceneObject& root) {
             shared->Build(OrvelGame::VenueLayout::kMapAsset, root);
+            if (sprites) sprites->Decorate(OrvelGame::VenueLayout::kMapAsset, root);
             if (Engine::SceneObject* o = root.Find("Counter")) o->AddComponent<OrvelGame::Counter>();
             if (Engine::SceneObject* o = root.Find("FittingRoom")) o->AddComponent<OrvelGame::ChangingArea>();
         });
@@ -550,6 +561,8 @@ std::string Harness::LogText() const {
     }
     return out.str();
 }
+
+const OrvelGame::VenueView* Harness::View() const { return services_->view.get(); }
 
 std::vector<std::string> Harness::Errors() const {
     std::vector<std::string> out;

@@ -20,6 +20,7 @@
 #include "venue/building_map.h"
 #include "venue/monster.h"
 #include "venue/recruit_place.h"
+#include "venue/venue_view.h"
 
 namespace VenueHarness {
 
@@ -111,6 +112,8 @@ public:
     // A text of every visitor's steps, for comparing runs.
     std::string LogText() const;
     std::vector<std::string> Errors() const;  // the error lines logged so far
+    // How the venue is seen (data/Venue/VenueView.json); its sprites are on the templates.
+    const OrvelGame::VenueView* View() const;
     VenueTest::FakePlayerInfo& PlayerInfo();
     VenueTest::FakePlayer& Player();
     // Shows one visitor through the game controller and runs the frame that

@@ -228,6 +228,11 @@ TEST_F(WorldDrawing, AFigureStandsOnItsPositionAndOneTextureIsOneDrawCall) {
     EXPECT_TRUE(Near(target.At(78, 660), color));
     EXPECT_TRUE(Near(target.At(78, 610), OffscreenTarget::Clear()));
     EXPECT_TRUE(Near(target.At(140, 700), OffscreenTarget::Clear()));
+    // Turned to walk sideways, it still faces the camera.
+    visitor.GetTransform().SetRotation(Engine::Euler({0.0f, 90.0f, 0.0f}));
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(78 - 30, 660), color));
+    EXPECT_TRUE(Near(target.At(78 + 30, 660), color));
 
     for (int i = 0; i < 100; ++i) {
         Engine::SceneObject& tree = world.CreateObject("Tree");

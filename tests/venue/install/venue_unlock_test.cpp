@@ -220,14 +220,13 @@ TEST_F(VenueUnlock, ThePanelsUnlockBuildsARealExerciseRoomFromTheServersReply) {
     EXPECT_EQ(Balance(1), 400);
     EXPECT_EQ(Balance(4), 15);
 
-    // Lightning 0.55 s (the layout's locked plot draws no sprites, so there is
-    // nothing to fade), then the room is built; its construction
-    // animation takes 2 s and 0.3 s before it reports the unlock, and 0.5 s more
-    // before the blocking form closes.
+    // Lightning 0.55 s, the locked plot's panel fading out in 0.5 s, then the
+    // room is built; its construction animation takes 2 s and 0.3 s before it
+    // reports the unlock, and 0.5 s more before the blocking form closes.
     ASSERT_TRUE(RunUntil([&] { return !probe.unlocks.empty(); }));
     EXPECT_EQ(probe.tries, (std::vector<int>{5}));
     EXPECT_EQ(probe.unlocks, (std::vector<int>{5}));
-    EXPECT_NEAR(probe.tryTime - confirmed, 0.55, 3 * kStep);
+    EXPECT_NEAR(probe.tryTime - confirmed, 0.55 + 0.5, 3 * kStep);
     EXPECT_NEAR(probe.unlockTime - probe.tryTime, 2.0 + 0.3, 3 * kStep);
     EXPECT_FALSE(OrvelKit::Utilities::BuildingConstructing());
     auto* room = dynamic_cast<OrvelGame::ExerciseRoom*>(map.ExerciseRoomSlots[1].Get());
@@ -281,8 +280,9 @@ TEST_F(VenueUnlock, APendingUnlockRunsThroughTheToursTimingsAndLeavesThePendingL
     }
     ASSERT_TRUE(sentAt.contains(number)) << "the unlock left before the map was shown";
     const double asked = sentAt[number] - shown;
-    EXPECT_GE(asked, 5.0 + 1.2 - 2 * kStep);
-    EXPECT_LE(asked, 5.0 + 0.3 + 1.2 + 2 * kStep);
+    // 5 s, the zoom out to the largest zoom and its 0.3 s, the 1.2 s move: each wait ends on a frame.
+    EXPECT_GE(asked, 5.0 + 0.3 + 1.2 - 3 * kStep);
+    EXPECT_LE(asked, 5.0 + 0.3 + 1.2 + 3 * kStep);
     EXPECT_EQ(UnlockRequests(), (std::vector<int>{5}));
 
     // The server's reply runs the unlock as a click's would.
