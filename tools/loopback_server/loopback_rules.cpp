@@ -156,7 +156,8 @@ std::optional<UpStep> ShowStep(const SampleTables& t, const Row& build, const Bu
     const std::int64_t next = b.level + 1;
     const Row* row = b.level < top ? t.show.Find({{"Room", b.id}, {"Type", op}, {"Lv", next}}) : nullptr;
     if (row == nullptr) {
-        if (b.level < top) Engine::Log::Error("Loopback server: the \"Show\" table has no row of room {0}, kind {1}, level {2}.", b.id, op, next);
+        if (b.level < top)
+            Engine::Log::Error("Loopback server: the \"Show\" table has no row of room {0}, kind {1}, level {2}.", b.id, op, next);
         Engine::Log::Warning("Loopback server: {0} is refused: level {1} is the highest.", what, b.level);
         return std::nullopt;
     }
@@ -221,7 +222,8 @@ std::vector<Bytes> UpBuilding(PlayerState& p, const SampleTables& t, const M::U2
     if (type == kShowRoom) {
         // One level for every kind; the seat and time levels follow it.
         ++owned->level;
-        owned->holeLevel = owned->timeLevel = static_cast<std::int8_t>(std::min<int>(owned->level, std::numeric_limits<std::int8_t>::max()));
+        const int mirrored = std::min<int>(owned->level, std::numeric_limits<std::int8_t>::max());
+        owned->holeLevel = owned->timeLevel = static_cast<std::int8_t>(mirrored);
     } else if (r.m_type == 1) {
         ++owned->level;
     } else if (r.m_type == 2) {
