@@ -125,19 +125,74 @@ std::vector<Bytes> Reply(PlayerState& p, const std::vector<std::int8_t>& resourc
     return frames;
 }
 
+// Building types (the "Build" table's Type) whose operations 1 to 3 differ.
+enum : std::int64_t { kRecruitPlace = 3, kExerciseRoom = 4, kLeisureRoom = 5, kExamRoom = 6, kShowRoom = 7 };
+
+// One upgrade step as the building's form offers it: its price and fame.
+struct UpStep {
+    std::int64_t currency = 1, cost = 0, fame = 0, fameAdd = 0;
+};
+
+// The exercise, exam and leisure tracks: the "Exercise" row above the track's own level.
+std::optional<UpStep> ExerciseStep(const SampleTables& t, const Building& b, std::int64_t op, const std::string& what) {
+    const std::int64_t current = op == 1 ? b.level : op == 2 ? b.holeLevel : b.timeLevel;
+    const Row* row = t.exercise.Find({{"Room", b.id}, {"Type", op}, {"Lv", current + 1}});
+    if (row == nullptr) {
+        Engine::Log::Warning("Loopback server: {0} is refused: level {1} is the highest.", what, current);
+        return std::nullopt;
+    }
+    return UpStep{Get(*row, "Type2"), Get(*row, "Cost"), Get(*row, "Fame"), Get(*row, "FameAdd")};
+}
+
+// The show room has one level, the building level, whatever the kind: the
+// "Show" row of this kind above it, paid in the building's own resource. A
+// level step to a multiple of 10 also grants the fame of the decoration
+// gained there ("ShowDecorate" rows of the room in table order, one per 10 levels).
+std::optional<UpStep> ShowStep(const SampleTables& t, const Row& build, const Building& b, std::int64_t op,
+                               const std::string& what) {
+    std::int64_t top = 0;
+    for (const Row& row : t.show.rows)
+        if (Get(row, "Room") == b.id && Get(row, "Type") == op) top = std::max(top, Get(row, "Lv"));
+    const std::int64_t next = b.level + 1;
+    const Row* row = b.level < top ? t.show.Find({{"Room", b.id}, {"Type", op}, {"Lv", next}}) : nullptr;
+    if (row == nullptr) {
+        if (b.level < top)
+            Engine::Log::Error("Loopback server: the \"Show\" table has no row of room {0}, kind {1}, level {2}.", b.id, op, next);
+        Engine::Log::Warning("Loopback server: {0} is refused: level {1} is the highest.", what, b.level);
+        return std::nullopt;
+    }
+    UpStep step{Get(build, "Resources"), Get(*row, "Cost"), Get(*row, "Fame"), std::max<std::int64_t>(0, Get(*row, "FameAdd"))};
+    if (op == 1 && next % 10 == 0) {
+        std::int64_t index = next / 10;
+        for (const Row& deco : t.showDecorate.rows)
+            if (Get(deco, "Room") == b.id && index-- == 0) step.fameAdd += Get(deco, "Effect2");
+    }
+    return step;
+}
+
+// The recruiting level (operation 1 only): the "Recruit" row whose Id is the next level.
+std::optional<UpStep> RecruitStep(const SampleTables& t, const Building& b, const std::string& what) {
+    const Row* row = t.recruit.Find({{"Id", b.level + 1}});
+    if (row == nullptr) {
+        Engine::Log::Warning("Loopback server: {0} is refused: level {1} is the highest.", what, b.level);
+        return std::nullopt;
+    }
+    return UpStep{Get(*row, "Type"), Get(*row, "Cost"), 0, 0};
+}
+
 std::vector<Bytes> UpBuilding(PlayerState& p, const SampleTables& t, const M::U2GS_UpBuilding& r, std::int64_t now) {
     Building* owned = nullptr;
     for (Building& b : p.buildings)
         if (b.id == r.m_id) owned = &b;
     const std::string what = fmt::format("building {0} operation {1}", r.m_id, r.m_type);
+    const Row* build = t.build.Find({{"Id", r.m_id}});
     if (r.m_type == 0) {
-        const Row* row = t.build.Find({{"Id", r.m_id}});
-        if (owned != nullptr || row == nullptr) {
+        if (owned != nullptr || build == nullptr) {
             Engine::Log::Warning("Loopback server: {0} is refused: {1}.", what,
                                  owned ? "it is unlocked already" : "no such building");
             return {};
         }
-        auto paid = Pay(p, Get(*row, "Resources"), Get(*row, "Cost"), Get(*row, "Fame"), Get(*row, "FameAdd"), what.c_str());
+        auto paid = Pay(p, Get(*build, "Resources"), Get(*build, "Cost"), Get(*build, "Fame"), Get(*build, "FameAdd"), what.c_str());
         if (!paid) return {};
         p.buildings.push_back({r.m_id, 1, 1, 1, now});
         return Reply(p, *paid, &p.buildings.back(), nullptr);
@@ -147,17 +202,35 @@ std::vector<Bytes> UpBuilding(PlayerState& p, const SampleTables& t, const M::U2
                              owned ? "no such operation" : "the building is locked");
         return {};
     }
-    const std::int64_t current = r.m_type == 1 ? owned->level : r.m_type == 2 ? owned->holeLevel : owned->timeLevel;
-    const Row* row = t.exercise.Find({{"Room", r.m_id}, {"Type", r.m_type}, {"Lv", current + 1}});
-    if (row == nullptr) {
-        Engine::Log::Warning("Loopback server: {0} is refused: level {1} is the highest.", what, current);
+    // The reception, fitting room and booth raise items (U2GS_UpItem), the
+    // leisure rooms their items in place of a level, the recruit place its level only.
+    const std::int64_t type = build ? Get(*build, "Type") : 0;
+    std::optional<UpStep> step;
+    if (type == kExerciseRoom || type == kExamRoom || (type == kLeisureRoom && r.m_type != 1)) {
+        step = ExerciseStep(t, *owned, r.m_type, what);
+    } else if (type == kShowRoom) {
+        step = ShowStep(t, *build, *owned, r.m_type, what);
+    } else if (type == kRecruitPlace && r.m_type == 1) {
+        step = RecruitStep(t, *owned, what);
+    } else {
+        Engine::Log::Warning("Loopback server: {0} is refused: buildings of type {1} have no such operation.", what, type);
         return {};
     }
-    auto paid = Pay(p, Get(*row, "Type2"), Get(*row, "Cost"), Get(*row, "Fame"), Get(*row, "FameAdd"), what.c_str());
+    if (!step) return {};
+    auto paid = Pay(p, step->currency, step->cost, step->fame, step->fameAdd, what.c_str());
     if (!paid) return {};
-    if (r.m_type == 1) ++owned->level;
-    if (r.m_type == 2) ++owned->holeLevel;
-    if (r.m_type == 3) ++owned->timeLevel;
+    if (type == kShowRoom) {
+        // One level for every kind; the seat and time levels follow it.
+        ++owned->level;
+        const int mirrored = std::min<int>(owned->level, std::numeric_limits<std::int8_t>::max());
+        owned->holeLevel = owned->timeLevel = static_cast<std::int8_t>(mirrored);
+    } else if (r.m_type == 1) {
+        ++owned->level;
+    } else if (r.m_type == 2) {
+        ++owned->holeLevel;
+    } else {
+        ++owned->timeLevel;
+    }
     return Reply(p, *paid, owned, nullptr);
 }
 
@@ -551,6 +624,8 @@ std::optional<TextTable> SampleTables::Parse(const std::string& text) {
 std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
     SampleTables tables;
     for (auto [name, target] : {std::pair{"Build", &tables.build}, std::pair{"Exercise", &tables.exercise},
+                                std::pair{"Show", &tables.show}, std::pair{"ShowDecorate", &tables.showDecorate},
+                                std::pair{"Recruit", &tables.recruit},
                                 std::pair{"Counter", &tables.counter}, std::pair{"FittingRoom", &tables.fittingRoom},
                                 std::pair{"Item", &tables.item}, std::pair{"Coach", &tables.coach},
                                 std::pair{"CoachUpgrade", &tables.coachUpgrade}, std::pair{"Decorate", &tables.decorate},

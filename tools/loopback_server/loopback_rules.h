@@ -2,7 +2,8 @@
 // building, raising a room's level, seats or time, raising a reception,
 // fitting-room, leisure or booth item, raising a coach, collecting the rooms'
 // output, the main task and its claim, the lotus games, the tutorial step and
-// the nickname.
+// the nickname. The show room's one level steps by the "Show" table, the
+// recruit place's by "Recruit", the other rooms' tracks by "Exercise".
 // Costs and fame come from the sample tables (text form, read by column
 // name); the player pays from its balances, and a request it cannot pay, or
 // that names no row, changes nothing and is answered with nothing. An accepted
@@ -39,7 +40,8 @@ struct TextTable {
 };
 
 struct SampleTables {
-    TextTable build, exercise, counter, fittingRoom, item, coach, coachUpgrade, decorate, task, param;
+    TextTable build, exercise, show, showDecorate, recruit, counter, fittingRoom, item, coach, coachUpgrade, decorate, task,
+        param;
     // The "Value" of the "Param" row of that "Name", as text; empty when missing.
     std::string Param(std::string_view name) const;
     // Nothing (logged) when a table file is missing or has no column header.

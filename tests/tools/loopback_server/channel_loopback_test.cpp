@@ -37,9 +37,9 @@ TEST_F(ChannelTest, RequestFramesArriveByteForByte) {
     EXPECT_EQ(ToHex(frames[1].bytes), "07 00 00 00 4A 99 00");
     EXPECT_TRUE(frames[0].checksumOk);
     EXPECT_EQ(frames[0].id, M::MSG_U2GS_UpBuilding);
-    // The heartbeat is answered with the server time.
-    ASSERT_TRUE(RunUntil([&] { return !dispatched.empty(); }));
-    EXPECT_EQ(dispatched, std::vector<std::string>{"beat1700000000"});
+    // The recruiting upgrade is answered with the balance and the building, the heartbeat with the server time.
+    ASSERT_TRUE(RunUntil([&] { return dispatched.size() == 3; }));
+    EXPECT_EQ(dispatched, (std::vector<std::string>{"MSG_GS2U_Resources", "MSG_GS2U_Buildings", "beat1700000000"}));
 }
 
 TEST_F(ChannelTest, BodyLimitAndSerializeError) {

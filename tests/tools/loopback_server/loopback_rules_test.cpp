@@ -1,5 +1,5 @@
 // The loopback server's venue rules over the sample tables, worked by hand
-// from data/DataTables: Build, Exercise, FittingRoom.
+// from data/DataTables: Build, Exercise, Show, ShowDecorate, Recruit, FittingRoom.
 #include "tools/loopback_server/loopback_rules.h"
 
 #include <gtest/gtest.h>
@@ -138,6 +138,92 @@ Loopback::Building& Owned(Loopback::PlayerState& p, int id) {
         if (b.id == id) return b;
     p.buildings.push_back({static_cast<std::int8_t>(id), 1, 1, 1, 0});
     return p.buildings.back();
+}
+
+TEST_F(LoopbackRules, ShowRoomStepsReadTheShowTableAtTheOneBuildingLevel) {
+    // Show room 22 pays in coins (its "Build" Resources 1); every kind reads the building level.
+    struct Case {
+        const char* what;
+        std::int16_t level;
+        int kind;
+        std::int64_t coins, fame;
+        std::int16_t levelAfter;  // 0: refused
+        std::int64_t coinsAfter, fameAfter;
+        const char* log;
+    } cases[] = {
+        // Row 10 of kind 1: 8870 coins, fame 409, +3; level 10 gains decoration 1 (row 2201): +8 more.
+        {"level 9 to 10", 9, 1, 10000, 409, 10, 1130, 420, nullptr},
+        // Row 2 of kind 2: 40000 coins, fame 410, +5.
+        {"seats at level 1", 1, 2, 50000, 410, 2, 10000, 415, nullptr},
+        // Row 4 of kind 3: 10980 coins, fame 409, +2.
+        {"time at level 3", 3, 3, 20000, 409, 4, 9020, 411, nullptr},
+        // Row 2 of kind 1: 2360 coins.
+        {"a coin short", 1, 1, 2359, 401, 0, 2359, 401, "costs 2360 of resource 1"},
+        {"fame short", 1, 1, 2360, 400, 0, 2360, 400, "needs fame 401"},
+        {"level at the top", 30, 1, 1000000, 1000, 0, 1000000, 1000, "level 30 is the highest"},
+        // Four seat rows: a building level of 5 is past them.
+        {"seats past their top", 5, 2, 1000000, 1000, 0, 1000000, 1000, "level 5 is the highest"},
+        {"time at its top", 10, 3, 1000000, 1000, 0, 1000000, 1000, "level 10 is the highest"},
+    };
+    for (const Case& c : cases) {
+        Engine::ScopedLogCapture caseLog;
+        Loopback::PlayerState p = player;
+        Loopback::Building& room = Owned(p, 22);
+        room.level = c.level;
+        room.holeLevel = room.timeLevel = static_cast<std::int8_t>(c.level);
+        p.resources[0].balance = c.coins;
+        p.resources[3].balance = c.fame;
+        M::U2GS_UpBuilding r;
+        r.m_id = 22;
+        r.m_type = static_cast<std::int8_t>(c.kind);
+        auto replies = Decode(Loopback::ApplyVenueRequest(p, &tables, r, 1000));
+        EXPECT_EQ(Balance(p, 1), c.coinsAfter) << c.what;
+        EXPECT_EQ(Balance(p, 4), c.fameAfter) << c.what;
+        if (c.levelAfter == 0) {
+            EXPECT_TRUE(replies.empty()) << c.what;
+            EXPECT_TRUE(Engine::Log::Contains(c.log)) << c.what;
+            EXPECT_EQ(Owned(p, 22).level, c.level) << c.what;
+            continue;
+        }
+        ASSERT_EQ(replies.size(), 2u) << c.what;
+        const auto& res = static_cast<const M::GS2U_Resources&>(*replies[0]);
+        ASSERT_EQ(res.m_resources.size(), 2u) << c.what;
+        EXPECT_EQ(res.m_resources[0].m_balance, c.coinsAfter) << c.what;
+        EXPECT_EQ(res.m_resources[1].m_balance, c.fameAfter) << c.what;
+        const auto& built = static_cast<const M::GS2U_Buildings&>(*replies[1]);
+        ASSERT_EQ(built.m_buildings.size(), 1u) << c.what;
+        EXPECT_EQ(built.m_buildings[0].m_id, 22) << c.what;
+        EXPECT_EQ(built.m_buildings[0].m_level, c.levelAfter) << c.what;
+        EXPECT_EQ(built.m_buildings[0].m_holeLevel, c.levelAfter) << c.what;
+        EXPECT_EQ(built.m_buildings[0].m_timeLevel, c.levelAfter) << c.what;
+    }
+}
+
+TEST_F(LoopbackRules, OtherBuildingTypesUpgradeFromTheirOwnTablesOrNotAtAll) {
+    // The recruit place (building 3, level 1) to level 2: "Recruit" row 2, 190 coins.
+    auto replies = Up(3, 1);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(static_cast<const M::GS2U_Buildings&>(*replies[1]).m_buildings[0].m_level, 2);
+    EXPECT_EQ(Balance(player, 1), 810);
+    Owned(player, 12);
+    Owned(player, 23);
+    const Loopback::PlayerState before = player;
+    struct Case {
+        int building, type;
+        const char* why;
+    } cases[] = {
+        {3, 2, "type 3 have no such operation"},   // the recruit place has a level only
+        {1, 1, "type 1 have no such operation"},   // reception lines are items
+        {2, 3, "type 2 have no such operation"},   // so are fitting-room lines
+        {12, 1, "type 5 have no such operation"},  // a leisure room's level is its items'
+        {23, 1, "type 8 have no such operation"},  // booth items
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Up(c.building, c.type).empty()) << c.why;
+        EXPECT_TRUE(Engine::Log::Contains(c.why)) << c.why;
+    }
+    EXPECT_EQ(Balance(player, 1), 810);
+    for (std::size_t i = 0; i < before.buildings.size(); ++i) EXPECT_EQ(player.buildings[i].level, before.buildings[i].level);
 }
 
 TEST_F(LoopbackRules, CoachUpgradesPayJadeAndAnswerTheCoachAndTheBalances) {
