@@ -125,13 +125,6 @@ public:
         return text ? text->GetText() : "(no text " + std::string(name) + ")";
     }
 
-private:
-    StepHook hook_;
-    VenueRig::GameRig rig_;
-    std::optional<KitTest::KitFormHost> host_;
-    TestSupport::UiProbe probe_{rig_.world, &rig_.world.GetInput()};
-
-public:
     // Consent (when asked), the agreement ticked, the login pressed, until the map is shown and ready.
     bool LogIn(const std::string& step) {
         if (!Until([&] { return Form(UIFormType::U_Protocol) != nullptr || VenueRig::GameRig::LoginPressable(); })) return false;
@@ -165,14 +158,20 @@ public:
         host_.emplace(UI());
         probe_.SetFormHost(&*host_);
     }
+
+private:
+    StepHook hook_;
+    VenueRig::GameRig rig_;
+    std::optional<KitTest::KitFormHost> host_;
+    TestSupport::UiProbe probe_{rig_.world, &rig_.world.GetInput()};
 };
 
-// The requests of that id the server received, decoded.
+// The requests of that kind the server received, decoded.
 template <typename T>
-std::vector<T> Requests(Loopback::LoopbackServer& server, M::MessageType id) {
+std::vector<T> Requests(Loopback::LoopbackServer& server) {
     std::vector<T> out;
     for (const auto& f : server.ReceivedFrames()) {
-        if (f.id != id) continue;
+        if (f.id != T::ID) continue;
         Common::FastBinaryReader reader(f.Body());
         auto request = M::Peer::DecodeRequest(f.id, reader);
         if (const auto* r = dynamic_cast<const T*>(request.get())) out.push_back(*r);
@@ -180,7 +179,9 @@ std::vector<T> Requests(Loopback::LoopbackServer& server, M::MessageType id) {
     return out;
 }
 
-// A tap on a room of the venue map (pressed and released at one point).
+// A tap on a room of the venue map (pressed and released at one point). The
+// event system hits UI graphics only, so the hand gives the room's click
+// handler the tap a touch on the room would give it.
 void Tap(Framework::PointerClickHandler& target) {
     Framework::PointerEventData tap;
     tap.position = tap.pressPosition = {270.0f, 480.0f};
@@ -223,7 +224,7 @@ void Run(const StepHook& afterStep) {
 
     // ---- the login form: consent, then the agreement ticked and the login pressed.
     ASSERT_TRUE(s.LogIn(kSteps[0]));
-    ASSERT_EQ(Requests<M::U2GS_Login>(server, M::MSG_U2GS_Login).size(), 1u);
+    ASSERT_EQ(Requests<M::U2GS_Login>(server).size(), 1u);
 
     // ---- the main screen with its resource bar: the world's balances.
     Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
@@ -245,8 +246,9 @@ void Run(const StepHook& afterStep) {
     ASSERT_TRUE(room4);
     ASSERT_TRUE(s.Until([&] { return room4->BubbleShown(); }));
     Tap(*room4);
-    ASSERT_TRUE(s.Until([&] { return !Requests<M::U2GS_ReceiptBuilding>(server, M::MSG_U2GS_ReceiptBuilding).empty(); }));
+    ASSERT_TRUE(s.Until([&] { return !Requests<M::U2GS_ReceiptBuilding>(server).empty(); }));
     ASSERT_TRUE(s.Until([&] { return !OrvelGame::GameController::Instance().LockSendMSG(); }));
+    EXPECT_EQ(Requests<M::U2GS_ReceiptBuilding>(server).front().m_ids, (std::vector<std::int8_t>{4}));
     EXPECT_EQ(Balance(kCoin), kCoins + 42 * 60);
     EXPECT_FALSE(room4->BubbleShown());
     s.Step(kSteps[2]);
@@ -270,12 +272,11 @@ void Run(const StepHook& afterStep) {
     // The bar shows the coins this screen spends: the collected 7520.
     EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
     EXPECT_EQ(s.Text(*bar, "m_ItemCoin/m_TxtValue"), "7520");
-    const auto upgrades = [&] { return Requests<M::U2GS_UpBuilding>(server, M::MSG_U2GS_UpBuilding).size(); };
+    const auto upgrades = [&] { return Requests<M::U2GS_UpBuilding>(server).size(); };
     const auto press = [&](std::string_view button) {
         const std::size_t before = upgrades();
         if (!s.Click(*roomForm, button)) return false;
-        return s.Until([&] { return upgrades() > before && !OrvelGame::GameController::Instance().LockSendMSG(); }) &&
-               s.Until([&] { return true; });
+        return s.Until([&] { return upgrades() > before && !OrvelGame::GameController::Instance().LockSendMSG(); });
     };
     ASSERT_TRUE(press("m_BtnRoomUpgrade"));
     s.Frames(5);
@@ -290,7 +291,7 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Param(*roomForm, "m_TextTime", "Float"), "9.5");
     // The server got level, seats and time of room 4, and took 60 + 600 + 160 coins.
     std::vector<std::pair<int, int>> sent;
-    for (const auto& r : Requests<M::U2GS_UpBuilding>(server, M::MSG_U2GS_UpBuilding)) sent.emplace_back(r.m_id, r.m_type);
+    for (const auto& r : Requests<M::U2GS_UpBuilding>(server)) sent.emplace_back(r.m_id, r.m_type);
     EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}, {4, 3}}));
     EXPECT_EQ(s.Text(*bar, "m_ItemCoin/m_TxtValue"), "6700");
     EXPECT_EQ(Balance(kFame), kFameStart + 1 + 2 + 1);
@@ -326,9 +327,9 @@ void Run(const StepHook& afterStep) {
     // ---- buying room 5: the list closes and the map's tour plays the unlock.
     ASSERT_TRUE(s.Click(*cell5, "m_BtnUnlock"));
     ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Build) == nullptr; }));
-    ASSERT_TRUE(s.Until([&] { return !Requests<M::U2GS_UpBuilding>(server, M::MSG_U2GS_UpBuilding).empty() &&
-                                     Requests<M::U2GS_UpBuilding>(server, M::MSG_U2GS_UpBuilding).back().m_id == 5; }));
-    EXPECT_EQ(Requests<M::U2GS_UpBuilding>(server, M::MSG_U2GS_UpBuilding).back().m_type, 0);
+    ASSERT_TRUE(s.Until([&] { return !Requests<M::U2GS_UpBuilding>(server).empty() &&
+                                     Requests<M::U2GS_UpBuilding>(server).back().m_id == 5; }));
+    EXPECT_EQ(Requests<M::U2GS_UpBuilding>(server).back().m_type, 0);
     // The input is blocked while the tour runs.
     EXPECT_TRUE(map.PendingTourRunning());
     EXPECT_NE(s.Form(UIFormType::U_Block), nullptr);
@@ -362,12 +363,12 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Text(*line1, "m_BtnUpgrade/m_TxtFameValue"), "2");
     EXPECT_EQ(s.Text(*line2, "m_BtnUpgrade/m_TxtNameLabel"), "Unlock");
     EXPECT_EQ(s.Text(*line2, "m_BtnUpgrade/m_TxtCostValue"), "500");
-    const std::size_t items = Requests<M::U2GS_UpItem>(server, M::MSG_U2GS_UpItem).size();
+    const std::size_t items = Requests<M::U2GS_UpItem>(server).size();
     ASSERT_TRUE(s.Click(*line1, "m_BtnUpgrade"));
-    ASSERT_TRUE(s.Until([&] { return Requests<M::U2GS_UpItem>(server, M::MSG_U2GS_UpItem).size() > items &&
+    ASSERT_TRUE(s.Until([&] { return Requests<M::U2GS_UpItem>(server).size() > items &&
                                      OrvelGame::GameController::Instance().GetReceptionLevel(1) == 2; }));
     s.Frames(5);
-    const auto up = Requests<M::U2GS_UpItem>(server, M::MSG_U2GS_UpItem).back();
+    const auto up = Requests<M::U2GS_UpItem>(server).back();
     EXPECT_EQ(std::make_pair(int{up.m_type}, int{up.m_id}), std::make_pair(1, 1));  // reception line 1
     EXPECT_EQ(s.Param(*line1, "m_TxtLevel"), "2");
     EXPECT_EQ(s.Param(*reception, "m_TxtLevelNow"), "2");
@@ -439,7 +440,7 @@ void Run(const StepHook& afterStep) {
     ASSERT_TRUE(s.Probe().Within(*field->Parent()).Type("InputNameTxt", "Keeper")) << s.Probe().LastError();
     ASSERT_TRUE(s.Click(*settings, "ChangeNameBtn"));
     ASSERT_TRUE(s.Until([&] { return s.Text(*settings, "NickNameTxt") == "Keeper"; }));
-    const auto renames = Requests<M::U2GS_ChangeNickname>(server, M::MSG_U2GS_ChangeNickname);
+    const auto renames = Requests<M::U2GS_ChangeNickname>(server);
     ASSERT_EQ(renames.size(), 1u);
     EXPECT_EQ(renames[0].m_newNickname, "Keeper");
     EXPECT_EQ(s.Text(*settings, "InputNameTxt_Text"), "");
@@ -451,7 +452,7 @@ void Run(const StepHook& afterStep) {
     server.CloseConnections();
     ASSERT_TRUE(s.Until([] { return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureLogin>(); }));
     ASSERT_TRUE(s.LogIn(""));
-    EXPECT_EQ(Requests<M::U2GS_Login>(server, M::MSG_U2GS_Login).size(), 2u);
+    EXPECT_EQ(Requests<M::U2GS_Login>(server).size(), 2u);
     // What the server kept: the new name, room 4 at level, seats and time 2, room 5 open,
     // reception line 1 at level 2, and the balances it took the prices from.
     OrvelGame::GameController& game = OrvelGame::GameController::Instance();
