@@ -156,14 +156,20 @@ public:
         // server's tutorial step is read, it keeps the buttons the tutorial holds
         // back hidden, and nothing shows them again once the step (past the
         // tutorial) is known. The hand shows them as the tutorial's end would.
-        auto* game = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::GameForm>(UI(), UIFormType::U_Game);
-        if (in && game != nullptr && !probe_.Within(game->Owner()).IsVisible("m_BtnSettings")) {
-            Engine::Log::Warning("Player session: the main screen opened with its buttons hidden.");
-            game->ShowTaskButton(true);
-            game->ShowOtherButtons();
-            Frames(2);
-        }
+        if (in) ShowHeldBackButtons();
         return in;
+    }
+
+    void ShowHeldBackButtons() {
+        for (int i = 0; i < 10; ++i) {
+            auto* game = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::GameForm>(UI(), UIFormType::U_Game);
+            if (game != nullptr && !probe_.Within(game->Owner()).IsVisible("m_BtnSettings")) {
+                Engine::Log::Warning("Player session: the main screen shows its buttons hidden.");
+                game->ShowTaskButton(true);
+                game->ShowOtherButtons();
+            }
+            Frames(3);
+        }
     }
 
     void InstallHost() {
@@ -479,6 +485,7 @@ void Run(const StepHook& afterStep) {
     OrvelGame::BuildingMap& again = *VenueRig::GameRig::Map();
     EXPECT_EQ(OrvelGame::DescribeShownVenue(), "Venue: map shown; rooms [4, 5]; lock panels [6*, 7, 12*]");
     EXPECT_EQ(again.GetUnlockedExerciseRoomCount(), 2);
+    s.ShowHeldBackButtons();
     Engine::SceneObject* mainAgain = s.Form(UIFormType::U_Game);
     ASSERT_TRUE(mainAgain);
     ASSERT_TRUE(s.Click(*mainAgain, "m_BtnSettings"));
