@@ -259,36 +259,41 @@ void Building::OnClick(const Framework::PointerEventData&) { Engine::Log::Info("
 
 bool Building::DelayUnlockPartOne() {
     if (IsUnlocked() || m_BuildData == nullptr) return false;
+    return DelayUnlockPartOne(*m_BuildData);
+}
+
+bool Building::DelayUnlockPartOne(const OrvelKit::DRBuild& row) {
+    const int id = row.Id();
     IPlayer* player = RoomServices::Player();
     IRoomController* controller = RoomServices::Controller();
     if (player == nullptr || controller == nullptr) {
-        Engine::Log::Warning("Building {0}: no player or controller; the room cannot be unlocked.", BuildId());
+        Engine::Log::Warning("Building {0}: no player or controller; the room cannot be unlocked.", id);
         return false;
     }
-    if (player->GetItemNum(kFameId) < m_BuildData->Fame()) {
+    if (player->GetItemNum(kFameId) < row.Fame()) {
         controller->ShowNotEnoughFameTip();
         return false;
     }
     // The row's own currency, as the lock panel checks it.
-    const int currency = m_BuildData->Resources();
-    if (player->GetItemNum(currency) < m_BuildData->Cost()) {
+    const int currency = row.Resources();
+    if (player->GetItemNum(currency) < row.Cost()) {
         controller->ShowNotEnoughCoinTip();
         return false;
     }
     if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI()) {
         if (const std::optional<int> serial = OrvelKit::UIExtension::OpenUIForm(*ui, OrvelKit::UIFormType::U_Block))
-            OrvelKit::Coroutiner::Start(BlockFormWatch(*serial, BuildId()));
+            OrvelKit::Coroutiner::Start(BlockFormWatch(*serial, id));
     } else {
-        Engine::Log::Warning("Building {0}: no UI component; input is not blocked during the unlock.", BuildId());
+        Engine::Log::Warning("Building {0}: no UI component; input is not blocked during the unlock.", id);
     }
-    player->AddItem(-m_BuildData->Cost(), currency, false);
-    if (m_BuildData->FameAdd() > 0) player->AddFame(m_BuildData->FameAdd(), false);
+    player->AddItem(-row.Cost(), currency, false);
+    if (row.FameAdd() > 0) player->AddFame(row.FameAdd(), false);
     if (Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting()) {
         std::vector<int> ids = SettingExtension::GetPendingUnlockedBuildIdArray(*setting).value_or(std::vector<int>{});
-        ids.push_back(BuildId());
+        ids.push_back(id);
         SettingExtension::SetPendingUnlockedBuildIdArray(*setting, ids);
     } else {
-        Engine::Log::Error("Building {0}: no setting component; the unlock tour is not queued.", BuildId());
+        Engine::Log::Error("Building {0}: no setting component; the unlock tour is not queued.", id);
     }
     return true;
 }

@@ -126,6 +126,9 @@ public:
     // The building list's pick of a locked room: checks, blocks input, pays
     // locally and queues the room for the unlock tour; false on a refusal.
     bool DelayUnlockPartOne();
+    // The same for a row whose room is not built yet (its lock panel stands
+    // on the map in its place).
+    static bool DelayUnlockPartOne(const OrvelKit::DRBuild& row);
     // The construction animation's end: shows the room and raises BuildingUnlockArgs.
     void DelayUnlockPartTwo();
     // Plays the firework effect "P_Firework" over the room until its particles stop.

@@ -489,7 +489,9 @@ void BuildingMap::CheckPendingBuild() {
 
 Engine::Routine BuildingMap::DelayCheckPending() {
     co_await Engine::WaitSeconds{kPendingCheckDelay};
-    CheckPendingBuild();
+    // A tour started since the show (the building list's) plays the pending
+    // unlocks already; restarting it would send its unlock a second time.
+    if (!CheckPendingCor) CheckPendingBuild();
 }
 
 Engine::Routine BuildingMap::CheckPendingBuildCo() {

@@ -38,7 +38,9 @@ public:
     };
 
     ItemRoom() = default;
-    ItemRoom(const ItemRoom& o) : RecycleCell(o), OrvelKit::Subscriber(o) {}
+    // Cells are copies of the template cell: the template's looks go with them.
+    ItemRoom(const ItemRoom& o)
+        : RecycleCell(o), OrvelKit::Subscriber(o), m_SprEnable(o.m_SprEnable), m_SprDisable(o.m_SprDisable) {}
 
     // The unlock button's two looks, set with the cell's template.
     Framework::SpriteRef m_SprEnable, m_SprDisable;

@@ -6,6 +6,7 @@
 #include "config/game_enums.h"
 #include "config/state/setting_extension.h"
 #include "game/player.h"
+#include "game/player_settings.h"
 #include "kit/asset_utility.h"
 #include "kit/utilities.h"
 #include "platform/framework/setting_component.h"
@@ -119,10 +120,14 @@ void BuildForm::OnItemRoomSelected(const Framework::AnyRef& sender, const OrvelG
     const bool leisure = entry->Data->Type() == static_cast<int>(OrvelGame::BuildType::LeisureRoom);
     const auto& slots = leisure ? map->LeisureRoomSlots : map->ExerciseRoomSlots;
     const int index = leisure ? map->FindLeisureRoomIndex(entry->Data->Id()) : map->FindExerciseRoomIndex(entry->Data->Id());
-    if (index < 0 || index >= static_cast<int>(slots.size())) return;
-    OrvelGame::Building* room = slots[static_cast<std::size_t>(index)].Get();
-    if (room == nullptr) return;
-    if (room->DelayUnlockPartOne()) {
+    OrvelGame::Building* room = index >= 0 && index < static_cast<int>(slots.size()) ? slots[static_cast<std::size_t>(index)].Get() : nullptr;
+    // Until it is built, a locked room is shown on the map by its lock panel,
+    // which the unlock tour then plays; without either nothing can be bought.
+    const bool bought = room != nullptr ? room->DelayUnlockPartOne()
+                        : map->FindLockPanel(entry->Data->Id()) != nullptr && !OrvelGame::PlayerSettings::IsBuildingUnlocked(entry->Data->Id())
+                            ? OrvelGame::Building::DelayUnlockPartOne(*entry->Data)
+                            : false;
+    if (bought) {
         m_UnlockFlag = true;
         Close();
     }

@@ -48,7 +48,14 @@ OrvelGame::LineRoom* ShownLineRoom(LineRoomKind kind) {
             return area;
         }
     }
-    return nullptr;
+    // The venue's layout places the reception and the fitting room in the
+    // map's scene without listing them among its buildings.
+    if (kind == LineRoomKind::Reception) {
+        auto rooms = map->Owner().GetComponentsInChildren<OrvelGame::Counter>(true);
+        return rooms.empty() ? nullptr : rooms.front();
+    }
+    auto rooms = map->Owner().GetComponentsInChildren<OrvelGame::ChangingArea>(true);
+    return rooms.empty() ? nullptr : rooms.front();
 }
 
 // ---- a line

@@ -178,6 +178,10 @@ TEST_F(BuildAndRecruitFormsTest, TheListHoldsEachExerciseAndLeisureRowOnceAndMar
     }
     EXPECT_EQ(Param(TextOf(cells[2]->Owner(), "m_TxtLevel")), "3");
     EXPECT_TRUE(W(cells[1]->Owner(), "m_LockPanel").ActiveSelf());
+    // The cells are copies of the template's: the affordable unlock button keeps its template look.
+    const auto& look = W(cells[1]->Owner(), "m_BtnUnlock").GetComponent<Framework::Image>()->Sprite();
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->collection + "/" + look->name, "UI/UICommon/btn_green");
 
     form->Close();
     world.RunFrames(2);
@@ -214,6 +218,34 @@ TEST_F(BuildAndRecruitFormsTest, BuyingALockedRoomPaysClosesTheListAndAsksForThe
     EXPECT_EQ(Ids(*form), (std::vector<int>{4, 5, 30, 31}));
     EXPECT_EQ(form->List()->BoundCells().size(), 4u);
     form->Close();
+    world.RunFrames(2);
+    EXPECT_EQ(pending.count, 1);
+}
+
+TEST_F(BuildAndRecruitFormsTest, ALockedRoomShownByItsLockPanelIsBoughtAsWell) {
+    // On the venue map a locked room is not built: its slot is empty and its lock panel stands there.
+    PlaceRoom(4, 12);
+    nodes.SetData<OrvelGame::DataNodePath::ChapterChapter::Var>(OrvelGame::DataNodePath::ChapterChapter::Pattern_, std::int8_t{1});
+    nodes.SetData<OrvelGame::DataNodePath::ChapterLevel::Var>(OrvelGame::DataNodePath::ChapterLevel::Pattern_, std::int8_t{2});
+    BuildForm* form = OpenForm<BuildForm>(9);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Click(form->List()->BoundCells()[1]->Owner(), "m_BtnUnlock"));
+    world.RunFrames(3);
+    EXPECT_TRUE(player.changes.empty()) << "neither a room nor a panel: nothing is bought";
+    EXPECT_TRUE(form->Owner().ActiveInHierarchy());
+    form->Close();
+    world.RunFrames(2);
+
+    auto& panel = Engine::SceneObject::Create("LockPanel5", map).AddComponent<OrvelGame::LockPanel>();
+    panel.SetData(*Row(5));
+    venue->LockPanelList.emplace_back(&panel);
+    form = OpenForm<BuildForm>(9);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(Click(form->List()->BoundCells()[1]->Owner(), "m_BtnUnlock"));
+    world.RunFrames(3);
+    EXPECT_EQ(player.changes, (std::vector<VenueTest::FakePlayer::Change>{{-500, 1}, {3, 4}}));
+    EXPECT_EQ(SE::GetPendingUnlockedBuildIdArray(settings).value_or(std::vector<int>{}), std::vector<int>{5});
+    EXPECT_FALSE(ui.HasUIForm(OrvelKit::UIFormType::U_Build));
     world.RunFrames(2);
     EXPECT_EQ(pending.count, 1);
 }

@@ -81,11 +81,12 @@ protected:
         world.RunFrames(2);
         return room;
     }
+    // listed: among the map's buildings; else only in its scene, as the venue's layout places it.
     template <typename Room>
-    Room& PlaceLineRoom(int id) {
+    Room& PlaceLineRoom(int id, bool listed = true) {
         Engine::SceneObject& object = Engine::SceneObject::Create(fmt::format("Line{0}", id), map);
         auto& room = object.AddComponent<Room>();
-        venue->BuildList.emplace_back(&room);
+        if (listed) venue->BuildList.emplace_back(&room);
         room.SetData(*Row(id));
         world.RunFrames(2);
         return room;
@@ -231,7 +232,7 @@ TEST_F(ExamAndLineFormsTest, ReceptionLinesLevelsQueuesAndRequests) {
 }
 
 TEST_F(ExamAndLineFormsTest, FittingRoomAsksForTheMainTaskOnEveryItemUpdate) {
-    PlaceLineRoom<OrvelGame::ChangingArea>(2);
+    PlaceLineRoom<OrvelGame::ChangingArea>(2, false);
     SetLines(2, {10, 10, 2});
     auto* form = OpenForm<OrvelUI::FittingRoomForm>(15, 2);
     ASSERT_NE(form, nullptr);

@@ -294,6 +294,22 @@ TEST_F(VenueUnlock, APendingUnlockRunsThroughTheToursTimingsAndLeavesThePendingL
     EXPECT_TRUE(!pending || pending->empty());
 }
 
+TEST_F(VenueUnlock, ATourStartedSoonAfterTheShowIsNotRestartedByTheDelayedCheck) {
+    ASSERT_TRUE(WalkToMain());
+    ASSERT_TRUE(RunUntil([] { return Map() != nullptr && Map()->FindLockPanel(5) != nullptr; }));
+    const double shown = Engine::Time::Now();
+    // The building list's purchase 2 s after the show: its tour sends the
+    // unlock 1.2 s later and runs 3.5 s more, past the delayed check at 5 s.
+    RunUntil([&] { return Engine::Time::Now() - shown >= 2.0; });
+    OrvelGame::SettingExtension::SetPendingUnlockedBuildIdArray(*GameInstance::Setting(), std::vector<int>{5});
+    OrvelGame::RaiseEvent(Framework::AnyRef(), OrvelGame::CheckPendingUnlockBuildArgs::Acquire());
+    ASSERT_TRUE(RunUntil([] { return Map()->PendingTourRunning(); }));
+    ASSERT_TRUE(RunUntil([] { return !Map()->PendingTourRunning(); }));
+    EXPECT_GT(Engine::Time::Now() - shown, 5.0 + kStep);
+    EXPECT_EQ(UnlockRequests(), (std::vector<int>{5}));
+    EXPECT_EQ(Map()->ExerciseRoomSlots[1]->BuildId(), 5);
+}
+
 }  // namespace
 
 namespace {

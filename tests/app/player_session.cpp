@@ -1,0 +1,498 @@
+#include "tests/app/player_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "game/game_controller.h"
+#include "game/game_procedures.h"
+#include "kit/game_instance.h"
+#include "kit/ui_extension.h"
+#include "kit/ui_form_type.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "platform/framework/procedure_component.h"
+#include "platform/framework/ui_component.h"
+#include "protocol/messages.h"
+#include "protocol/peer/peer_codecs.h"
+#include "protocol/binary_reader.h"
+#include "tests/kit/form_fixture.h"
+#include "tests/support/ui_probe.h"
+#include "tools/venue_rig/venue_rig.h"
+#include "ui/frame/game_form.h"
+#include "venue/building_map.h"
+#include "venue/venue_install.h"
+#include "venue/counter.h"
+#include "venue/recruit_place.h"
+
+namespace PlayerSession {
+
+namespace {
+
+namespace M = Network::Messages;
+using OrvelKit::GameInstance;
+using OrvelKit::UIFormType;
+
+// The session's player: the starting world (tools/loopback_server/world.json)
+// with enough coins and jade for what the session buys.
+constexpr int kCoin = 1, kJade = 2, kFame = 4;  // CostType ids
+constexpr std::int64_t kCoins = 5000;
+constexpr std::int64_t kJadeStart = 200;
+constexpr std::int64_t kFameStart = 5;  // the first exercise room's FameAdd
+// The server's clock during the session, s since 1970 (the manual wall clock starts there too).
+constexpr std::int64_t kServerNow = 1'800'000'000;
+
+class Session {
+public:
+    explicit Session(const StepHook& hook, Loopback::World world) : hook_(hook), rig_(std::move(world)) {}
+
+    VenueRig::GameRig& Rig() { return rig_; }
+    Engine::World& World() { return rig_.world; }
+    TestSupport::UiProbe& Probe() { return probe_; }
+    Framework::UIComponent& UI() { return *GameInstance::UI(); }
+
+    void Step(const std::string& name) {
+        if (hook_ && !name.empty()) hook_(rig_.world, name);
+    }
+    // Frames until holds(), within a wall-clock deadline (the server answers on its threads).
+    bool Until(const std::function<bool()>& holds) { return rig_.RunUntil(holds, std::chrono::seconds(20)); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) rig_.world.RunFrame();
+    }
+    // The open form of that id, or nullptr.
+    Engine::SceneObject* Form(int formId) {
+        Framework::UIFormLogic* form = OrvelKit::UIExtension::GetUIFormByType(UI(), formId);
+        return form ? &form->Owner() : nullptr;
+    }
+    // Clicks the first object of that name under root through the hit test.
+    bool Click(Engine::SceneObject& root, std::string_view name) {
+        Engine::SceneObject* target = FindPath(root, name);
+        if (target == nullptr || target->Parent() == nullptr) {
+            ADD_FAILURE() << "no '" << name << "' under " << root.Name() << "\n" << TestSupport::UiProbe::Dump(root);
+            return false;
+        }
+        const bool clicked = probe_.Within(*target->Parent()).Click(target->Name());
+        if (!clicked) ADD_FAILURE() << probe_.LastError();
+        return clicked;
+    }
+    // "A/B/C" below root, each part found deep below the one before.
+    static Engine::SceneObject* FindPath(Engine::SceneObject& root, std::string_view path) {
+        Engine::SceneObject* at = &root;
+        while (at != nullptr && !path.empty()) {
+            const std::size_t slash = path.find('/');
+            at = at->FindDeep(path.substr(0, slash));
+            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        }
+        return at;
+    }
+    // The cell of a list whose m_TxtName shows that term.
+    Engine::SceneObject* Cell(Engine::SceneObject& list, std::string_view nameTerm) {
+        Engine::SceneObject* content = FindPath(list, "Content");
+        if (content == nullptr) return nullptr;
+        for (const auto& child : content->Children())
+            if (child->ActiveSelf() && Text(*child, "m_TxtName") == nameTerm) return child.get();
+        ADD_FAILURE() << "no cell " << nameTerm << "\n" << TestSupport::UiProbe::Dump(list);
+        return nullptr;
+    }
+    // "collection/name" of an image's sprite, or "(none)".
+    std::string SpriteName(Engine::SceneObject& root, std::string_view name) {
+        Engine::SceneObject* target = FindPath(root, name);
+        Framework::Image* image = target ? target->GetComponent<Framework::Image>() : nullptr;
+        if (image == nullptr || !image->Sprite()) return "(none)";
+        return image->Sprite()->collection + "/" + image->Sprite()->name;
+    }
+    std::string TextColour(Engine::SceneObject& root, std::string_view name) {
+        Engine::SceneObject* target = FindPath(root, name);
+        Framework::Text* text = target ? target->GetComponent<Framework::Text>() : nullptr;
+        if (text == nullptr) return "(none)";
+        const std::string described = text->Describe();  // '... colour #RRGGBB' unless white
+        const std::size_t at = described.find("colour #");
+        return at == std::string::npos ? "#FFFFFF" : described.substr(at + 7, 7);
+    }
+    // A parameter of a term's text ("Int" of "Lv"), or "(none)".
+    std::string Param(Engine::SceneObject& root, std::string_view name, std::string_view key = "Int") {
+        Engine::SceneObject* target = FindPath(root, name);
+        Framework::Text* text = target ? target->GetComponent<Framework::Text>() : nullptr;
+        if (text != nullptr)
+            for (const auto& [k, v] : text->Parameters())
+                if (k == key) return v;
+        return "(none)";
+    }
+    std::string Text(Engine::SceneObject& root, std::string_view name) {
+        Engine::SceneObject* target = FindPath(root, name);
+        auto* text = target ? target->GetComponent<Framework::Text>() : nullptr;
+        return text ? text->GetText() : "(no text " + std::string(name) + ")";
+    }
+
+    // Consent (when asked), the agreement ticked, the login pressed, until the map is shown and ready.
+    bool LogIn(const std::string& step) {
+        if (!Until([&] { return Form(UIFormType::U_Protocol) != nullptr || VenueRig::GameRig::LoginPressable(); })) return false;
+        if (Engine::SceneObject* consent = Form(UIFormType::U_Protocol)) {
+            Frames(2);
+            if (!Click(*consent, "m_BtnOk")) return false;
+        }
+        // The login form, once the channel has logged the account in and the health notice has gone.
+        if (!Until([&] { return VenueRig::GameRig::LoginPressable() && Form(UIFormType::U_Health) == nullptr; })) {
+            ADD_FAILURE() << "the login form did not come";
+            return false;
+        }
+        Engine::SceneObject* login = Form(UIFormType::U_Login);
+        Step(step);
+        Engine::SceneObject* tick = login->FindDeep("m_ToggleProtocol");
+        if (!tick || !probe_.Within(*tick->Parent()).SetToggle("m_ToggleProtocol", true)) {
+            ADD_FAILURE() << probe_.LastError();
+            return false;
+        }
+        if (!Click(*login, "m_BtnLogin")) return false;
+        const bool in = Until([] {
+            return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureMain>() && VenueRig::GameRig::Map() != nullptr &&
+                   OrvelGame::GameController::Instance().Ready();
+        });
+        if (!in) ADD_FAILURE() << "the main game was not reached";
+        Frames(10);
+        // Known fault, left for its own fix: when the main screen opens before the
+        // server's tutorial step is read, it keeps the buttons the tutorial holds
+        // back hidden, and nothing shows them again once the step (past the
+        // tutorial) is known. The hand shows them as the tutorial's end would.
+        if (in) ShowHeldBackButtons();
+        return in;
+    }
+
+    void ShowHeldBackButtons() {
+        for (int i = 0; i < 10; ++i) {
+            auto* game = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::GameForm>(UI(), UIFormType::U_Game);
+            if (game != nullptr && !probe_.Within(game->Owner()).IsVisible("m_BtnSettings")) {
+                Engine::Log::Warning("Player session: the main screen shows its buttons hidden.");
+                game->ShowTaskButton(true);
+                game->ShowOtherButtons();
+            }
+            Frames(3);
+        }
+    }
+
+    void InstallHost() {
+        host_.emplace(UI());
+        probe_.SetFormHost(&*host_);
+    }
+
+private:
+    StepHook hook_;
+    VenueRig::GameRig rig_;
+    std::optional<KitTest::KitFormHost> host_;
+    TestSupport::UiProbe probe_{rig_.world, &rig_.world.GetInput()};
+};
+
+// The requests of that kind the server received, decoded.
+template <typename T>
+std::vector<T> Requests(Loopback::LoopbackServer& server) {
+    std::vector<T> out;
+    for (const auto& f : server.ReceivedFrames()) {
+        if (f.id != T::ID) continue;
+        Common::FastBinaryReader reader(f.Body());
+        auto request = M::Peer::DecodeRequest(f.id, reader);
+        if (const auto* r = dynamic_cast<const T*>(request.get())) out.push_back(*r);
+    }
+    return out;
+}
+
+// A tap on a room of the venue map (pressed and released at one point). The
+// event system hits UI graphics only, so the hand gives the room's click
+// handler the tap a touch on the room would give it.
+void Tap(Framework::PointerClickHandler& target) {
+    Framework::PointerEventData tap;
+    tap.position = tap.pressPosition = {270.0f, 480.0f};
+    target.OnPointerClick(tap);
+}
+
+// The first component of that kind below root.
+template <typename T>
+T* Below(Engine::SceneObject& root) {
+    std::vector<T*> found;
+    root.GetComponentsInChildren(found, true);
+    return found.empty() ? nullptr : found.front();
+}
+
+std::int64_t Balance(int costType) { return OrvelGame::ReadResourceBalance(costType); }
+
+}  // namespace
+
+void Run(const StepHook& afterStep) {
+    Engine::ScopedLogCapture log;  // the game logs a lot; a failure shows the checks
+    std::optional<Loopback::World> world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
+    ASSERT_TRUE(world);
+    for (Loopback::Resource& r : world->player.resources) {
+        if (r.id == kCoin) r.balance = kCoins;
+        if (r.id == kJade) r.balance = kJadeStart;
+    }
+    // The account was made an hour before the session: its rooms hold an hour of output.
+    world->player.createTime = kServerNow - 3600;
+    Engine::ManualWallClock wall(kServerNow * 1000);  // ms since 1970
+    Engine::WallClock::Install(&wall);
+    struct Restore {
+        ~Restore() { Engine::WallClock::Install(nullptr); }
+    } restore;
+
+    Session s(afterStep, std::move(*world));
+    ASSERT_TRUE(s.Rig().Ok());
+    Loopback::LoopbackServer& server = s.Rig().Server();
+    server.SetServerTime(kServerNow);
+    s.InstallHost();
+
+    // ---- the login form: consent, then the agreement ticked and the login pressed.
+    ASSERT_TRUE(s.LogIn(kSteps[0]));
+    ASSERT_EQ(Requests<M::U2GS_Login>(server).size(), 1u);
+
+    // ---- the main screen with its resource bar: the world's balances.
+    Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
+    ASSERT_TRUE(bar);
+    // The bar's default look: jade, money, wood and food; coins and fame show
+    // where a screen asks for them.
+    EXPECT_EQ(s.Text(*bar, "m_ItemJade/m_TxtValue"), "200");
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemJade"));
+    EXPECT_FALSE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    EXPECT_TRUE(s.Probe().Within(*main).IsVisible("BottomBarObj/m_BtnMain"));
+    s.Step(kSteps[1]);
+
+    // ---- the exercise room's bubble: an hour of output, 42 coins a minute
+    // (level income 5 + seat income 2 per 10 s visit).
+    OrvelGame::BuildingMap& map = *VenueRig::GameRig::Map();
+    OrvelGame::Building* room4 = map.FindBuild(4);
+    ASSERT_TRUE(room4);
+    ASSERT_TRUE(s.Until([&] { return room4->BubbleShown(); }));
+    Tap(*room4);
+    ASSERT_TRUE(s.Until([&] { return !Requests<M::U2GS_ReceiptBuilding>(server).empty(); }));
+    ASSERT_TRUE(s.Until([&] { return !OrvelGame::GameController::Instance().LockSendMSG(); }));
+    EXPECT_EQ(Requests<M::U2GS_ReceiptBuilding>(server).front().m_ids, (std::vector<std::int8_t>{4}));
+    EXPECT_EQ(Balance(kCoin), kCoins + 42 * 60);
+    EXPECT_FALSE(room4->BubbleShown());
+    s.Step(kSteps[2]);
+
+    // ---- the exercise room's form: level, seats and time, one step each.
+    Tap(*room4);
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Room) != nullptr; }));
+    s.Frames(15);
+    Engine::SceneObject* roomForm = s.Form(UIFormType::U_Room);
+    ASSERT_TRUE(roomForm);
+    // Level 1 of 10 on the bar, 7 coins a visit (5 + 2), the next level for 60 coins at fame 1,
+    // seats for 600, time (10 s a visit) for 160.
+    EXPECT_EQ(s.Text(*roomForm, "m_TxtTitle"), "Build4_Name");
+    EXPECT_EQ(s.Param(*roomForm, "m_TxtRoomLevelNow"), "1");
+    EXPECT_EQ(s.Text(*roomForm, "m_TxtRoomIncome"), "7");
+    EXPECT_EQ(s.Text(*roomForm, "m_BtnRoomUpgrade/m_TxtCostValue"), "60");
+    EXPECT_EQ(s.Text(*roomForm, "m_BtnRoomUpgrade/m_TxtFameValue"), "1");
+    EXPECT_EQ(s.Text(*roomForm, "m_BtnPositionUpgrade/m_TxtCostValue"), "600");
+    EXPECT_EQ(s.Text(*roomForm, "m_BtnTimeUpgrade/m_TxtCostValue"), "160");
+    EXPECT_EQ(s.Param(*roomForm, "m_TextTime", "Float"), "10");
+    // The bar shows the coins this screen spends: the collected 7520.
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    EXPECT_EQ(s.Text(*bar, "m_ItemCoin/m_TxtValue"), "7520");
+    const auto upgrades = [&] { return Requests<M::U2GS_UpBuilding>(server).size(); };
+    const auto press = [&](std::string_view button) {
+        const std::size_t before = upgrades();
+        if (!s.Click(*roomForm, button)) return false;
+        return s.Until([&] { return upgrades() > before && !OrvelGame::GameController::Instance().LockSendMSG(); });
+    };
+    ASSERT_TRUE(press("m_BtnRoomUpgrade"));
+    s.Frames(5);
+    EXPECT_EQ(OrvelGame::GameController::Instance().GetBuildingLevel(4), 2);
+    EXPECT_EQ(s.Param(*roomForm, "m_TxtRoomLevelNow"), "2");
+    EXPECT_EQ(s.Text(*roomForm, "m_TxtRoomIncome"), "8");  // 6 + 2
+    ASSERT_TRUE(press("m_BtnPositionUpgrade"));
+    s.Frames(5);
+    EXPECT_EQ(s.Text(*roomForm, "m_TxtRoomIncome"), "10");  // 6 + 4
+    ASSERT_TRUE(press("m_BtnTimeUpgrade"));
+    s.Frames(5);
+    EXPECT_EQ(s.Param(*roomForm, "m_TextTime", "Float"), "9.5");
+    // The server got level, seats and time of room 4, and took 60 + 600 + 160 coins.
+    std::vector<std::pair<int, int>> sent;
+    for (const auto& r : Requests<M::U2GS_UpBuilding>(server)) sent.emplace_back(r.m_id, r.m_type);
+    EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}, {4, 3}}));
+    EXPECT_EQ(s.Text(*bar, "m_ItemCoin/m_TxtValue"), "6700");
+    EXPECT_EQ(Balance(kFame), kFameStart + 1 + 2 + 1);
+    EXPECT_EQ(OrvelGame::GameController::Instance().GetExerciseBuildingHoleLevel(4), 2);
+    EXPECT_EQ(OrvelGame::GameController::Instance().GetExerciseBuildingTimeLevel(4), 2);
+    s.Step(kSteps[3]);
+    ASSERT_TRUE(s.Click(*roomForm, "m_BtnClose"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Room) == nullptr; }));
+
+    // ---- the building list: buy the second exercise room.
+    ASSERT_TRUE(s.Click(*main, "m_BtnStatistics"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Build) != nullptr; }));
+    s.Frames(15);
+    Engine::SceneObject* list = s.Form(UIFormType::U_Build);
+    ASSERT_TRUE(list);
+    // Room 4's two seats, 10 coins every 9.5 s each: 126.3 coins a minute.
+    EXPECT_EQ(s.Param(*list, "m_TxtTotalIncome", "String"), "126");
+    Engine::SceneObject* cell4 = s.Cell(*list, "Build4_Name");
+    Engine::SceneObject* cell5 = s.Cell(*list, "Build5_Name");
+    Engine::SceneObject* cell6 = s.Cell(*list, "Build6_Name");
+    ASSERT_TRUE(cell4 && cell5 && cell6);
+    EXPECT_EQ(s.Param(*cell4, "m_TxtLevel"), "2");
+    EXPECT_FALSE(s.Probe().Within(*cell4).IsVisible("m_LockPanel"));
+    // Room 5: 600 coins at fame 5 (met: green); room 6: 1800 at fame 15 (not met: red).
+    EXPECT_TRUE(s.Probe().Within(*cell5).IsVisible("m_LockPanel"));
+    EXPECT_EQ(s.Text(*cell5, "m_TxtCostLock"), "600");
+    EXPECT_EQ(s.Text(*cell5, "m_TxtFameRequireLock"), "5");
+    EXPECT_EQ(s.SpriteName(*cell5, "m_BtnUnlock"), "UI/UICommon/btn_green");
+    EXPECT_EQ(s.Text(*cell6, "m_TxtFameRequireLock"), "15");
+    EXPECT_EQ(s.TextColour(*cell6, "m_TxtFameRequireLock"), "#ED5A5A");
+    s.Step(kSteps[4]);
+
+    // ---- buying room 5: the list closes and the map's tour plays the unlock.
+    ASSERT_TRUE(s.Click(*cell5, "m_BtnUnlock"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Build) == nullptr; }));
+    ASSERT_TRUE(s.Until([&] { return !Requests<M::U2GS_UpBuilding>(server).empty() &&
+                                     Requests<M::U2GS_UpBuilding>(server).back().m_id == 5; }));
+    EXPECT_EQ(Requests<M::U2GS_UpBuilding>(server).back().m_type, 0);
+    // The input is blocked while the tour runs.
+    EXPECT_TRUE(map.PendingTourRunning());
+    EXPECT_NE(s.Form(UIFormType::U_Block), nullptr);
+    ASSERT_TRUE(s.Until([&] { return map.FindBuild(5) && map.FindBuild(5)->IsUnlocked() && !map.PendingTourRunning() &&
+                                     s.Form(UIFormType::U_Block) == nullptr; }));
+    EXPECT_EQ(map.GetUnlockedExerciseRoomCount(), 2);
+    // The server took the same; the next rooms' signs show (6 and the first leisure room 12 can be bought).
+    EXPECT_EQ(Balance(kCoin), 6700 - 600);
+    EXPECT_EQ(Balance(kFame), kFameStart + 4 + 10);
+    EXPECT_EQ(OrvelGame::DescribeShownVenue(), "Venue: map shown; rooms [4, 5]; lock panels [6*, 7, 12*]");
+    s.Step(kSteps[5]);
+
+    // ---- the reception: its first line from level 1 to 2 (120 coins at fame 2).
+    OrvelGame::Counter* counter = Below<OrvelGame::Counter>(map.Owner());
+    ASSERT_TRUE(counter);
+    Tap(*counter);
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Reception) != nullptr; }));
+    s.Frames(15);
+    Engine::SceneObject* reception = s.Form(UIFormType::U_Reception);
+    ASSERT_TRUE(reception);
+    Engine::SceneObject* line1 = Session::FindPath(*reception, "m_ItemFittingRoom_1");
+    Engine::SceneObject* line2 = Session::FindPath(*reception, "m_ItemFittingRoom_2");
+    ASSERT_TRUE(line1 && line2);
+    // Line 1 at level 1 of the lines' 60 (three lines of 20 levels), its next level for 120 coins at
+    // fame 2; line 2 still closed, opened for 500 coins at fame 10.
+    EXPECT_EQ(s.Param(*reception, "m_TxtLevelNow"), "1");
+    EXPECT_EQ(s.Param(*reception, "m_TxtLevelMax"), "60");
+    EXPECT_EQ(s.Param(*line1, "m_TxtLevel"), "1");
+    EXPECT_EQ(s.Text(*line1, "m_BtnUpgrade/m_TxtNameLabel"), "Upgrade");
+    EXPECT_EQ(s.Text(*line1, "m_BtnUpgrade/m_TxtCostValue"), "120");
+    EXPECT_EQ(s.Text(*line1, "m_BtnUpgrade/m_TxtFameValue"), "2");
+    EXPECT_EQ(s.Text(*line2, "m_BtnUpgrade/m_TxtNameLabel"), "Unlock");
+    EXPECT_EQ(s.Text(*line2, "m_BtnUpgrade/m_TxtCostValue"), "500");
+    const std::size_t items = Requests<M::U2GS_UpItem>(server).size();
+    ASSERT_TRUE(s.Click(*line1, "m_BtnUpgrade"));
+    ASSERT_TRUE(s.Until([&] { return Requests<M::U2GS_UpItem>(server).size() > items &&
+                                     OrvelGame::GameController::Instance().GetReceptionLevel(1) == 2; }));
+    s.Frames(5);
+    const auto up = Requests<M::U2GS_UpItem>(server).back();
+    EXPECT_EQ(std::make_pair(int{up.m_type}, int{up.m_id}), std::make_pair(1, 1));  // reception line 1
+    EXPECT_EQ(s.Param(*line1, "m_TxtLevel"), "2");
+    EXPECT_EQ(s.Param(*reception, "m_TxtLevelNow"), "2");
+    EXPECT_EQ(s.Text(*line1, "m_BtnUpgrade/m_TxtCostValue"), "150");
+    EXPECT_EQ(Balance(kCoin), 6100 - 120);
+    EXPECT_EQ(Balance(kFame), kFameStart + 14 + 1);
+    s.Step(kSteps[6]);
+    ASSERT_TRUE(s.Click(*reception, "m_BtnClose"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Reception) == nullptr; }));
+
+    // ---- recruiting: an acceleration paid with coins.
+    OrvelGame::RecruitPlace* recruit = Below<OrvelGame::RecruitPlace>(map.Owner());
+    ASSERT_TRUE(recruit);
+    Tap(*recruit);
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Recruit) != nullptr; }));
+    s.Frames(15);
+    Engine::SceneObject* recruitForm = s.Form(UIFormType::U_Recruit);
+    ASSERT_TRUE(recruitForm);
+    // The coin card chosen: 100 % more arrivals for 30 minutes, at five minutes of the venue's
+    // income plus 100: room 4 earns 2 x 10 coins every 9.5 s, room 5 (level 1) 7 + 2 every 10 s,
+    // 3.005 coins a second, so 901.6 + 100 = 1001 coins.
+    EXPECT_TRUE(s.Probe().Within(*recruitForm).IsVisible("Frame/m_ItemCardRecruit_1/m_ImgSelected"));
+    EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int1"), "100");
+    EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int2"), "30");
+    EXPECT_EQ(s.Text(*recruitForm, "m_TxtSpeedUp"), "1001");
+    const std::size_t receivedBefore = server.ReceivedCount();
+    ASSERT_TRUE(s.Click(*recruitForm, "m_BtnStartAcceleration"));
+    s.Frames(5);
+    // Running: arrivals 2 -> 4 a minute, 30:00 left on the wall clock, the other cards greyed,
+    // no start button; the acceleration is the game's own (nothing went to the server).
+    EXPECT_EQ(s.Text(*recruitForm, "m_TxtBuff"), "+100%");
+    EXPECT_EQ(s.Param(*recruitForm, "m_TxtCount"), "4");
+    EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "String"), "30:00");
+    EXPECT_EQ(s.SpriteName(*recruitForm, "m_ItemCardRecruit_3/m_ImgBackground"), "UI/UICommon/bg_card_grey");
+    EXPECT_FALSE(s.Probe().Within(*recruitForm).IsVisible("Frame/m_BtnStartAcceleration"));
+    EXPECT_EQ(server.ReceivedCount(), receivedBefore);
+    s.Step(kSteps[7]);
+
+    // ---- 30 minutes later on the wall clock: the coin acceleration is over; an advert
+    // (the desktop's stands in, watched after 1 s) buys 50 % more for 15 minutes.
+    wall.Advance(1800 * 1000 + 1000);
+    s.Frames(5);
+    EXPECT_EQ(s.Text(*recruitForm, "m_TxtBuff"), "+0%");
+    EXPECT_EQ(s.Param(*recruitForm, "m_TxtCount"), "2");
+    EXPECT_TRUE(s.Probe().Within(*recruitForm).IsVisible("Frame/m_BtnStartAcceleration"));
+    ASSERT_TRUE(s.Click(*recruitForm, "m_ItemCardRecruit_3"));
+    s.Frames(2);
+    EXPECT_TRUE(s.Probe().Within(*recruitForm).IsVisible("Frame/m_ItemCardRecruit_3/m_ImgSelected"));
+    EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int1"), "50");
+    EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int2"), "15");
+    EXPECT_TRUE(s.Probe().Within(*recruitForm).IsVisible("Frame/m_BtnStartAcceleration/m_TxtAd"));
+    ASSERT_TRUE(s.Click(*recruitForm, "m_BtnStartAcceleration"));
+    ASSERT_TRUE(s.Until([&] { return s.Text(*recruitForm, "m_TxtBuff") == "+50%"; }));
+    EXPECT_EQ(s.Param(*recruitForm, "m_TxtCount"), "3");
+    EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "String"), "15:00");
+    s.Step(kSteps[8]);
+    ASSERT_TRUE(s.Click(*recruitForm, "m_BtnClose"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Recruit) == nullptr; }));
+
+    // ---- settings: rename.
+    ASSERT_TRUE(s.Click(*main, "m_BtnSettings"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Settings) != nullptr; }));
+    s.Frames(15);
+    Engine::SceneObject* settings = s.Form(UIFormType::U_Settings);
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(s.Text(*settings, "NickNameTxt"), "Curator");
+    Engine::SceneObject* field = Session::FindPath(*settings, "InputNameTxt");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(s.Probe().Within(*field->Parent()).Type("InputNameTxt", "Keeper")) << s.Probe().LastError();
+    ASSERT_TRUE(s.Click(*settings, "ChangeNameBtn"));
+    ASSERT_TRUE(s.Until([&] { return s.Text(*settings, "NickNameTxt") == "Keeper"; }));
+    const auto renames = Requests<M::U2GS_ChangeNickname>(server);
+    ASSERT_EQ(renames.size(), 1u);
+    EXPECT_EQ(renames[0].m_newNickname, "Keeper");
+    EXPECT_EQ(s.Text(*settings, "InputNameTxt_Text"), "");
+    s.Step(kSteps[9]);
+    ASSERT_TRUE(s.Click(*settings, "m_BtnClose"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Settings) == nullptr; }));
+
+    // ---- the connection lost: back at the login form, and in again.
+    server.CloseConnections();
+    ASSERT_TRUE(s.Until([] { return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureLogin>(); }));
+    ASSERT_TRUE(s.LogIn(""));
+    EXPECT_EQ(Requests<M::U2GS_Login>(server).size(), 2u);
+    // What the server kept: the new name, room 4 at level, seats and time 2, room 5 open,
+    // reception line 1 at level 2, and the balances it took the prices from.
+    OrvelGame::GameController& game = OrvelGame::GameController::Instance();
+    EXPECT_EQ(game.GetBuildingLevel(4), 2);
+    EXPECT_EQ(game.GetExerciseBuildingHoleLevel(4), 2);
+    EXPECT_EQ(game.GetExerciseBuildingTimeLevel(4), 2);
+    EXPECT_EQ(game.GetBuildingLevel(5), 1);
+    EXPECT_EQ(game.GetReceptionLevel(1), 2);
+    EXPECT_EQ(Balance(kCoin), kCoins + 2520 - 60 - 600 - 160 - 600 - 120);
+    EXPECT_EQ(Balance(kFame), kFameStart + 1 + 2 + 1 + 10 + 1);
+    EXPECT_EQ(Balance(kJade), kJadeStart);
+    OrvelGame::BuildingMap& again = *VenueRig::GameRig::Map();
+    EXPECT_EQ(OrvelGame::DescribeShownVenue(), "Venue: map shown; rooms [4, 5]; lock panels [6*, 7, 12*]");
+    EXPECT_EQ(again.GetUnlockedExerciseRoomCount(), 2);
+    s.ShowHeldBackButtons();
+    Engine::SceneObject* mainAgain = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(mainAgain);
+    ASSERT_TRUE(s.Click(*mainAgain, "m_BtnSettings"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Settings) != nullptr; }));
+    s.Frames(5);
+    EXPECT_EQ(s.Text(*s.Form(UIFormType::U_Settings), "NickNameTxt"), "Keeper");
+    s.Step(kSteps[10]);
+}
+
+}  // namespace PlayerSession
