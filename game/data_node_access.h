@@ -1,10 +1,12 @@
 // Typed access to the data-node tree through GameInstance, for the game
 // controller's own files: a missing component or node reads as nullptr.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "game/data_node_paths.h"
 #include "kit/game_instance.h"
 #include "platform/engine/log.h"
 #include "platform/framework/data_node_component.h"
@@ -23,7 +25,9 @@ template <typename Path>
 typename Path::Var* Find(std::int64_t key) {
     Framework::DataNodeComponent* nodes = Nodes();
     if (nodes == nullptr) return nullptr;
-    std::optional<std::string> path = Path::Path(key);
+    static_assert(Path::Pattern_.size() + 20 <= DataNodePath::kPathBufferSize);  // 20: the digits of any key
+    std::array<char, DataNodePath::kPathBufferSize> buffer;
+    const std::optional<std::string_view> path = DataNodePath::FormatInto(buffer, Path::Pattern_, key);
     return path ? nodes->GetData<typename Path::Var>(*path) : nullptr;
 }
 

@@ -2,21 +2,52 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
+
 #include "platform/engine/log.h"
 
 namespace OrvelGame {
 
 namespace DataNodePath {
 
+namespace {
+std::optional<std::string_view> TooLong(std::string_view pattern) {
+    Engine::Log::Error("Data node '{0}' refused: the path does not fit its buffer.", pattern);
+    return std::nullopt;
+}
+}  // namespace
+
 std::optional<std::string> Format(std::string_view pattern, std::int64_t key) {
     if (key < 0) {
         Engine::Log::Error("Data node '{0}' refused: the key {1} is negative.", pattern, key);
         return std::nullopt;
     }
-    std::string path(pattern);
-    const std::size_t at = path.find("{0}");
-    if (at != std::string::npos) path.replace(at, 3, std::to_string(key));
+    std::string path(pattern.size() + 20, '\0');  // 20: the digits of any key
+    const std::optional<std::string_view> formatted = FormatInto(path, pattern, key);
+    if (!formatted) return std::nullopt;
+    path.resize(formatted->size());
     return path;
+}
+
+std::optional<std::string_view> FormatInto(std::span<char> buffer, std::string_view pattern, std::int64_t key) {
+    if (key < 0) {
+        Engine::Log::Error("Data node '{0}' refused: the key {1} is negative.", pattern, key);
+        return std::nullopt;
+    }
+    const std::size_t at = pattern.find("{0}");
+    const std::string_view head = pattern.substr(0, at);
+    const std::string_view tail = at == std::string_view::npos ? std::string_view{} : pattern.substr(at + 3);
+    char* const begin = buffer.data();
+    char* const end = begin + buffer.size();
+    if (head.size() > buffer.size()) return TooLong(pattern);
+    char* out = std::copy(head.begin(), head.end(), begin);
+    if (at != std::string_view::npos) {
+        const std::to_chars_result digits = std::to_chars(out, end, key);
+        if (digits.ec != std::errc{} || static_cast<std::size_t>(end - digits.ptr) < tail.size()) return TooLong(pattern);
+        out = std::copy(tail.begin(), tail.end(), digits.ptr);
+    }
+    return std::string_view(begin, static_cast<std::size_t>(out - begin));
 }
 
 std::optional<std::int64_t> ItemKey(int type, int id) {

@@ -91,6 +91,11 @@ namespace DataNodePath {
 // The pattern with the key in place of "{0}"; nullopt (and a logged error) for a
 // negative key.
 std::optional<std::string> Format(std::string_view pattern, std::int64_t key);
+// The same into buffer, for look-ups made every frame: the path's view of
+// buffer; nullopt (logged) as Format, or when it does not fit.
+std::optional<std::string_view> FormatInto(std::span<char> buffer, std::string_view pattern, std::int64_t key);
+// Holds any pattern of this file with its key.
+inline constexpr std::size_t kPathBufferSize = 96;
 
 // One struct per path: Var (the node's variable), Pattern_, Keyed (holds "{0}")
 // and Path(key).

@@ -9,6 +9,7 @@
 namespace OrvelGame {
 
 std::vector<LineLevelRow> FittingRoomLevelRows();
+std::optional<LineLevelRow> FittingRoomLevelRow(int num, int lv);
 
 class ChangingArea final : public LineRoom {
 public:
@@ -35,6 +36,7 @@ protected:
     int BuildType() const override { return 2; }
     int LineLevel(int line) const override;
     std::vector<LineLevelRow> LevelRows() const override { return FittingRoomLevelRows(); }
+    std::optional<LineLevelRow> LevelRow(int num, int lv) const override { return FittingRoomLevelRow(num, lv); }
     int IncomeParam() const override;
     int BirthMode() const override { return kBirthMode; }
     float RestoreWait() const override { return kRestoreWait; }

@@ -29,6 +29,7 @@ private:
 };
 
 std::vector<LineLevelRow> CounterLevelRows();
+std::optional<LineLevelRow> CounterLevelRow(int num, int lv);
 
 class Counter final : public LineRoom {
 public:
@@ -57,6 +58,7 @@ protected:
     int BuildType() const override { return 1; }
     int LineLevel(int line) const override;
     std::vector<LineLevelRow> LevelRows() const override { return CounterLevelRows(); }
+    std::optional<LineLevelRow> LevelRow(int num, int lv) const override { return CounterLevelRow(num, lv); }
     int IncomeParam() const override;
     int BirthMode() const override { return kBirthMode; }
     float RestoreWait() const override { return kRestoreWait; }

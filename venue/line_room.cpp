@@ -22,20 +22,39 @@ namespace OrvelGame {
 namespace {
 
 template <typename Row>
+const Framework::DataTable<Row>* LevelTable() {
+    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
+    return tables ? tables->GetDataTable<Row>() : nullptr;
+}
+
+template <typename Row>
+LineLevelRow ToLevelRow(const Row& r) {
+    return {r.Num(), r.Lv(), r.Efficiency(), r.Type(), r.Cost(), r.Fame(), r.FameAdd()};
+}
+
+template <typename Row>
 std::vector<LineLevelRow> ReadRows() {
     std::vector<LineLevelRow> rows;
-    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
-    const Framework::DataTable<Row>* table = tables ? tables->GetDataTable<Row>() : nullptr;
-    if (table == nullptr) return rows;
-    for (const auto& r : table->Rows())
-        rows.push_back({r->Num(), r->Lv(), r->Efficiency(), r->Type(), r->Cost(), r->Fame(), r->FameAdd()});
+    if (const Framework::DataTable<Row>* table = LevelTable<Row>())
+        for (const auto& r : table->Rows()) rows.push_back(ToLevelRow(*r));
     return rows;
+}
+
+// The first row of that line number and level, without copying the table (read every frame).
+template <typename Row>
+std::optional<LineLevelRow> FindRow(int num, int lv) {
+    if (const Framework::DataTable<Row>* table = LevelTable<Row>())
+        for (const auto& r : table->Rows())
+            if (r->Num() == num && r->Lv() == lv) return ToLevelRow(*r);
+    return std::nullopt;
 }
 
 }  // namespace
 
 std::vector<LineLevelRow> CounterLevelRows() { return ReadRows<OrvelKit::DRCounter>(); }
 std::vector<LineLevelRow> FittingRoomLevelRows() { return ReadRows<OrvelKit::DRFittingRoom>(); }
+std::optional<LineLevelRow> CounterLevelRow(int num, int lv) { return FindRow<OrvelKit::DRCounter>(num, lv); }
+std::optional<LineLevelRow> FittingRoomLevelRow(int num, int lv) { return FindRow<OrvelKit::DRFittingRoom>(num, lv); }
 
 void LineRoom::OnCreate() {
     Building::OnCreate();
@@ -72,11 +91,10 @@ void LineRoom::OnEnable() {
 int LineRoom::GetLevel(int line) const { return LineLevel(line); }
 
 std::optional<LineLevelRow> LineRoom::ServiceRow(int line, int level) const {
-    for (const LineLevelRow& r : LevelRows()) {
-        if (r.Num != line + 1 || r.Lv != level) continue;
-        if (!(r.Efficiency > 0.0f) || !std::isfinite(r.Efficiency)) {
+    if (const std::optional<LineLevelRow> r = LevelRow(line + 1, level)) {
+        if (!(r->Efficiency > 0.0f) || !std::isfinite(r->Efficiency)) {
             Engine::Log::Error("Room of type {0}: line {1} level {2} has Efficiency {3}; the line stays closed.", BuildType(), line + 1,
-                               level, r.Efficiency);
+                               level, r->Efficiency);
             return std::nullopt;
         }
         return r;

@@ -8,6 +8,7 @@
 // "Lines" (and the rooms' own lists); the lines' queue spots and the restore
 // anchors are lists of the venue map, the room's parent object.
 #pragma once
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -68,6 +69,8 @@ protected:
     virtual int BuildType() const = 0;
     virtual int LineLevel(int line) const = 0;
     virtual std::vector<LineLevelRow> LevelRows() const = 0;
+    // The first of LevelRows() with that line number (1-based) and level.
+    virtual std::optional<LineLevelRow> LevelRow(int num, int lv) const = 0;
     virtual int IncomeParam() const = 0;  // coins per visitor
     virtual int BirthMode() const = 0;    // of restored visitors
     virtual float RestoreWait() const = 0;  // seconds, scaled

@@ -47,27 +47,37 @@ void TriggerBody2D::LateUpdate() {
     for (TriggerZone2D* z : space_->Zones())
         if (z->Contains(p)) scratch_.push_back(z);
     // Exits first (zones gone or left), then entries; listeners may change the lists.
-    std::vector<Ref<TriggerZone2D>> left;
+    std::vector<Ref<TriggerZone2D>>& left = left_;
+    std::vector<Ref<TriggerZone2D>>& entered = entered_;
+    left.clear();
+    entered.clear();
     std::erase_if(inside_, [&](const Ref<TriggerZone2D>& r) {
         TriggerZone2D* z = r.Get();
         const bool still = z && std::find(scratch_.begin(), scratch_.end(), z) != scratch_.end();
         if (!still && z) left.push_back(r);
         return !still;
     });
-    std::vector<Ref<TriggerZone2D>> entered;
     for (TriggerZone2D* z : scratch_)
         if (!IsInside(*z)) {
             inside_.emplace_back(z);
             entered.emplace_back(z);
         }
     if (left.empty() && entered.empty()) return;  // the common frame: no copy, no allocation
-    const std::vector<Listener> exits = exit_, enters = enter_;
+    // Copies into kept lists: a listener may add or clear listeners.
+    std::vector<Listener>& exits = exitsNow_;
+    std::vector<Listener>& enters = entersNow_;
+    exits.assign(exit_.begin(), exit_.end());
+    enters.assign(enter_.begin(), enter_.end());
     for (const auto& r : left)
         for (const Listener& l : exits)
             if (TriggerZone2D* z = r.Get()) l(*z);
     for (const auto& r : entered)
         for (const Listener& l : enters)
             if (TriggerZone2D* z = r.Get()) l(*z);
+    exits.clear();
+    enters.clear();
+    left.clear();
+    entered.clear();
 }
 
 }  // namespace Engine

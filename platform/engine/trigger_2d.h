@@ -83,6 +83,9 @@ private:
     Ref<TriggerSpace2D> space_;
     std::uint64_t searchedFrame_ = 0;  // of the last search for a space
     std::vector<TriggerZone2D*> scratch_;
+    // LateUpdate's lists, kept so a crossing allocates nothing.
+    std::vector<Ref<TriggerZone2D>> left_, entered_;
+    std::vector<Listener> exitsNow_, entersNow_;
 };
 
 }  // namespace Engine

@@ -254,7 +254,15 @@ void World::RefreshBehaviour(Behaviour& b) {
 }
 
 void World::RefreshTree(SceneObject& root) {
-    std::vector<Behaviour*> touched;
+    // Steps may refresh other trees: each depth has its own list.
+    if (refreshDepth_ == refreshLists_.size()) refreshLists_.push_back(std::make_unique<std::vector<Behaviour*>>());
+    std::vector<Behaviour*>& touched = *refreshLists_[refreshDepth_];
+    touched.clear();
+    struct Depth {
+        std::size_t& depth;
+        explicit Depth(std::size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(refreshDepth_);
     ForEachInTree(root, [&](SceneObject& o) {
         o.activeInHierarchy_ = o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_);
         for (const auto& c : o.components_)

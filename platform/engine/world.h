@@ -226,6 +226,9 @@ private:
         std::unique_ptr<void, void (*)(void*)> value;
     };
     std::vector<LocalEntry> locals_;
+    // RefreshTree's lists, one per nesting depth, kept so a show or hide allocates nothing.
+    std::vector<std::unique_ptr<std::vector<Behaviour*>>> refreshLists_;
+    std::size_t refreshDepth_ = 0;
 };
 
 template <typename T>

@@ -13,9 +13,46 @@ namespace Framework {
 // --- EntityGroup ---
 
 EntityLogic* EntityGroup::GetEntity(int entityId) const {
-    for (const auto& ref : entities_)
-        if (EntityLogic* e = ref.Get(); e && e->Id() == entityId) return e;
-    return nullptr;
+    const auto it = byId_.find(entityId);
+    if (it == byId_.end()) return nullptr;
+    EntityLogic* e = it->second.Get();  // null once the object was destroyed
+    return e && e->Id() == entityId ? e : nullptr;
+}
+
+void EntityGroup::Add(EntityLogic& entity) {
+    entity.slot_ = entities_.size();
+    entities_.emplace_back(entity);
+    if (const auto it = byId_.find(entity.Id()); it != byId_.end()) {
+        it->second = Engine::Ref<EntityLogic>(entity);  // the earlier one's object was destroyed
+        return;
+    }
+    if (spareIdNodes_.empty()) {
+        byId_.emplace(entity.Id(), Engine::Ref<EntityLogic>(entity));
+        return;
+    }
+    IdTable::node_type node = std::move(spareIdNodes_.back());
+    spareIdNodes_.pop_back();
+    node.key() = entity.Id();
+    node.mapped() = Engine::Ref<EntityLogic>(entity);
+    byId_.insert(std::move(node));
+}
+
+void EntityGroup::Remove(EntityLogic& entity) {
+    if (const auto it = byId_.find(entity.Id()); it != byId_.end() && (it->second.Get() == &entity || !it->second)) {
+        spareIdNodes_.push_back(byId_.extract(it));
+        spareIdNodes_.back().mapped().Reset();
+    }
+    if (entity.slot_ < entities_.size() && entities_[entity.slot_].Get() == &entity) {
+        entities_[entity.slot_].Reset();
+        ++hiddenSlots_;
+    }
+}
+
+void EntityGroup::Compact() {
+    if (hiddenSlots_ == 0 && std::none_of(entities_.begin(), entities_.end(), [](const auto& r) { return !r; })) return;
+    std::erase_if(entities_, [](const Engine::Ref<EntityLogic>& r) { return !r; });  // hidden, or the object destroyed
+    hiddenSlots_ = 0;
+    for (std::size_t i = 0; i < entities_.size(); ++i) entities_[i]->slot_ = i;
 }
 
 EntityLogic* EntityGroup::GetEntity(std::string_view assetPath) const {
@@ -156,7 +193,7 @@ void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds)
     const double now = Engine::Time::UnscaledNow();
 
     // Instances hidden since the last update go back to their pools.
-    std::vector<Recycling> recycling;
+    std::vector<Recycling>& recycling = recyclingNow_;
     recycling.swap(recycling_);
     for (Recycling& r : recycling) {
         EntityLogic* logic = r.logic.Get();
@@ -165,6 +202,7 @@ void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds)
         logic->id_ = 0;
         r.group->pool_.Add(std::move(r.assetPath), r.logic, now);
     }
+    recycling.clear();
 
     // Shows that are due: loaded (or failed) and asked for in an earlier frame.
     const std::uint64_t frame = Engine::Time::FrameCount();
@@ -177,9 +215,11 @@ void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds)
     }
 
     for (const auto& group : groups_) {
-        const std::vector<Engine::Ref<EntityLogic>> shown = group->entities_;
-        for (const auto& ref : shown) {
-            EntityLogic* e = ref.Get();
+        group->Compact();
+        // Hides during the pass only empty slots, and shows happen above: the list keeps its length.
+        const std::size_t count = group->entities_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            EntityLogic* e = group->entities_[i].Get();
             if (e && e->Available() && e->group_ == group.get()) e->OnUpdate(elapseSeconds, realElapseSeconds);
         }
         group->pool_.Update(now);
@@ -232,7 +272,7 @@ void EntityComponent::Show(Loading& loading) {
             return;
         }
     }
-    group->entities_.emplace_back(logic);
+    group->Add(*logic);
     logic->OnShow(loading.userData);
 
     auto* e = ShowEntitySuccessEventArgs::Acquire();
@@ -307,9 +347,7 @@ void EntityComponent::Hide(EntityLogic& entity, bool isShutdown, const AnyRef& u
     entity.OnHide(isShutdown, userData);
     entity.serial_ = 0;  // handles of this showing are stale from here
     if (!group) return;
-    auto& list = group->entities_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const Engine::Ref<EntityLogic>& r) { return r.Get() == &entity || !r; }),
-               list.end());
+    group->Remove(entity);
     if (!isShutdown) recycling_.push_back({self, entity.assetName_, group});
 }
 

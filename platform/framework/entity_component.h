@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/framework/any_ref.h"
@@ -57,7 +58,7 @@ public:
     void SetInstanceExpireTime(float seconds) { pool_.SetExpireTime(seconds); }
     int InstancePriority() const { return priority_; }
 
-    std::size_t EntityCount() const { return entities_.size(); }
+    std::size_t EntityCount() const { return entities_.size() - hiddenSlots_; }
     bool HasEntity(int entityId) const { return GetEntity(entityId) != nullptr; }
     bool HasEntity(std::string_view assetPath) const { return GetEntity(assetPath) != nullptr; }
     EntityLogic* GetEntity(int entityId) const;
@@ -75,7 +76,18 @@ private:
 
     std::string name_;
     int priority_ = 0;
+    // Shown entities in show order, and the same by id (ids are unique among
+    // shown entities); the nodes of erased ids are kept for later shows. A
+    // hide empties the entity's slot; the next update closes the gaps, so a
+    // hide costs the same however many entities there are.
+    using IdTable = std::unordered_map<int, Engine::Ref<EntityLogic>>;
+    void Add(EntityLogic& entity);
+    void Remove(EntityLogic& entity);
+    void Compact();
     std::vector<Engine::Ref<EntityLogic>> entities_;
+    std::size_t hiddenSlots_ = 0;
+    IdTable byId_;
+    std::vector<IdTable::node_type> spareIdNodes_;
     InstancePool<EntityLogic> pool_;
     Engine::Ref<Engine::SceneObject> root_;
 };
@@ -163,6 +175,8 @@ private:
     std::vector<std::unique_ptr<EntityGroup>> groups_;
     std::vector<Loading> loading_;
     std::vector<Recycling> recycling_;
+    // Kept between updates so a steady frame allocates nothing.
+    std::vector<Recycling> recyclingNow_;
     TemplateLoader templates_;
     int nextSerial_ = 0;
     bool shutdown_ = false;

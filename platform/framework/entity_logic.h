@@ -85,6 +85,7 @@ private:
     bool visible_ = false;
     int originalLayer_ = 0;
     int parentId_ = 0;  // 0: not attached
+    std::size_t slot_ = 0;  // in its group's list while shown
     std::vector<int> childIds_;
 };
 

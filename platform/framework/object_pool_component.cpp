@@ -41,9 +41,13 @@ void ObjectPoolComponent::ReleaseAllUnused() {
 
 void ObjectPoolComponent::ModuleUpdate(float, float realElapseSeconds) {
     // A pool's release step may create or destroy pools: walk a snapshot.
-    for (ObjectPoolBase* p : GetAllObjectPools())
+    std::vector<ObjectPoolBase*>& pools = updating_;  // kept: a steady frame allocates nothing
+    pools.clear();
+    for (const auto& p : pools_) pools.push_back(p.get());
+    for (ObjectPoolBase* p : pools)
         if (std::any_of(pools_.begin(), pools_.end(), [&](const auto& q) { return q.get() == p; }))
             p->Update(realElapseSeconds);
+    pools.clear();
 }
 
 void ObjectPoolComponent::OnComponentDestroy() {

@@ -67,6 +67,7 @@ private:
     bool DestroyPool(ObjectPoolBase* pool);
 
     std::vector<std::unique_ptr<ObjectPoolBase>> pools_;
+    std::vector<ObjectPoolBase*> updating_;  // ModuleUpdate's snapshot
 };
 
 }  // namespace Framework

@@ -129,9 +129,10 @@ void ResourceComponent::ModuleUpdate(float, float) {
     std::stable_sort(due_.begin(), due_.end(), [](const Task& a, const Task& b) {
         return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
     });
-    std::vector<Task> running;
+    std::vector<Task>& running = running_;  // kept with due_: their buffers serve later frames
     running.swap(due_);
     for (Task& task : running) Run(task);
+    running.clear();
 }
 
 void ResourceComponent::Run(Task& task) {

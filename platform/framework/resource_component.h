@@ -160,6 +160,7 @@ private:
     std::map<std::string, TemplateEntry, std::less<>> templates_;
     std::vector<Task> tasks_;
     std::vector<Task> due_;
+    std::vector<Task> running_;  // the due tasks while they run
     std::uint64_t nextOrder_ = 0;
     float latency_ = 0.0f;  // seconds, unscaled
     std::map<std::string, float, std::less<>> pathLatency_;

@@ -73,6 +73,15 @@ TEST(DataNodeCatalogue, KeysThatCannotNameANodeAreRefused) {
     EXPECT_EQ(DataNodePath::Building::Path(-5), std::nullopt);
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "player.building.{0}"));
 
+    // Into a caller's buffer: the whole path, or nothing when any part does not fit.
+    std::array<char, 20> buffer{};
+    EXPECT_EQ(DataNodePath::FormatInto(buffer, "owner.rank.{0}.seed", 2), "owner.rank.2.seed");
+    EXPECT_EQ(DataNodePath::FormatInto(buffer, "owner.rank.{0}.seed", 12345), std::nullopt);  // the tail
+    EXPECT_EQ(DataNodePath::FormatInto(buffer, "owner.rank.{0}", 123456789012LL), std::nullopt);  // the digits
+    EXPECT_EQ(DataNodePath::FormatInto(buffer, "player.firstRechargeReward", 0), std::nullopt);   // the head
+    EXPECT_EQ(DataNodePath::FormatInto(buffer, "player.level", 7), "player.level");
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "does not fit"));
+
     struct Case {
         int type, id;
         std::optional<std::int64_t> key;

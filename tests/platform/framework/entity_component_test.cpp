@@ -149,6 +149,54 @@ TEST_F(EntityComponentTest, RefusedShowsAndHides) {
     EXPECT_EQ(entities.EntityCount(), 1u);
 }
 
+// Look-ups by id and the show order stay right through hides in the middle,
+// an id shown again after its hide, and an entity whose object was destroyed.
+TEST_F(EntityComponentTest, IdsAndShowOrderThroughHidesReuseAndDestroyedObjects) {
+    Framework::EntityGroup& role = *entities.GetEntityGroup("Role");
+    const auto ids = [&] {
+        std::vector<int> out;
+        for (EntityLogic* e : role.GetAllEntities()) out.push_back(e->Id());
+        return out;
+    };
+    for (int id = 1; id <= 5; ++id) ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(id, kStudent, "Role"));
+    world.RunFrame();
+    ASSERT_EQ(ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+
+    // Two hides in one frame, before and after the gaps close.
+    EntityLogic* fifth = entities.GetEntity(5);
+    ASSERT_TRUE(entities.HideEntity(2));
+    ASSERT_TRUE(entities.HideEntity(4));
+    EXPECT_EQ(entities.GetEntity(2), nullptr);
+    EXPECT_EQ(entities.GetEntity(5), fifth);
+    EXPECT_EQ(role.EntityCount(), 3u);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 5}));
+    world.RunFrame();
+    ASSERT_TRUE(entities.HideEntity(5));  // its place moved when the gaps closed
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3}));
+    EXPECT_FALSE(entities.HideEntity(5));
+
+    // The hidden ids come back, last in the order, on reused instances.
+    ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(4, kStudent, "Role"));
+    ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(2, kStudent, "Role"));
+    world.RunFrame();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 3, 4, 2}));
+    EXPECT_EQ(entities.GetEntity(2)->Id(), 2);
+    EXPECT_TRUE(entities.IsValidEntity(entities.GetEntity(4)));
+
+    // An object destroyed without a hide is no longer found; its id can be shown again.
+    entities.GetEntity(3)->Owner().Destroy();
+    world.RunFrame();
+    EXPECT_EQ(entities.GetEntity(3), nullptr);
+    EXPECT_EQ(ids(), (std::vector<int>{1, 4, 2}));
+    ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(3, kStudent, "Role"));
+    world.RunFrame();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 4, 2, 3}));
+    EXPECT_EQ(entities.EntityCount(), 4u);
+    EXPECT_TRUE(entities.HideEntity(1));
+    EXPECT_TRUE(entities.HideEntity(3));
+    EXPECT_EQ(ids(), (std::vector<int>{4, 2}));
+}
+
 TEST_F(EntityComponentTest, HidingWhileLoadingCancelsTheShow) {
     auto& shown = Collect<Framework::ShowEntitySuccessEventArgs>();
     ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(-1, kStudent, "Role"));
