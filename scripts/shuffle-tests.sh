@@ -2,7 +2,8 @@
 # Runs every unit-test binary of a build in one process each, in shuffled
 # order and three times over, so tests that lean on one another's leftovers
 # (process-wide counters, statics, a world left behind) fail here.
-# The long venue route scenarios run once in the shuffled pass with every
+# The longest tests (the venue route scenarios, the robustness run and the
+# developed venue's headless run) run once in the shuffled pass with every
 # other test of their binary and are left out of its repeats, which a second
 # process runs at the same time: each is one seeded run of a deterministic
 # world, and running the same world twice in one process gives the same log
@@ -14,7 +15,8 @@ build=${1:-build/asan}
 seed=${2:-$((RANDOM % 99999 + 1))}
 repeats=3
 # binary name -> gtest filter of the tests shuffled once only
-declare -A once=([venue_tests]='Harness/VenueRoutes.*')
+declare -A once=([venue_tests]='Harness/VenueRoutes.*' [venue_rig_tests]='VenueRobustness.*'
+  [app_tests]='HeadlessVenue.TheDevelopedVenue*')
 mapfile -t binaries < <(find "$build/tests" -type f -executable -name '*_tests' | sort)
 if [ ${#binaries[@]} -eq 0 ]; then
   echo "no test binaries under $build/tests" >&2

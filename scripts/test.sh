@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests under ASan and UBSan,
 # the fuzz targets for a short bounded time, and the optimised app and benchmarks.
-# The fuzz and release trees build in the background, at a lower priority,
-# while the unit tests run; each phase prints its wall time.
+# Each phase prints its wall time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
@@ -27,19 +26,6 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEL_SANITIZE=ON -
 cmake --build build/asan -j "$jobs" --target all header_check
 phase "ASan build"
 
-# The fuzz and release builds, behind the tests: they take the processors the tests leave idle.
-logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
-(
-  nice -n 10 env CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORVEL_BUILD_FUZZ=ON -DORVEL_BUILD_TESTS=OFF -DORVEL_BUILD_APP=OFF "${linker[@]}"
-  nice -n 10 cmake --build build/fuzz -j "$jobs" --target fuzz_all
-  nice -n 10 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEL_BUILD_BENCH=ON \
-    -DORVEL_BUILD_TESTS=OFF -DORVEL_WERROR=ON "${linker[@]}"
-  nice -n 10 cmake --build build/release -j "$jobs"
-) >"$logs/builds.log" 2>&1 &
-builds=$!
-
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan -j "$jobs" --output-on-failure --no-tests=error
@@ -47,16 +33,17 @@ phase "ASan tests"
 scripts/shuffle-tests.sh build/asan
 phase "shuffled tests"
 
-if ! wait "$builds"; then
-  cat "$logs/builds.log"
-  echo "fuzz or release build failed" >&2
-  exit 1
-fi
-tail -n 3 "$logs/builds.log"
-phase "rest of the fuzz and release builds"
-
+env CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DORVEL_BUILD_FUZZ=ON -DORVEL_BUILD_TESTS=OFF -DORVEL_BUILD_APP=OFF "${linker[@]}"
+cmake --build build/fuzz -j "$jobs" --target fuzz_all
+phase "fuzz build"
 ctest --test-dir build/fuzz -j "$jobs" --output-on-failure -L fuzz
 phase "fuzz runs"
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVEL_BUILD_BENCH=ON -DORVEL_BUILD_TESTS=OFF \
+  -DORVEL_WERROR=ON "${linker[@]}"
+cmake --build build/release -j "$jobs"
+phase "release build"
 build/release/app/orvel --headless --frames 150
 build/release/app/orvel --headless --unthrottled --frames 1200 --world tools/loopback_server/developed_world.json
 phase "release app runs"
