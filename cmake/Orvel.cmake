@@ -13,11 +13,30 @@ if(ORVEL_BUILD_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# ORVEL_LINKER: a linker for -fuse-ld=<name> (lld, mold), taken only when the
+# compiler links with it; otherwise the default linker, with a note.
+set(ORVEL_LINKER "" CACHE STRING "Linker passed as -fuse-ld=<name> (lld, mold); empty for the default")
+if(ORVEL_LINKER)
+  include(CheckLinkerFlag)
+  string(MAKE_C_IDENTIFIER "${ORVEL_LINKER}" linker_id)
+  check_linker_flag(CXX "-fuse-ld=${ORVEL_LINKER}" ORVEL_LINKER_${linker_id}_WORKS)
+  if(ORVEL_LINKER_${linker_id}_WORKS)
+    add_link_options(-fuse-ld=${ORVEL_LINKER})
+  else()
+    message(STATUS "Linker ${ORVEL_LINKER} not usable here: the default linker links")
+  endif()
+endif()
+
 function(orvel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 at -O3 reports std::string assignments of literals as overlapping copies (a false positive).
     target_compile_options(${target} PRIVATE -Wno-restrict)
+    if(CMAKE_UNITY_BUILD)
+      # In a unity source every .cpp but the first is an included file, where GCC takes a class
+      # holding a type from the file's anonymous namespace for one shared with other files.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
   if(ORVEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -54,6 +73,10 @@ function(orvel_tests name)
   target_compile_definitions(${name} PRIVATE ORVEL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                              ORVEL_BINARY_DIR="${PROJECT_BINARY_DIR}")
   orvel_warnings(${name})
+  if(ORVEL_PCH)
+    # Every test file includes GoogleTest, itself or through its fixture: parsed once per executable.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120
                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
 endfunction()

@@ -2,7 +2,7 @@
 # Installs the Debian packages the project builds and tests with, only when missing.
 set -euo pipefail
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libfmt-dev nlohmann-json3-dev libpugixml-dev
   libasio-dev libcpp-httplib-dev libssl-dev libcli11-dev
