@@ -16,6 +16,7 @@
 #include "platform/engine/skeleton_track.h"
 #include "platform/framework/asset_store.h"
 #include "platform/framework/widget_graphic.h"
+#include "venue/boss_figure.h"
 
 namespace OrvelGame {
 
@@ -61,6 +62,10 @@ public:
         if (type == "Particles") return Particles(j, error);
         if (type == "Image") return Image(j, error);
         if (type == "Animator") return Animator(j, error);
+        if (type == "RecruitBoss") return Boss<RecruitBoss>(j, error);
+        if (type == "IdleBoss") return Boss<IdleBoss>(j, error);
+        if (type == "DrinkBoss") return Boss<DrinkBoss>(j, error);
+        if (type == "TheatreBoss") return Boss<TheatreBoss>(j, error);
         error = fmt::format("unknown component type \"{0}\"", type);
         return {};
     }
@@ -169,6 +174,14 @@ private:
         }
         auto controller = std::make_shared<Engine::AnimatorController>(std::move(clips));
         return [controller](Engine::SceneObject& o) { o.AddComponent<Engine::Animator>().SetController(controller); };
+    }
+
+    // A boss figure takes the skeleton of its node when enabled, so "Skeleton"
+    // comes before it in the node's components.
+    template <class Figure>
+    static Engine::ComponentBuilder Boss(const Json& j, std::string& error) {
+        if (!Settings(j, {}, error)) return {};
+        return [](Engine::SceneObject& o) { o.AddComponent<Figure>(); };
     }
 
     const Framework::AssetStore* store_;

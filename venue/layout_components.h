@@ -7,6 +7,8 @@
 //   "Image":     {"Fill": "Horizontal", "Amount": 0}  a filled image (the progress bar)
 //   "Animator":  {"Clips": {"Grow": 3.2, ...}}  an animator on a controller of
 //                those clips (lengths in s), the first its default
+//   "RecruitBoss", "IdleBoss", "DrinkBoss", "TheatreBoss": {}  a boss figure
+//                looping the node's skeleton (listed after its "Skeleton")
 // Times are seconds of scaled game time. Settings are checked when the layout
 // is parsed; an unknown type or key is an error naming it.
 #pragma once

@@ -89,6 +89,9 @@ TEST_F(VenueLayoutTest, ALayoutLackingANamedPartFailsWithItsName) {
         {"a skeleton file's plain name",
          [](Json& d) { d["Templates"]["Assets/GameMain/Entities/Seat3_1.prefab"]["Components"]["Skeleton"]["Data"] = "../Facility"; },
          "names a skeleton file"},
+        {"a boss figure's settings",
+         [](Json& d) { d["Templates"]["Assets/GameMain/Entities/Rooms/Booth.prefab"]["Children"]["Boss"]["Components"]["DrinkBoss"]["Seconds"] = 2; },
+         "Booth.prefab/Boss/Components/DrinkBoss: unknown key \"Seconds\""},
     };
     const Json sample = Json::parse(SampleText());
     for (const Case& c : cases) {
@@ -155,6 +158,7 @@ TEST_F(VenueLayoutTest, LoadAndRegisterLogsAFailingLayoutAndRegistersNothing) {
     EXPECT_FALSE(VenueLayout::LoadAndRegister(resource));  // no file in the asset folder
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "Venue/VenueLayout.json"));
     assets.Write("Skeletons/Facility.json", ReadData("Skeletons/Facility.json"));  // the facilities' figures
+    assets.Write("Skeletons/VenueFigure.json", ReadData("Skeletons/VenueFigure.json"));  // the boss and exam figures
     Json doc = Json::parse(SampleText());
     MapChildren(doc).erase("LotusRolePos");
     assets.Write("Venue/VenueLayout.json", doc.dump());
