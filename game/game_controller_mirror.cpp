@@ -515,8 +515,13 @@ void OnChapter(GameController& self, const M::GS2U_Chapter& m) {
 }
 
 void OnChapterPass(GameController& self, const M::GS2U_ChapterPass& m) {
+    // The first pass count since the nodes were filled answers the pass request
+    // the login's chapter info sends: no chapter was passed. Raised, it would
+    // open the battle screen over the main screen whenever it came after the
+    // main screen had opened.
+    const bool loginAnswer = Find<P::ChapterPassNum>() == nullptr;
     Set<P::ChapterPassNum>(m.m_num);
-    Raise(self, Event::ChapterInfoUpdateEventArgs::Create(m.m_chapter, m.m_part));
+    if (!loginAnswer) Raise(self, Event::ChapterInfoUpdateEventArgs::Create(m.m_chapter, m.m_part));
 }
 
 void OnChallengeChapter(GameController& self, const M::GS2U_ChallengeChapter& m) {

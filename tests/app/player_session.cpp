@@ -40,6 +40,7 @@ using OrvelKit::UIFormType;
 constexpr int kCoin = 1, kJade = 2, kFame = 4;  // CostType ids
 constexpr std::int64_t kCoins = 5000;
 constexpr std::int64_t kJadeStart = 200;
+constexpr std::int64_t kRenameCost = 100;  // jade, Param "ReviseName"
 constexpr std::int64_t kFameStart = 5;  // the first exercise room's FameAdd
 // The server's clock during the session, s since 1970 (the manual wall clock starts there too).
 constexpr std::int64_t kServerNow = 1'800'000'000;
@@ -152,24 +153,17 @@ public:
         });
         if (!in) ADD_FAILURE() << "the main game was not reached";
         Frames(10);
-        // Known fault, left for its own fix: when the main screen opens before the
-        // server's tutorial step is read, it keeps the buttons the tutorial holds
-        // back hidden, and nothing shows them again once the step (past the
-        // tutorial) is known. The hand shows them as the tutorial's end would.
-        if (in) ShowHeldBackButtons();
+        if (in) ExpectMainScreenButtons();
         return in;
     }
 
-    void ShowHeldBackButtons() {
-        for (int i = 0; i < 10; ++i) {
-            auto* game = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::GameForm>(UI(), UIFormType::U_Game);
-            if (game != nullptr && !probe_.Within(game->Owner()).IsVisible("m_BtnSettings")) {
-                Engine::Log::Warning("Player session: the main screen shows its buttons hidden.");
-                game->ShowTaskButton(true);
-                game->ShowOtherButtons();
-            }
-            Frames(3);
-        }
+    // The main screen past the tutorial: its form shown and the buttons the
+    // tutorial holds back with it.
+    void ExpectMainScreenButtons() {
+        Engine::SceneObject* game = Form(UIFormType::U_Game);
+        ASSERT_TRUE(game);
+        EXPECT_TRUE(probe_.Within(*game).IsVisible("m_BtnSettings")) << probe_.LastError();
+        EXPECT_TRUE(probe_.Within(*game).IsVisible("BottomBarObj/m_BtnMain")) << probe_.LastError();
     }
 
     void InstallHost() {
@@ -462,6 +456,8 @@ void Run(const StepHook& afterStep) {
     ASSERT_EQ(renames.size(), 1u);
     EXPECT_EQ(renames[0].m_newNickname, "Keeper");
     EXPECT_EQ(s.Text(*settings, "InputNameTxt_Text"), "");
+    // The server took the rename's price; the bar shows what it answered.
+    EXPECT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemJade/m_TxtValue") == "100"; }));
     s.Step(kSteps[9]);
     ASSERT_TRUE(s.Click(*settings, "m_BtnClose"));
     ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Settings) == nullptr; }));
@@ -481,11 +477,10 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(game.GetReceptionLevel(1), 2);
     EXPECT_EQ(Balance(kCoin), kCoins + 2520 - 60 - 600 - 160 - 600 - 120);
     EXPECT_EQ(Balance(kFame), kFameStart + 1 + 2 + 1 + 10 + 1);
-    EXPECT_EQ(Balance(kJade), kJadeStart);
+    EXPECT_EQ(Balance(kJade), kJadeStart - kRenameCost);
     OrvelGame::BuildingMap& again = *VenueRig::GameRig::Map();
     EXPECT_EQ(OrvelGame::DescribeShownVenue(), "Venue: map shown; rooms [4, 5]; lock panels [6*, 7, 12*]");
     EXPECT_EQ(again.GetUnlockedExerciseRoomCount(), 2);
-    s.ShowHeldBackButtons();
     Engine::SceneObject* mainAgain = s.Form(UIFormType::U_Game);
     ASSERT_TRUE(mainAgain);
     ASSERT_TRUE(s.Click(*mainAgain, "m_BtnSettings"));

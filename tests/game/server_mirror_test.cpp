@@ -569,6 +569,9 @@ TEST_F(ServerMirror, PlainRowsWriteTheirNodesAndPostTheirEvents) {
          [&] { EXPECT_EQ(Get<P::OwnerBox>()->Unwrap().m_stage, 4); }},
         {[] { auto m = std::make_unique<M::GS2U_Chapter>(); m->m_chapter = 2; m->m_part = 4; return m; }, {},
          [&] { EXPECT_EQ(Get<P::ChapterLevel>()->Value(), 4); }},
+        // The first pass count answers the login's own pass request: nothing was passed.
+        {[] { auto m = std::make_unique<M::GS2U_ChapterPass>(); m->m_chapter = 2; m->m_part = 3; m->m_num = 8; return m; },
+         {}, [&] { EXPECT_EQ(Get<P::ChapterPassNum>()->Value(), 8); }},
         {[] { auto m = std::make_unique<M::GS2U_ChapterPass>(); m->m_chapter = 2; m->m_part = 4; m->m_num = 9; return m; },
          {"ChapterInfoUpdateEventArgs(2,4)"}, [&] { EXPECT_EQ(Get<P::ChapterPassNum>()->Value(), 9); }},
         {[] { auto m = std::make_unique<M::GS2U_CityRank>(); m->m_type = 2; m->m_seed = -1; m->m_pos = 7;

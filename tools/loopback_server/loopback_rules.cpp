@@ -288,6 +288,37 @@ void Grant(PlayerState& p, std::int64_t id, std::int64_t amount, std::vector<std
     if (std::find(changed.begin(), changed.end(), r->id) == changed.end()) changed.push_back(r->id);
 }
 
+// A rename costs the Param "ReviseName" in jade. Status 0 renames and pays
+// (the new jade balance goes first); -4: too little jade; 1: an empty name.
+// A refusal changes nothing.
+std::vector<Bytes> ChangeNickname(PlayerState& p, const SampleTables& t, const std::string& name) {
+    constexpr std::int64_t kJade = 2;
+    constexpr std::int8_t kAccepted = 0, kEmpty = 1, kNoJade = -4;
+    M::GS2U_ChangeNickname reply;
+    if (name.empty()) {
+        reply.m_status = kEmpty;
+        return {LoopbackServer::Frame(reply)};
+    }
+    const std::string costText = t.Param("ReviseName");
+    std::int64_t cost = 0;
+    if (std::from_chars(costText.data(), costText.data() + costText.size(), cost).ec != std::errc{} || cost < 0) {
+        Engine::Log::Error("Loopback server: the rename cost '{0}' (Param \"ReviseName\") is no amount; renames are refused.",
+                           costText);
+        return {};
+    }
+    auto paid = Pay(p, kJade, cost, 0, 0, "a rename");
+    if (!paid) {
+        reply.m_status = kNoJade;
+        return {LoopbackServer::Frame(reply)};
+    }
+    p.account.nickName = name;
+    reply.m_status = kAccepted;
+    std::vector<Bytes> frames;
+    if (!paid->empty()) frames.push_back(ResourcesFrame(p, *paid));
+    frames.push_back(LoopbackServer::Frame(reply));
+    return frames;
+}
+
 std::vector<Bytes> UpCoach(PlayerState& p, const SampleTables& t, const M::U2GS_UpCoach& r) {
     const std::string what = fmt::format("coach {0}", r.m_id);
     const Row* coachRow = t.coach.Find({{"Id", r.m_id}});
@@ -652,14 +683,8 @@ std::vector<Bytes> ApplyVenueRequest(PlayerState& player, const SampleTables* ta
         reply.m_step = player.guide;
         return {LoopbackServer::Frame(reply)};
     }
-    case M::MSG_U2GS_ChangeNickname: {
-        const std::string& name = static_cast<const M::U2GS_ChangeNickname&>(request).m_newNickname;
-        M::GS2U_ChangeNickname reply;
-        reply.m_status = name.empty() ? 1 : 0;  // 0: taken
-        if (!name.empty()) player.account.nickName = name;
-        return {LoopbackServer::Frame(reply)};
-    }
     case M::MSG_U2GS_Task: return MainTask(player, tables);
+    case M::MSG_U2GS_ChangeNickname:
     case M::MSG_U2GS_UpBuilding:
     case M::MSG_U2GS_UpItem:
     case M::MSG_U2GS_UpCoach:
@@ -677,6 +702,8 @@ std::vector<Bytes> ApplyVenueRequest(PlayerState& player, const SampleTables* ta
         return {};
     }
     switch (request.GetId()) {
+    case M::MSG_U2GS_ChangeNickname:
+        return ChangeNickname(player, *tables, static_cast<const M::U2GS_ChangeNickname&>(request).m_newNickname);
     case M::MSG_U2GS_UpBuilding:
         return UpBuilding(player, *tables, static_cast<const M::U2GS_UpBuilding&>(request), now);
     case M::MSG_U2GS_UpItem: return UpItem(player, *tables, static_cast<const M::U2GS_UpItem&>(request));

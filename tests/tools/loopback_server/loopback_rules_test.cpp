@@ -121,16 +121,38 @@ TEST_F(LoopbackRules, GuideStepAndNickname) {
     EXPECT_EQ(static_cast<const M::GS2U_Guide&>(*replies[0]).m_step, 3);
     EXPECT_EQ(player.guide, 3);
 
+    // A rename costs 100 jade (Param "ReviseName"); the world holds 10.
+    const std::string before = player.account.nickName;
     M::U2GS_ChangeNickname rename;
     rename.m_newNickname = "Mira";
     replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[0]).m_status, 0);
+    EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[0]).m_status, -4);
+    EXPECT_EQ(player.account.nickName, before);
+    EXPECT_EQ(Balance(player, 2), 10);
+
+    player.resources[1].balance = 150;  // jade
+    replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
+    ASSERT_EQ(replies.size(), 2u);
+    const auto& res = static_cast<const M::GS2U_Resources&>(*replies[0]);
+    ASSERT_EQ(res.m_resources.size(), 1u);
+    EXPECT_EQ(res.m_resources[0].m_id, 2);
+    EXPECT_EQ(res.m_resources[0].m_balance, 50);
+    EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[1]).m_status, 0);
     EXPECT_EQ(player.account.nickName, "Mira");
+    EXPECT_EQ(Balance(player, 2), 50);
+
+    // 50 left: the next rename is refused, and so is an empty name.
+    rename.m_newNickname = "Oona";
+    replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[0]).m_status, -4);
     rename.m_newNickname.clear();
     replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
+    ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[0]).m_status, 1);
     EXPECT_EQ(player.account.nickName, "Mira");
+    EXPECT_EQ(Balance(player, 2), 50);
 }
 
 Loopback::Building& Owned(Loopback::PlayerState& p, int id) {
