@@ -5,6 +5,7 @@
 
 #include "kit/camera_controller.h"
 #include "kit/ui_extension.h"
+#include "kit/ui_form_type.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
 #include "platform/engine/transform.h"
@@ -21,14 +22,23 @@ using Framework::PointerButton;
 
 class VenuePicking : public ::testing::Test {
 protected:
-    VenuePicking() : harness(VenueHarness::Scenario{.name = "picking"}) {
+    VenuePicking() : harness(Picking()) {
         Engine::SceneObject& root = harness.world.CreateObject("MainRoot");
         if (harness.View()) rig = harness.View()->BuildCamera(root).GetComponent<OrvelKit::CameraController>();
         events = &harness.world.CreateObject("EventSystem").AddComponent<Framework::EventSystem>();
-        for (OrvelGame::Building* b : harness.Rooms())
-            if (auto* e = dynamic_cast<OrvelGame::ExerciseRoom*>(b); e && e->IsUnlocked() && !room) room = e;
+        harness.RunUntil([&] {  // the rooms come as entities, over a few frames
+            for (OrvelGame::Building* b : harness.Rooms())
+                if (auto* e = dynamic_cast<OrvelGame::ExerciseRoom*>(b); e && e->IsUnlocked()) room = e;
+            return room != nullptr;
+        }, 300);
     }
 
+    static VenueHarness::Scenario Picking() {
+        VenueHarness::Scenario s;
+        s.name = "picking";
+        s.buildings = {5};  // the first exercise room
+        return s;
+    }
     // Pans the rig over the object and answers its screen point.
     Engine::Vector2 Over(const Engine::SceneObject& object) {
         rig->SetPan(object.GetTransform().Position());

@@ -61,7 +61,9 @@ TEST_F(VenueViewTest, TheSampleViewPutsEverySpriteOnItsTemplatesTree) {
                 EXPECT_EQ(r->SpriteName(), s.sprite);
                 const auto* area = o->GetComponent<Framework::ClickArea>();
                 EXPECT_EQ(area != nullptr, s.click) << path << " " << s.path;
-                if (area) EXPECT_EQ(area->Size(), s.size);
+                if (area) {
+                    EXPECT_EQ(area->Size(), s.size);
+                }
                 clickable += s.click ? 1 : 0;
                 ++sprites;
             }
