@@ -1,7 +1,7 @@
 #include "kit/ui_input_seam.h"
 
 #include "kit/utilities.h"
-#include "platform/engine/canvas.h"
+#include "platform/framework/widget_event_system.h"
 #include "platform/engine/scene_object.h"
 
 namespace OrvelKit {
@@ -24,8 +24,7 @@ bool Utilities::UI::IsPositionOverUI(Engine::Vector2 screenPosition) {
 }
 
 bool Utilities::UI::IsOnOverlayCanvas(const Engine::SceneObject& object) {
-    const Engine::Canvas* canvas = object.GetComponentInParent<Engine::Canvas>(true);
-    return canvas && canvas->GetRenderMode() == Engine::RenderMode::ScreenSpaceOverlay;
+    return Framework::IsOnOverlayCanvas(object);
 }
 
 void Utilities::CreateEventSystemIfNull(Engine::SceneObject* parent) {

@@ -18,6 +18,7 @@
 #include "platform/engine/transform.h"
 #include "platform/framework/asset_store.h"
 #include "platform/framework/scene_component.h"
+#include "platform/framework/widget_click_area.h"
 
 namespace OrvelGame {
 
@@ -113,6 +114,10 @@ bool ReadSprite(Reader& r, const Json& o, const std::string& where, VenueView::S
     if (size[0] <= 0.0f || size[1] <= 0.0f) return r.Fail(where + ".Size", "must be above 0");
     if (!(std::abs(order) <= kMaxOrder) || order != std::floor(order))
         return r.Fail(where + ".Order", fmt::format("must be a whole number from -{0} to {0}", kMaxOrder));
+    if (const auto it = o.find("Click"); it != o.end()) {
+        if (!it->is_boolean()) return r.Fail(where + ".Click", "must be true or false");
+        s.click = it->get<bool>();
+    }
     s.size = {size[0], size[1]};
     s.color = {color[0], color[1], color[2], color[3]};
     s.order = static_cast<int>(order);
@@ -182,6 +187,11 @@ void VenueView::Decorate(std::string_view assetPath, Engine::SceneObject& root) 
         sprite.SetSize(s.size);
         sprite.SetSortingOrder(s.order);
         sprite.SetColor(s.color);
+        if (s.click) {
+            auto& area = at->GetOrAddComponent<Framework::ClickArea>();
+            area.SetSize(s.size);
+            area.SetSortingOrder(s.order);
+        }
     }
 }
 

@@ -12,7 +12,9 @@
 //               "Size": [x, y, z]}, "MovementDamper": s, "ZoomDamper": s},
 //    "Sprites": {"<template asset path>": [{"Path": "Base", "Child": "Floor",
 //               "At": [x, y, z], "Rotation": [x, y, z], "Collection": "Venue/Rooms",
-//               "Sprite": "Floor", "Size": [w, h], "Order": n, "Color": [r, g, b, a]}, ...]}}
+//               "Sprite": "Floor", "Size": [w, h], "Order": n, "Color": [r, g, b, a], "Click": true}, ...]}}
+// "Click" makes the sprite's rectangle (its size and order) the click area of
+// the handler found from its object upwards (a room, a bubble, a lock panel).
 // Zoom is the orthographic size (half the view's height, world units) or the
 // vertical field of view (degrees); "Path" "" is the template's root.
 #pragma once
@@ -59,6 +61,7 @@ public:
         Engine::Vector2 size{1.0f, 1.0f};  // world units
         int order = 0;
         Engine::Color color{1.0f, 1.0f, 1.0f, 1.0f};
+        bool click = false;
     };
 
     // nullopt with an error naming the place in the document for a malformed one.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/engine/camera.h"
 #include "platform/engine/canvas.h"
+#include "platform/framework/widget_click_area.h"
 
 namespace Framework {
 
@@ -82,6 +84,21 @@ Engine::SceneObject* EventSystem::RaycastTop(const Engine::World& world, Engine:
     return hits.empty() ? nullptr : &hits.front().graphic->Owner();
 }
 
+bool IsOnOverlayCanvas(const Engine::SceneObject& object) {
+    const Engine::Canvas* canvas = object.GetComponentInParent<Engine::Canvas>(true);
+    return canvas && canvas->GetRenderMode() == Engine::RenderMode::ScreenSpaceOverlay;
+}
+
+Engine::SceneObject* EventSystem::Pick(const Engine::World& world, Engine::Vector2 screenPoint) {
+    const auto hits = RaycastAll(world, screenPoint);
+    Engine::SceneObject* top = hits.empty() ? nullptr : &hits.front().graphic->Owner();
+    for (const RaycastHit& h : hits)
+        if (IsOnOverlayCanvas(h.graphic->Owner())) return top;
+    if (const Engine::Camera* camera = Engine::Camera::Main())
+        if (const WorldHit w = RaycastWorld(world, *camera, screenPoint); w.area) return &w.area->Owner();
+    return top;
+}
+
 bool EventSystem::IsPointerOverUI(Engine::Vector2 screenPoint) const {
     return RaycastTop(Owner().GetWorld(), screenPoint) != nullptr;
 }
@@ -113,7 +130,7 @@ bool EventSystem::PointerMove(int pointerId, Engine::Vector2 position) {
     PointerState& p = State(pointerId);
     p.data.delta = position - p.data.position;
     p.data.position = position;
-    Engine::SceneObject* hit = RaycastTop(Owner().GetWorld(), position);
+    Engine::SceneObject* hit = Pick(Owner().GetWorld(), position);
     p.data.hit = hit;
     UpdateHover(p, hit);
     if (!p.pressed) return true;

@@ -11,6 +11,12 @@
 // in the tree draws on top). A non-interactable alpha group still blocks: the
 // widgets under it refuse the event instead.
 //
+// World hits. When no hit at a point lies on a screen-space overlay canvas
+// (the nearest canvas above the hit object decides), the ray from the main
+// camera through the point is cast against the click areas of the loaded
+// scenes (see widget_click_area.h); the area it hits, if any, stands in for
+// the topmost hit, so a world-space canvas does not hide the scene behind it.
+//
 // Events. The topmost hit decides: enter and exit follow the chain of objects
 // from it upwards as it changes; a press goes to the nearest object with a
 // down handler (or, lacking one, a click handler); the release goes back to
@@ -53,6 +59,10 @@ public:
     // The object of the topmost hit, or nullptr.
     static Engine::SceneObject* RaycastTop(const Engine::World& world, Engine::Vector2 screenPoint);
     bool IsPointerOverUI(Engine::Vector2 screenPoint) const;
+    // The object pointer events at a screen point go to: the topmost UI hit
+    // when screen-space UI is there, else the click area the main camera's
+    // ray hits, else the topmost UI hit; nullptr when nothing is there.
+    static Engine::SceneObject* Pick(const Engine::World& world, Engine::Vector2 screenPoint);
 
     // Pixels a pressed pointer moves before it drags (default 10).
     float DragThreshold() const { return dragThreshold_; }
@@ -98,6 +108,10 @@ private:
     Engine::Input* input_ = nullptr;
     float dragThreshold_ = 10.0f;  // pixels
 };
+
+// Whether the nearest canvas above the object (itself included) draws over
+// the screen.
+bool IsOnOverlayCanvas(const Engine::SceneObject& object);
 
 // The nearest object from `from` upwards with an active and enabled
 // component implementing H, or nullptr.

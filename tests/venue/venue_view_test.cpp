@@ -16,6 +16,7 @@
 #include "platform/engine/screen.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/framework/asset_store.h"
+#include "platform/framework/widget_click_area.h"
 #include "tests/kit/kit_fixture.h"
 #include "venue/venue_layout.h"
 
@@ -46,7 +47,7 @@ TEST_F(VenueViewTest, TheSampleViewPutsEverySpriteOnItsTemplatesTree) {
     ASSERT_TRUE(layout) << error;
     const auto view = VenueView::Load(store, error);
     ASSERT_TRUE(view) << error;
-    int sprites = 0;
+    int sprites = 0, clickable = 0;
     for (const std::string& path : layout->TemplatePaths()) {
         Engine::SceneObject& root = world.CreateObject("Template");
         ASSERT_TRUE(layout->Build(path, root));
@@ -58,10 +59,17 @@ TEST_F(VenueViewTest, TheSampleViewPutsEverySpriteOnItsTemplatesTree) {
                 const auto* r = o->GetComponent<Engine::SpriteRenderer>();
                 ASSERT_TRUE(r) << path << " " << s.path;
                 EXPECT_EQ(r->SpriteName(), s.sprite);
+                const auto* area = o->GetComponent<Framework::ClickArea>();
+                EXPECT_EQ(area != nullptr, s.click) << path << " " << s.path;
+                if (area) {
+                    EXPECT_EQ(area->Size(), s.size);
+                }
+                clickable += s.click ? 1 : 0;
                 ++sprites;
             }
     }
     EXPECT_GT(sprites, 100);
+    EXPECT_GT(clickable, 20);  // every room's floor and bubble, the panels, the gate
     EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "Venue view"));
 
     // The map's ground lies flat: the island's sprite spans x and z, its face up.
@@ -116,6 +124,7 @@ TEST_F(VenueViewTest, AMalformedViewFailsNamingWhere) {
         {"order not whole", [&](Json& d) { Json s = sprite; s["Order"] = 1.5; d["Sprites"] = {{"T", {s}}}; }, "Order"},
         {"order out of range", [&](Json& d) { Json s = sprite; s["Order"] = 1e30; d["Sprites"] = {{"T", {s}}}; }, "Order"},
         {"unnamed sprite", [&](Json& d) { Json s = sprite; s["Sprite"] = ""; d["Sprites"] = {{"T", {s}}}; }, "Sprite"},
+        {"click not a flag", [&](Json& d) { Json s = sprite; s["Click"] = 1; d["Sprites"] = {{"T", {s}}}; }, "Click"},
     };
     for (const Case& c : cases) {
         Json doc = Json::parse(SampleText());
