@@ -31,7 +31,7 @@ start() {  # start <binary> <log name> <gtest args...>
   shift 2
   if [[ "$(basename "$b")" == *_window_tests ]]; then
     # Window tests need a display: a virtual one, without leak checks (as in CTest).
-    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$b" "$@" >"$logs/$log.log" 2>&1 &
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" xvfb-run -a -n $((140 + 10 * ${#pids[@]})) -s "-screen 0 1280x1024x24 -noreset" "$b" "$@" >"$logs/$log.log" 2>&1 &
   else
     "$b" "$@" >"$logs/$log.log" 2>&1 &
   fi
