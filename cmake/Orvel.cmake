@@ -32,11 +32,6 @@ function(orvel_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 at -O3 reports std::string assignments of literals as overlapping copies (a false positive).
     target_compile_options(${target} PRIVATE -Wno-restrict)
-    if(CMAKE_UNITY_BUILD)
-      # In a unity source every .cpp but the first is an included file, where GCC takes a class
-      # holding a type from the file's anonymous namespace for one shared with other files.
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
-    endif()
   endif()
   if(ORVEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
