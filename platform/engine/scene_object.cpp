@@ -133,6 +133,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldTransform) {
         auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
         t.SetLocalScale({div(scale.x, parentScale.x), div(scale.y, parentScale.y), div(scale.z, parentScale.z)});
     }
+    t.ForgetWorldMatrices();  // the parent's matrix is another now
     t.OnParentChanged();
     RefreshActiveInHierarchy();
 }
@@ -215,6 +216,8 @@ RectTransform& SceneObject::AddRectTransform() {
 void SceneObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     t->owner_ = this;
     components_.front() = std::move(t);
+    // The children kept matrices made from the old transform.
+    GetTransform().ForgetWorldMatrices();
 }
 
 void SceneObject::Attach(std::unique_ptr<Component> c) {

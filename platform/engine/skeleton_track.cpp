@@ -308,7 +308,11 @@ void AnimationState::Update(float deltaTime) {
     entries.assign(tracks_.begin(), tracks_.end());
     for (const auto& entry : entries) {
         if (!entry) continue;
-        auto current = [&] { return !entry->ended_ && GetCurrent(entry->track_) == entry; };
+        // Compared by address: GetCurrent's copy would count the reference up and down each time.
+        auto current = [&] {
+            const auto track = static_cast<std::size_t>(entry->track_);
+            return !entry->ended_ && entry->track_ >= 0 && track < tracks_.size() && tracks_[track].get() == entry.get();
+        };
         auto complete = [&] {
             entry->completions_ += 1;
             Fire(*entry, entry->complete_);

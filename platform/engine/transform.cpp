@@ -16,12 +16,31 @@ Matrix4x4 Transform::LocalMatrix() const {
 }
 
 Matrix4x4 Transform::LocalToWorldMatrix() const {
-    Transform* p = Parent();
-    return p ? p->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    if (!cache_.valid) {
+        Transform* p = Parent();
+        cache_.world = p ? p->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        cache_.valid = true;
+        cache_.inverseValid = false;
+    }
+    return cache_.world;
 }
 
 Matrix4x4 Transform::WorldToLocalMatrix() const {
-    return glm::inverse(LocalToWorldMatrix());
+    if (!cache_.valid || !cache_.inverseValid) {
+        cache_.inverse = glm::inverse(LocalToWorldMatrix());
+        cache_.inverseValid = true;
+    }
+    return cache_.inverse;
+}
+
+void Transform::LocalChanged() {
+    if (cache_.valid) ForgetWorldMatrices();
+}
+
+void Transform::ForgetWorldMatrices() {
+    cache_.valid = cache_.inverseValid = false;
+    if (!IsAttached()) return;
+    for (const auto& child : Owner().Children()) child->GetTransform().LocalChanged();
 }
 
 Vector3 Transform::Position() const {
@@ -42,6 +61,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(Quaternion world) {
     Transform* p = Parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->Rotation()) * world : world);
+    LocalChanged();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -114,10 +134,12 @@ void RectTransform::LayoutSelf() {
     Vector2 at = ReferencePoint() + anchoredPosition_;
     localPosition_.x = at.x;
     localPosition_.y = at.y;
+    LocalChanged();
 }
 
 void RectTransform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
+    LocalChanged();
     if (IsAttached()) anchoredPosition_ = Vector2{p.x, p.y} - ReferencePoint();
     else anchoredPosition_ = {p.x, p.y};
     if (!IsAttached()) return;

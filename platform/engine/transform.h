@@ -14,13 +14,25 @@ public:
     ~Transform() override = default;
 
     Vector3 LocalPosition() const { return localPosition_; }
-    virtual void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    virtual void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        LocalChanged();
+    }
     Quaternion LocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quaternion r) { localRotation_ = glm::normalize(r); }
+    void SetLocalRotation(Quaternion r) {
+        localRotation_ = glm::normalize(r);
+        LocalChanged();
+    }
     Vector3 LocalEulerAngles() const { return EulerAngles(localRotation_); }  // degrees
-    void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Euler(degrees); }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        localRotation_ = Euler(degrees);
+        LocalChanged();
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        LocalChanged();
+    }
 
     // World space.
     Vector3 Position() const;
@@ -51,10 +63,34 @@ public:
 protected:
     friend class SceneObject;
     virtual void OnParentChanged() {}
+    // Every write of the local values calls this: the world matrices of this
+    // transform and its descendants are computed again when next asked for.
+    void LocalChanged();
+    // Forgets the world matrices of this transform and every descendant.
+    void ForgetWorldMatrices();
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_ = IdentityRotation;
     Vector3 localScale_{1.0f};
+
+private:
+    // The world matrix and its inverse, kept until a local value here or above
+    // changes (a visitor's position is read many times a frame). A copy starts
+    // empty: its parent may differ. Kept only when every ancestor's is kept, so
+    // a change stops descending at a transform that keeps nothing.
+    struct WorldMatrices {
+        WorldMatrices() = default;
+        WorldMatrices(const WorldMatrices&) {}
+        WorldMatrices& operator=(const WorldMatrices&) {
+            valid = inverseValid = false;
+            return *this;
+        }
+        Matrix4x4 world{1.0f};
+        Matrix4x4 inverse{1.0f};
+        bool valid = false;
+        bool inverseValid = false;
+    };
+    mutable WorldMatrices cache_;
 };
 
 // A rectangle on the plane of its parent rect transform (x right, y up). The

@@ -60,9 +60,34 @@ void Collect(const Engine::SceneObject& o, Engine::Vector2 point, std::size_t& i
 
 }  // namespace
 
+namespace {
+
+// The event system found last, kept because the camera asks for it every
+// frame and the search walks every object of the world.
+struct FoundEventSystem {
+    Engine::Ref<EventSystem> found;
+};
+
+// Whether the search would still reach it: an active object of a loaded
+// scene, nothing on its way up being destroyed.
+bool StillFound(const EventSystem& es) {
+    if (es.IsDestroyPending() || !es.IsAttached() || !es.Owner().ActiveInHierarchy()) return false;
+    if (!es.Owner().GetScene().IsLoaded()) return false;
+    for (const Engine::SceneObject* o = &es.Owner(); o; o = o->Parent())
+        if (o->IsDestroyPending()) return false;
+    return true;
+}
+
+}  // namespace
+
 EventSystem* EventSystem::Current() {
     Engine::World* w = Engine::World::Current();
-    return w ? w->FindComponent<EventSystem>() : nullptr;
+    if (!w) return nullptr;
+    FoundEventSystem& cache = w->Local<FoundEventSystem>();
+    if (EventSystem* es = cache.found.Get(); es && StillFound(*es)) return es;
+    EventSystem* es = w->FindComponent<EventSystem>();
+    cache.found = es;
+    return es;
 }
 
 std::vector<RaycastHit> EventSystem::RaycastAll(const Engine::World& world, Engine::Vector2 screenPoint) {

@@ -51,7 +51,9 @@ public:
     EventSystem() = default;
     EventSystem(const EventSystem& o) : Behaviour(o), dragThreshold_(o.dragThreshold_) {}
 
-    // The first event system in the world's loaded scenes, or nullptr.
+    // The first event system in the world's loaded scenes, or nullptr. Once
+    // found it stays the current one while it lives on an active object of a
+    // loaded scene, even if another is added before it in the tree.
     static EventSystem* Current();
 
     // Every hit at a screen point, topmost first.

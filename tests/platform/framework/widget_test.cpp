@@ -173,6 +173,34 @@ TEST_F(HitTestTest, DisabledEventSystemDropsPointersAndEndsPressesWithoutAClick)
     EXPECT_FALSE(events.IsPointerOverUI({500.0f, 500.0f}));
 }
 
+TEST_F(HitTestTest, CurrentEventSystemFollowsItsObjectAndScene) {
+    EXPECT_EQ(EventSystem::Current(), &events);
+    // A second one added later does not take over while the first is reachable.
+    auto& second = world.CreateObject("SecondEvents").AddComponent<EventSystem>();
+    EXPECT_EQ(EventSystem::Current(), &events);
+    events.Owner().SetActive(false);
+    EXPECT_EQ(EventSystem::Current(), &second);
+    events.Owner().SetActive(true);
+    EXPECT_EQ(EventSystem::Current(), &second);
+    // Destroying the current one's parent hands over at once, not at the frame's end.
+    Engine::SceneObject& holder = world.CreateObject("Holder");
+    second.Owner().SetParent(&holder);
+    holder.Destroy();
+    EXPECT_EQ(EventSystem::Current(), &events);
+    // A disabled component is still the current one (the camera re-enables it).
+    events.SetEnabled(false);
+    EXPECT_EQ(EventSystem::Current(), &events);
+    // One in an unloaded scene is not.
+    Engine::Scene& other = world.CreateScene("Other");
+    world.SetActiveScene(other);
+    auto& third = world.CreateObject("ThirdEvents").AddComponent<EventSystem>();
+    events.Owner().Destroy();
+    world.RunFrame();
+    EXPECT_EQ(EventSystem::Current(), &third);
+    world.UnloadScene(other);
+    EXPECT_EQ(EventSystem::Current(), nullptr);
+}
+
 TEST_F(HitTestTest, ObjectsOutsideAViewportMaskTakeNoHits) {
     auto& viewport = Child(screen, "Viewport", {540.0f, 300.0f}, {400.0f, 200.0f});
     viewport.AddComponent<RectMask>();
