@@ -57,6 +57,7 @@ void GridGraph::Scan(const WalkableArea& area) {
             walkableCount_ += open ? 1 : 0;
         }
     }
+    routes_.assign(kCachedRoutes, {});
     cost_.assign(n, 0.0f);
     parent_.assign(n, -1);
     stamp_.assign(n, 0);
@@ -125,6 +126,15 @@ bool GridGraph::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& points,
         return false;
     }
     const int w = area_.width;
+    const auto answer = [&](const std::vector<int>& corners) {
+        points.push_back(from);
+        for (int c : corners) points.push_back(CellCentre(c));
+        points.push_back(to);
+        return true;
+    };
+    const std::uint64_t key = (static_cast<std::uint64_t>(start) + 1) << 32 | (static_cast<std::uint64_t>(goal) + 1);
+    CachedRoute& slot = routes_[(key * 0x9E3779B97F4A7C15ull >> 40) % routes_.size()];
+    if (slot.key == key) return answer(slot.corners);
     const int gx = goal % w, gz = goal / w;
     if (++search_ == 0) {  // the stamps wrapped: start over
         std::fill(stamp_.begin(), stamp_.end(), 0u);
@@ -176,15 +186,15 @@ bool GridGraph::FindPath(Vector3 from, Vector3 to, std::vector<Vector3>& points,
     cells.clear();
     for (int c = goal; c >= 0; c = parent_[c]) cells.push_back(c);
     std::reverse(cells.begin(), cells.end());
-    points.push_back(from);
+    slot.key = key;
+    slot.corners.clear();
     for (std::size_t i = 1; i + 1 < cells.size(); ++i) {
         const int ax = cells[i - 1] % w, az = cells[i - 1] / w;
         const int bx = cells[i] % w, bz = cells[i] / w;
         const int cx = cells[i + 1] % w, cz = cells[i + 1] / w;
-        if (bx - ax != cx - bx || bz - az != cz - bz) points.push_back(CellCentre(cells[i]));
+        if (bx - ax != cx - bx || bz - az != cz - bz) slot.corners.push_back(cells[i]);
     }
-    points.push_back(to);
-    return true;
+    return answer(slot.corners);
 }
 
 // --- PathFinder ---
@@ -205,10 +215,15 @@ void PathFinder::Scan() {
 
 Path PathFinder::FindNow(Vector3 from, Vector3 to) const {
     Path path;
+    FindInto(from, to, path);
+    return path;
+}
+
+void PathFinder::FindInto(Vector3 from, Vector3 to, Path& path) const {
     path.startPoint = from;
     path.endPoint = to;
-    if (!graph_.FindPath(from, to, path.vectorPath, path.errorLog)) path.error = true;
-    return path;
+    path.errorLog.clear();
+    path.error = !graph_.FindPath(from, to, path.vectorPath, path.errorLog);
 }
 
 std::uint64_t PathFinder::Enqueue(Seeker& seeker, Vector3 from, Vector3 to) {
@@ -224,16 +239,20 @@ void PathFinder::Cancel(std::uint64_t id) {
 void PathFinder::Update() {
     const std::uint64_t frame = Time::FrameCount();
     // Requests made by the callbacks below are answered in a later frame.
-    std::vector<Request> due;
-    auto notDue = std::stable_partition(pending_.begin(), pending_.end(), [frame](const Request& r) { return r.frame >= frame; });
-    std::move(notDue, pending_.end(), std::back_inserter(due));
-    pending_.erase(notDue, pending_.end());
+    // The due list is kept between frames for its storage.
+    std::vector<Request>& due = due_;
+    due.clear();
+    for (Request& r : pending_)
+        if (r.frame < frame) due.push_back(std::move(r));
+    std::erase_if(pending_, [frame](const Request& r) { return r.frame < frame; });
     for (Request& r : due) {
         Seeker* seeker = r.seeker.Get();
         if (!seeker || seeker->current_ != r.id) continue;  // gone or cancelled
         if (seeker->IsDestroyPending() || seeker->Owner().IsDestroyPending()) continue;
-        seeker->Answer(r.id, FindNow(r.from, r.to));
+        FindInto(r.from, r.to, seeker->AnswerStorage());
+        seeker->Deliver();
     }
+    due.clear();
 }
 
 // --- Seeker ---
@@ -282,9 +301,18 @@ void Seeker::CancelCurrentPathRequest() {
 
 void Seeker::Answer(std::uint64_t id, Path path) {
     if (id != current_) return;
+    last_ = std::move(path);
+    Deliver();
+}
+
+Path& Seeker::AnswerStorage() {
+    if (!last_) last_.emplace();
+    return *last_;
+}
+
+void Seeker::Deliver() {
     current_ = 0;
     finder_ = nullptr;
-    last_ = std::move(path);
     if (callback_) {
         PathCallback callback = callback_;  // the callback may replace itself
         callback(*last_);

@@ -73,6 +73,15 @@ private:
     mutable std::uint32_t search_ = 0;
     mutable std::vector<std::pair<float, int>> open_;  // heap of (estimate, cell)
     mutable std::vector<int> route_;
+    // Routes found, by start and goal cell: visitors walk the same few routes
+    // over and over, and a route depends on its two cells only. One route a
+    // slot (the newest wins); emptied by a scan.
+    struct CachedRoute {
+        std::uint64_t key = 0;  // start and goal cells plus one, 0 while empty
+        std::vector<int> corners;  // the cells where the route turns
+    };
+    static constexpr std::size_t kCachedRoutes = 1024;
+    mutable std::vector<CachedRoute> routes_;
 };
 
 // One answer: the points to walk, or an error.
@@ -102,6 +111,8 @@ public:
 
     // Answers synchronously, with no agent (tools and benchmarks).
     Path FindNow(Vector3 from, Vector3 to) const;
+    // The same into an answer whose lists are reused.
+    void FindInto(Vector3 from, Vector3 to, Path& path) const;
 
 protected:
     void OnCreate() override;
@@ -123,6 +134,7 @@ private:
     GridGraph graph_;
     int scans_ = 0;
     std::vector<Request> pending_;
+    std::vector<Request> due_;  // Update's list of the frame's answers
     std::uint64_t nextId_ = 0;
 };
 
@@ -153,6 +165,10 @@ public:
 private:
     friend class PathFinder;
     void Answer(std::uint64_t id, Path path);
+    // The last answer's storage, for the finder to fill in place (its lists
+    // keep their room), then Deliver.
+    Path& AnswerStorage();
+    void Deliver();
     // The answer of a request that no finder takes, in the next frame.
     // Reads this only through seeker, which tells whether it still lives.
     Routine AnswerLater(Ref<Seeker> seeker, std::uint64_t id, Vector3 from, Vector3 to) const;

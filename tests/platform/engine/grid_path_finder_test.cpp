@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -198,3 +199,21 @@ TEST_F(PathFinderTest, ADestroyedAgentIsNeverAnswered) {
 }
 
 }  // namespace
+
+TEST_F(PathFinderTest, ARouteFoundBeforeKeepsEachRequestsOwnEndsAndARescanForgetsIt) {
+    const Vector3 to{8.5f, 0.0f, 1.5f};
+    const Engine::Path first = finder.FindNow({1.5f, 0.0f, 1.5f}, to);
+    ASSERT_FALSE(first.error) << first.errorLog;
+    ASSERT_GT(first.vectorPath.size(), 2u);  // round the wall through the gap at the top
+    // Another point of the same start cell: the same turns, its own start.
+    const Engine::Path again = finder.FindNow({1.2f, 0.0f, 1.8f}, to);
+    ASSERT_EQ(again.vectorPath.size(), first.vectorPath.size());
+    EXPECT_EQ(again.vectorPath.front(), Vector3(1.2f, 0.0f, 1.8f));
+    EXPECT_TRUE(std::equal(first.vectorPath.begin() + 1, first.vectorPath.end(), again.vectorPath.begin() + 1));
+    // The wall moves up: the gap is now at the bottom, the walk a straight line.
+    Engine::WalkableArea moved = WallArea();
+    moved.blocked.front() = {4.0f, 2.0f, 5.0f, 10.0f};
+    finder.SetArea(moved);
+    finder.Scan();
+    EXPECT_EQ(finder.FindNow({1.5f, 0.0f, 1.5f}, to).vectorPath, (std::vector<Vector3>{{1.5f, 0.0f, 1.5f}, to}));
+}
