@@ -32,8 +32,9 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // Not overridden, these mark the behaviour so the frame loop stops calling them.
+    virtual void Update() { defaultUpdate_ = true; }
+    virtual void LateUpdate() { defaultLateUpdate_ = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -51,6 +52,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;  // OnDestroy ran
+    bool defaultUpdate_ = false;
+    bool defaultLateUpdate_ = false;
     std::size_t updateIndex_ = static_cast<std::size_t>(-1);
 };
 

@@ -50,6 +50,7 @@ World::World(std::string startupSceneName)
     scenes_.push_back(std::move(persistent));
     activeScene_ = &CreateScene(std::move(startupSceneName));
     behaviours_.reserve(256);
+    passes_.reserve(256);
     startQueue_.reserve(64);
     startRunning_.reserve(64);
 }
@@ -156,16 +157,23 @@ void World::RunFrame() {
     modulesAdded_.clear();
 
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if ((passes_[i] & (kLive | kUpdatePass)) != (kLive | kUpdatePass)) continue;
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabledState_ && !b->IsDestroyPending()) Invoke(*b, "Update", [b] { b->Update(); });
+        if (b && b->started_ && b->enabledState_ && !b->IsDestroyPending()) {
+            Invoke(*b, "Update", [b] { b->Update(); });
+            if (b->defaultUpdate_ && behaviours_[i] == b) passes_[i] &= ~kUpdatePass;
+        }
     }
 
     scheduler_->ResumePass();
 
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        if ((passes_[i] & (kLive | kLateUpdatePass)) != (kLive | kLateUpdatePass)) continue;
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->enabledState_ && !b->IsDestroyPending())
+        if (b && b->started_ && b->enabledState_ && !b->IsDestroyPending()) {
             Invoke(*b, "LateUpdate", [b] { b->LateUpdate(); });
+            if (b->defaultLateUpdate_ && behaviours_[i] == b) passes_[i] &= ~kLateUpdatePass;
+        }
     }
 
     scheduler_->EndOfFramePass();
@@ -190,6 +198,7 @@ void World::RunStartStep() {
         b->startQueued_ = false;
         if (b->started_ || b->destroyed_ || !b->enabledState_) continue;  // requeued when enabled again
         b->started_ = true;
+        SyncLive(*b);
         Invoke(*b, "Start", [b] { b->Start(); });
     }
     startRunning_.clear();
@@ -227,7 +236,14 @@ void World::AddFrameStartStep(std::function<void()> step) {
 void World::Register(Behaviour& b) {
     b.updateIndex_ = behaviours_.size();
     behaviours_.push_back(&b);
+    passes_.push_back(kUpdatePass | kLateUpdatePass);
     RefreshBehaviour(b);
+}
+
+void World::SyncLive(const Behaviour& b) {
+    if (b.updateIndex_ >= behaviours_.size() || behaviours_[b.updateIndex_] != &b) return;
+    std::uint8_t& passes = passes_[b.updateIndex_];
+    passes = b.started_ && b.enabledState_ ? passes | kLive : passes & ~kLive;
 }
 
 void World::RefreshBehaviour(Behaviour& b) {
@@ -241,6 +257,7 @@ void World::RefreshBehaviour(Behaviour& b) {
     bool want = b.created_ && b.enabled_ && o.activeInHierarchy_;
     if (want && !b.enabledState_) {
         b.enabledState_ = true;
+        SyncLive(b);
         if (!b.started_ && !b.startQueued_) {
             b.startQueued_ = true;
             startQueue_.push_back(&b);
@@ -248,6 +265,7 @@ void World::RefreshBehaviour(Behaviour& b) {
         Invoke(b, "OnEnable", [&b] { b.OnEnable(); });
     } else if (!want && b.enabledState_) {
         b.enabledState_ = false;
+        SyncLive(b);
         b.StopAllRoutines();
         Invoke(b, "OnDisable", [&b] { b.OnDisable(); });
     }
@@ -291,6 +309,7 @@ void World::DisableAndDestroySteps(Behaviour& b) {
 void World::Unregister(Behaviour& b) {
     if (b.updateIndex_ < behaviours_.size() && behaviours_[b.updateIndex_] == &b) {
         behaviours_[b.updateIndex_] = nullptr;
+        passes_[b.updateIndex_] = 0;
         ++removedBehaviours_;
     }
     b.updateIndex_ = static_cast<std::size_t>(-1);
@@ -304,12 +323,15 @@ void World::Unregister(Behaviour& b) {
 void World::CompactBehaviours() {
     if (removedBehaviours_ == 0) return;
     std::size_t out = 0;
-    for (Behaviour* b : behaviours_) {
+    for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
         if (!b) continue;
         b->updateIndex_ = out;
+        passes_[out] = passes_[i];
         behaviours_[out++] = b;
     }
     behaviours_.resize(out);
+    passes_.resize(out);
     removedBehaviours_ = 0;
 }
 

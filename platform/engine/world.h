@@ -205,6 +205,11 @@ private:
     Scene* activeScene_ = nullptr;
     Scene* persistentScene_ = nullptr;
     std::vector<Behaviour*> behaviours_;  // registration order; nullptr once destroyed
+    // Beside each of behaviours_, which passes may call it: the loops skip the
+    // rest without touching the behaviour (most are idle or off).
+    enum Pass : std::uint8_t { kUpdatePass = 1, kLateUpdatePass = 2, kLive = 4 };  // kLive: started and enabled
+    std::vector<std::uint8_t> passes_;
+    void SyncLive(const Behaviour& b);
     std::size_t removedBehaviours_ = 0;
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> startRunning_;
