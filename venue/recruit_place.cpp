@@ -249,7 +249,10 @@ void RecruitPlace::OnShowEntitySuccess(const Framework::AnyRef&, const Framework
 void RecruitPlace::OnMonsterReachTarget(const Framework::AnyRef& sender, const MonsterReachTargetArgs&) {
     Monster* visitor = sender.As<Monster>();
     if (visitor == nullptr || visitor->Step() != MonsterStep::Out) return;
-    std::erase_if(m_MonsterList, [visitor](const MonsterHandle& h) { return h.Get() == visitor; });
+    // By the showing's serial, kept in each handle: following every handle to
+    // its visitor would touch each visitor in the venue on every departure.
+    if (const int serial = visitor->SerialId(); serial != 0)
+        std::erase_if(m_MonsterList, [serial](const MonsterHandle& h) { return h.SerialId() == serial; });
     if (Framework::EntityComponent* entities = OrvelKit::GameInstance::Entity(); entities && entities->IsValidEntity(visitor))
         entities->HideEntity(*visitor);
 }

@@ -10,10 +10,6 @@
 
 namespace Engine {
 
-Transform& Component::GetTransform() const {
-    return owner_->GetTransform();
-}
-
 const std::string& Component::Name() const {
     return owner_->Name();
 }
@@ -37,6 +33,7 @@ SceneObject::SceneObject(World& world, std::string name) : world_(&world), name_
     auto t = std::make_unique<Transform>();
     t->owner_ = this;
     t->cloner_ = &CloneAs<Transform>;
+    transform_ = t.get();
     components_.push_back(std::move(t));
 }
 
@@ -191,10 +188,6 @@ SceneObject* SceneObject::FindDeep(std::string_view name) const {
     return nullptr;
 }
 
-Transform& SceneObject::GetTransform() const {
-    return static_cast<Transform&>(*components_.front());
-}
-
 RectTransform* SceneObject::GetRectTransform() const {
     return dynamic_cast<RectTransform*>(components_.front().get());
 }
@@ -215,6 +208,7 @@ RectTransform& SceneObject::AddRectTransform() {
 
 void SceneObject::ReplaceTransform(std::unique_ptr<Transform> t) {
     t->owner_ = this;
+    transform_ = t.get();
     components_.front() = std::move(t);
     // The children kept matrices made from the old transform.
     GetTransform().ForgetWorldMatrices();

@@ -107,7 +107,7 @@ public:
     // The first descendant, depth first, with this name; inactive ones included.
     SceneObject* FindDeep(std::string_view name) const;
 
-    Transform& GetTransform() const;
+    Transform& GetTransform() const { return *transform_; }
     RectTransform* GetRectTransform() const;
     // Turns the transform into a rect transform (keeping local values) if needed.
     RectTransform& AddRectTransform();
@@ -168,11 +168,16 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;  // [0] is the transform
+    Transform* transform_ = nullptr;  // components_[0], read every frame by everything that moves
     int layer_ = Layer::Default;
     HideFlags hideFlags_ = HideFlags::None;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
 };
+
+inline Transform& Component::GetTransform() const {
+    return owner_->GetTransform();
+}
 
 // --- templates ---
 

@@ -303,75 +303,82 @@ void AnimationState::Fire(TrackEntry& entry, TrackEntry::Listeners<TrackEntryLis
 void AnimationState::Update(float deltaTime) {
     if (!(deltaTime > 0.0f)) return;
     // Entries set by a listener during this update first move in the next one.
+    if (tracks_.size() == 1) {
+        // The common single track: its entry is the whole snapshot.
+        if (std::shared_ptr<TrackEntry> entry = tracks_.front()) Advance(entry, deltaTime);
+        return;
+    }
     // The copy reuses the last update's storage (a nested update makes its own).
     std::vector<std::shared_ptr<TrackEntry>> entries = std::move(updating_);
     entries.assign(tracks_.begin(), tracks_.end());
-    for (const auto& entry : entries) {
-        if (!entry) continue;
-        // Compared by address: GetCurrent's copy would count the reference up and down each time.
-        auto current = [&] {
-            const auto track = static_cast<std::size_t>(entry->track_);
-            return !entry->ended_ && entry->track_ >= 0 && track < tracks_.size() && tracks_[track].get() == entry.get();
-        };
-        auto complete = [&] {
-            entry->completions_ += 1;
-            Fire(*entry, entry->complete_);
-            if (onComplete_ && current()) onComplete_(*entry);
-        };
-        auto event = [&](const SkeletonEventData& e) {
-            SkeletonEventData copy = e;
-            Call(entry->event_, *entry, copy);
-        };
-        if (!current()) continue;
-        float step = deltaTime * timeScale_ * entry->timeScale_;
-        if (entry->empty_) {
-            entry->trackTime_ += step;
-            if (entry->trackTime_ >= entry->mixDuration_) {
-                complete();
-                if (current()) ClearTrack(entry->track_);
-            }
-            continue;
-        }
-        const SkeletonAnimationData& a = *entry->data_;
-        if (!entry->begun_) {
-            entry->begun_ = true;
-            for (const auto& e : a.events)
-                if (e.time == 0.0f && current()) event(e);
-            if (!current()) continue;
-        }
-        const float d = a.duration;
-        // Where the entry stood and where it goes, in time since it started.
-        float from = entry->trackTime_;
-        entry->trackTime_ += step;
-        float to = entry->trackTime_;
-        if (!entry->loop_) {
-            if (entry->completions_ > 0) continue;  // held on its last frame
-            float until = std::min(to, d);
-            for (const auto& e : a.events)
-                if (e.time > from && e.time <= until && current()) event(e);
-            if (current() && to >= d) complete();
-            continue;
-        }
-        if (d <= 0.0f) {
-            complete();
-            continue;
-        }
-        // Looping: every loop end crossed in this step completes once.
-        float loopStart = std::floor(from / d) * d;
-        while (current()) {
-            float loopEnd = loopStart + d;
-            for (const auto& e : a.events) {
-                float t = loopStart + e.time;
-                bool inStep = e.time == 0.0f ? (t > from && t <= to) : (t > from && t <= std::min(to, loopEnd));
-                if (inStep && current()) event(e);
-            }
-            if (!current() || to < loopEnd) break;
-            complete();
-            loopStart = loopEnd;
-        }
-    }
+    for (const auto& entry : entries)
+        if (entry) Advance(entry, deltaTime);
     entries.clear();
     updating_ = std::move(entries);
+}
+
+void AnimationState::Advance(const std::shared_ptr<TrackEntry>& entry, float deltaTime) {
+    // Compared by address: GetCurrent's copy would count the reference up and down each time.
+    auto current = [&] {
+        const auto track = static_cast<std::size_t>(entry->track_);
+        return !entry->ended_ && entry->track_ >= 0 && track < tracks_.size() && tracks_[track].get() == entry.get();
+    };
+    auto complete = [&] {
+        entry->completions_ += 1;
+        Fire(*entry, entry->complete_);
+        if (onComplete_ && current()) onComplete_(*entry);
+    };
+    auto event = [&](const SkeletonEventData& e) {
+        SkeletonEventData copy = e;
+        Call(entry->event_, *entry, copy);
+    };
+    if (!current()) return;
+    float step = deltaTime * timeScale_ * entry->timeScale_;
+    if (entry->empty_) {
+        entry->trackTime_ += step;
+        if (entry->trackTime_ >= entry->mixDuration_) {
+            complete();
+            if (current()) ClearTrack(entry->track_);
+        }
+        return;
+    }
+    const SkeletonAnimationData& a = *entry->data_;
+    if (!entry->begun_) {
+        entry->begun_ = true;
+        for (const auto& e : a.events)
+            if (e.time == 0.0f && current()) event(e);
+        if (!current()) return;
+    }
+    const float d = a.duration;
+    // Where the entry stood and where it goes, in time since it started.
+    float from = entry->trackTime_;
+    entry->trackTime_ += step;
+    float to = entry->trackTime_;
+    if (!entry->loop_) {
+        if (entry->completions_ > 0) return;  // held on its last frame
+        float until = std::min(to, d);
+        for (const auto& e : a.events)
+            if (e.time > from && e.time <= until && current()) event(e);
+        if (current() && to >= d) complete();
+        return;
+    }
+    if (d <= 0.0f) {
+        complete();
+        return;
+    }
+    // Looping: every loop end crossed in this step completes once.
+    float loopStart = std::floor(from / d) * d;
+    while (current()) {
+        float loopEnd = loopStart + d;
+        for (const auto& e : a.events) {
+            float t = loopStart + e.time;
+            bool inStep = e.time == 0.0f ? (t > from && t <= to) : (t > from && t <= std::min(to, loopEnd));
+            if (inStep && current()) event(e);
+        }
+        if (!current() || to < loopEnd) break;
+        complete();
+        loopStart = loopEnd;
+    }
 }
 
 // --- skeleton and components ---

@@ -201,6 +201,8 @@ public:
 
 private:
     void End(const std::shared_ptr<TrackEntry>& entry);
+    // One entry's step of an update: its events, completions and loops.
+    void Advance(const std::shared_ptr<TrackEntry>& entry, float deltaTime);
     void Put(int trackIndex, std::shared_ptr<TrackEntry> entry);
     static void Fire(TrackEntry& entry, TrackEntry::Listeners<TrackEntryListener>& list);
 
