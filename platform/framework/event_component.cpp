@@ -38,13 +38,45 @@ bool EventComponent::Subscribe(int id, EventHandler handler) {
         return false;
     }
     HandlerList& list = handlers_[id];
-    for (const auto& slot : list.slots)
-        if (slot->alive && slot->handler == handler) {
-            Engine::Log::Error("Event '{0}' does not allow duplicate handler.", id);
-            return false;
-        }
-    list.slots.push_back(std::make_shared<Slot>(Slot{std::move(handler), true}));
+    if (list.Find(handler) >= 0) {
+        Engine::Log::Error("Event '{0}' does not allow duplicate handler.", id);
+        return false;
+    }
+    list.ids.push_back({handler.IdentityOwner(), handler.IdentityKey(), true});
+    if (list.spare.empty()) {
+        list.slots.push_back(std::make_shared<Slot>(Slot{std::move(handler), true}));
+    } else {
+        std::shared_ptr<Slot> slot = std::move(list.spare.back());
+        list.spare.pop_back();
+        *slot = Slot{std::move(handler), true};
+        list.slots.push_back(std::move(slot));
+    }
     return true;
+}
+
+int EventComponent::HandlerList::Find(const EventHandler& h) const {
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (ids[i].Is(h)) return static_cast<int>(i);
+    return -1;
+}
+
+void EventComponent::HandlerList::Compact() {
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (ids[i].alive) {
+            if (out != i) {
+                slots[out] = std::move(slots[i]);
+                ids[out] = ids[i];
+            }
+            ++out;
+        } else if (slots[i].use_count() == 1) {
+            slots[i]->handler = EventHandler();  // lets go of what the callable holds
+            spare.push_back(std::move(slots[i]));
+        }
+    }
+    slots.resize(out);
+    ids.resize(out);
+    dead = 0;
 }
 
 bool EventComponent::Unsubscribe(int id, const EventHandler& handler) {
@@ -53,13 +85,13 @@ bool EventComponent::Unsubscribe(int id, const EventHandler& handler) {
     auto it = handlers_.find(id);
     if (it != handlers_.end()) {
         HandlerList& list = it->second;
-        for (auto s = list.slots.begin(); s != list.slots.end(); ++s) {
-            if (!(*s)->alive || !((*s)->handler == handler)) continue;
-            (*s)->alive = false;
-            if (list.dispatching > 0)
-                list.dirty = true;  // compacted once the dispatch is over
-            else
-                list.slots.erase(s);
+        if (const int i = list.Find(handler); i >= 0) {
+            list.slots[static_cast<std::size_t>(i)]->alive = false;
+            list.ids[static_cast<std::size_t>(i)].alive = false;
+            ++list.dead;
+            // Removed in bulk once half are gone (or once a dispatch is over),
+            // so one departure does not move every later slot.
+            if (list.dispatching == 0 && list.dead * 2 > list.slots.size()) list.Compact();
             return true;
         }
     }
@@ -70,15 +102,13 @@ bool EventComponent::Unsubscribe(int id, const EventHandler& handler) {
 bool EventComponent::Check(int id, const EventHandler& handler) const {
     auto it = handlers_.find(id);
     if (it == handlers_.end()) return false;
-    return std::any_of(it->second.slots.begin(), it->second.slots.end(),
-                       [&](const auto& s) { return s->alive && s->handler == handler; });
+    return it->second.Find(handler) >= 0;
 }
 
 std::size_t EventComponent::Count(int id) const {
     auto it = handlers_.find(id);
     if (it == handlers_.end()) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(it->second.slots.begin(), it->second.slots.end(), [](const auto& s) { return s->alive; }));
+    return it->second.slots.size() - it->second.dead;
 }
 
 void EventComponent::Fire(AnyRef sender, GameEventArgs* e) {
@@ -162,10 +192,7 @@ void EventComponent::Dispatch(const AnyRef& sender, GameEventArgs& e) {
             Engine::Log::Error("Event '{0}' handler failed: {1}", e.Id(), ex.what());
         }
     }
-    if (--list.dispatching == 0 && list.dirty) {
-        std::erase_if(list.slots, [](const auto& s) { return !s->alive; });
-        list.dirty = false;
-    }
+    if (--list.dispatching == 0 && list.dead * 2 > list.slots.size()) list.Compact();
 }
 
 void EventComponent::Release(GameEventArgs* e) {

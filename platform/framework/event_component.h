@@ -106,10 +106,24 @@ private:
         EventHandler handler;
         bool alive = true;
     };
+    // A handler's identity beside its slot: subscribing and unsubscribing
+    // compare every handler of the id (thousands of visitors listen to one),
+    // so the comparison reads one contiguous list instead of every slot.
+    struct Identity {
+        const void* owner;
+        const void* key;
+        bool alive;
+        bool Is(const EventHandler& h) const { return alive && owner == h.IdentityOwner() && key == h.IdentityKey(); }
+    };
     struct HandlerList {
         std::vector<std::shared_ptr<Slot>> slots;
-        int dispatching = 0;  // nested dispatches of this id under way
-        bool dirty = false;   // slots removed while dispatching
+        std::vector<Identity> ids;  // one for each of slots
+        std::size_t dead = 0;       // slots unsubscribed, not yet removed
+        int dispatching = 0;        // nested dispatches of this id under way
+        std::vector<std::shared_ptr<Slot>> spare;  // removed slots nobody holds, for reuse
+        int Find(const EventHandler& h) const;
+        // Drops the unsubscribed slots, keeping the order of the rest.
+        void Compact();
     };
     struct Queued {
         AnyRef sender;

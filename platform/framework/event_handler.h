@@ -121,6 +121,9 @@ public:
     friend bool operator==(const EventHandler& a, const EventHandler& b) {
         return a.owner_ == b.owner_ && a.key_ == b.key_;
     }
+    // What the identity is made of, for lists that compare many handlers.
+    const void* IdentityOwner() const { return owner_; }
+    const void* IdentityKey() const { return key_; }
 
 private:
     template <auto>

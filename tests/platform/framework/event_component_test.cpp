@@ -182,6 +182,28 @@ TEST_F(EventComponentTest, DuplicateSubscriptionAndUnknownUnsubscriptionAreRefus
     EXPECT_FALSE(events.Subscribe<PingArgs>(EventHandler::WithToken(&token, [](const AnyRef&, const GameEventArgs&) {})));
 }
 
+TEST_F(EventComponentTest, ManyListenersLeavingAndComingBackKeepTheOrderOfSubscription) {
+    std::vector<Listener> crowd;
+    for (int i = 0; i < 8; ++i) crowd.push_back({"v" + std::to_string(i), &heard, {}});
+    for (Listener& l : crowd) ASSERT_TRUE(events.Subscribe<&Listener::OnPing>(&l));
+    // Fewer than half leave, then more than half: each time exactly the rest hear, in order.
+    for (int i : {1, 4, 6}) ASSERT_TRUE(events.Unsubscribe<&Listener::OnPing>(&crowd[i]));
+    EXPECT_EQ(events.Count(PingArgs::EventId()), 5u);
+    events.FireNow(nullptr, Ping(1));
+    EXPECT_EQ(heard, (std::vector<std::string>{"v0:1", "v2:1", "v3:1", "v5:1", "v7:1"}));
+    EXPECT_FALSE(events.Unsubscribe<&Listener::OnPing>(&crowd[4]));  // already gone
+    EXPECT_TRUE(events.Subscribe<&Listener::OnPing>(&crowd[4]));     // and welcome again, last
+    EXPECT_FALSE(events.Subscribe<&Listener::OnPing>(&crowd[4]));
+    for (int i : {0, 2, 3, 7}) ASSERT_TRUE(events.Unsubscribe<&Listener::OnPing>(&crowd[i]));
+    EXPECT_TRUE(events.Subscribe<&Listener::OnPing>(&crowd[1]));
+    heard.clear();
+    events.FireNow(nullptr, Ping(2));
+    EXPECT_EQ(heard, (std::vector<std::string>{"v5:2", "v4:2", "v1:2"}));
+    EXPECT_EQ(events.Count(PingArgs::EventId()), 3u);
+    EXPECT_TRUE(events.Check<&Listener::OnPing>(&crowd[5]));
+    EXPECT_FALSE(events.Check<&Listener::OnPing>(&crowd[0]));
+}
+
 TEST_F(EventComponentTest, EventsGoBackToThePoolClearedAndUnheardOnesAreDropped) {
     const auto before = Engine::ReferencePool::Info<PingArgs>();
     events.Subscribe<&Listener::OnPing>(&a);
