@@ -249,7 +249,7 @@ std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int trackIndex, std::st
                      trackIndex);
         return nullptr;
     }
-    auto entry = std::make_shared<TrackEntry>();
+    auto entry = NewEntry();
     entry->animation_ = a->name;
     entry->data_ = a;
     entry->track_ = trackIndex;
@@ -261,7 +261,7 @@ std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int trackIndex, std::st
 
 std::shared_ptr<TrackEntry> AnimationState::SetEmptyAnimation(int trackIndex, float mixDuration) {
     if (trackIndex < 0) return nullptr;
-    auto entry = std::make_shared<TrackEntry>();
+    auto entry = NewEntry();
     entry->animation_ = "<empty>";
     entry->empty_ = true;
     entry->track_ = trackIndex;
@@ -275,12 +275,45 @@ void AnimationState::Put(int trackIndex, std::shared_ptr<TrackEntry> entry) {
     auto index = static_cast<std::size_t>(trackIndex);
     if (tracks_.size() <= index) tracks_.resize(index + 1);
     std::shared_ptr<TrackEntry> old = std::exchange(tracks_[index], std::move(entry));
-    if (old) End(old);
+    if (old) {
+        End(old);
+        Recycle(std::move(old));
+    }
 }
 
 void AnimationState::ClearTrack(int trackIndex) {
     if (trackIndex < 0 || static_cast<std::size_t>(trackIndex) >= tracks_.size()) return;
-    if (auto old = std::exchange(tracks_[static_cast<std::size_t>(trackIndex)], nullptr)) End(old);
+    if (auto old = std::exchange(tracks_[static_cast<std::size_t>(trackIndex)], nullptr)) {
+        End(old);
+        Recycle(std::move(old));
+    }
+}
+
+std::shared_ptr<TrackEntry> AnimationState::NewEntry() {
+    if (spare_.empty()) return std::make_shared<TrackEntry>();
+    std::shared_ptr<TrackEntry> entry = std::move(spare_.back());
+    spare_.pop_back();
+    // As made new; the name and listener lists keep their room.
+    TrackEntry& e = *entry;
+    e.animation_.clear();
+    e.data_ = nullptr;
+    e.track_ = 0;
+    e.loop_ = e.empty_ = e.ended_ = e.begun_ = false;
+    e.duration_ = e.mixDuration_ = e.trackTime_ = 0.0f;
+    e.timeScale_ = 1.0f;
+    e.completions_ = 0;
+    e.nextId_ = 0;
+    return entry;
+}
+
+void AnimationState::Recycle(std::shared_ptr<TrackEntry> entry) {
+    constexpr std::size_t kSpares = 4;
+    if (!entry || entry.use_count() != 1 || !entry->ended_ || spare_.size() >= kSpares) return;
+    // What the listeners hold goes now, not when the entry is used again.
+    entry->complete_.items.clear();
+    entry->end_.items.clear();
+    entry->event_.items.clear();
+    spare_.push_back(std::move(entry));
 }
 
 void AnimationState::ClearTracks() {
@@ -303,9 +336,13 @@ void AnimationState::Fire(TrackEntry& entry, TrackEntry::Listeners<TrackEntryLis
 void AnimationState::Update(float deltaTime) {
     if (!(deltaTime > 0.0f)) return;
     // Entries set by a listener during this update first move in the next one.
+    // An entry replaced by a listener is held only here afterwards: a spare.
     if (tracks_.size() == 1) {
         // The common single track: its entry is the whole snapshot.
-        if (std::shared_ptr<TrackEntry> entry = tracks_.front()) Advance(entry, deltaTime);
+        if (std::shared_ptr<TrackEntry> entry = tracks_.front()) {
+            Advance(entry, deltaTime);
+            Recycle(std::move(entry));
+        }
         return;
     }
     // The copy reuses the last update's storage (a nested update makes its own).
@@ -313,6 +350,7 @@ void AnimationState::Update(float deltaTime) {
     entries.assign(tracks_.begin(), tracks_.end());
     for (const auto& entry : entries)
         if (entry) Advance(entry, deltaTime);
+    for (auto& entry : entries) Recycle(std::move(entry));
     entries.clear();
     updating_ = std::move(entries);
 }

@@ -204,11 +204,17 @@ private:
     // One entry's step of an update: its events, completions and loops.
     void Advance(const std::shared_ptr<TrackEntry>& entry, float deltaTime);
     void Put(int trackIndex, std::shared_ptr<TrackEntry> entry);
+    // Entries come from the spares when there are any: a figure changes its
+    // animation every few seconds, and a new entry would be a new allocation.
+    std::shared_ptr<TrackEntry> NewEntry();
+    // Keeps an ended entry that nobody else holds as a spare.
+    void Recycle(std::shared_ptr<TrackEntry> entry);
     static void Fire(TrackEntry& entry, TrackEntry::Listeners<TrackEntryListener>& list);
 
     std::shared_ptr<const SkeletonData> data_;
     std::vector<std::shared_ptr<TrackEntry>> tracks_;
     std::vector<std::shared_ptr<TrackEntry>> updating_;  // Update's copy of tracks_, kept for its storage
+    std::vector<std::shared_ptr<TrackEntry>> spare_;
     float timeScale_ = 1.0f;
     TrackEntryListener onComplete_;
 };

@@ -104,4 +104,32 @@ TEST_F(TrackTest, UiSkeletonBehavesAlikeAndListenersMaySetAnimations) {
     EXPECT_FLOAT_EQ(next->TrackTime(), 0.25f);
 }
 
+TEST_F(TrackTest, AnEndedEntryNobodyHoldsIsUsedAgainAsNew) {
+    int oldListenerCalls = 0;
+    const Engine::TrackEntry* first = nullptr;
+    {
+        auto e = State().SetAnimation(0, "attack", true);
+        e->AddCompleteListener([&](Engine::TrackEntry&) { ++oldListenerCalls; });
+        e->SetTimeScale(2.0f);
+        first = e.get();
+    }
+    world.RunFrame();  // 0.25 s at twice the speed: no loop end yet
+    auto held = State().SetAnimation(0, "idle", false);
+    ASSERT_NE(held.get(), first);  // no spare yet; the first ends and becomes one
+    auto reused = State().SetAnimation(0, "attack", false);
+    EXPECT_EQ(reused.get(), first);
+    EXPECT_EQ(reused->AnimationName(), "attack");
+    EXPECT_FALSE(reused->Loop());
+    EXPECT_FALSE(reused->IsEnded());
+    EXPECT_FLOAT_EQ(reused->TrackTime(), 0.0f);
+    EXPECT_FLOAT_EQ(reused->TimeScale(), 1.0f);
+    EXPECT_EQ(reused->CompleteListenerCount(), 0);
+    // One still held by its caller is never handed out again.
+    EXPECT_NE(State().SetAnimation(0, "idle", true).get(), held.get());
+    EXPECT_EQ(held->AnimationName(), "idle");
+    EXPECT_TRUE(held->IsEnded());
+    world.RunFrames(4);
+    EXPECT_EQ(oldListenerCalls, 0);
+}
+
 }  // namespace
