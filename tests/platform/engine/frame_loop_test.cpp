@@ -120,6 +120,34 @@ TEST_F(WorldTest, RemovingAndAddingDuringAPassKeepsTheOthersRunning) {
     EXPECT_EQ(events, (Events{"0.update", "2.update", "0.late", "2.late"}));
 }
 
+TEST_F(WorldTest, EachPassKeepsCallingWhatOverridesItThroughDisablingAndCompaction) {
+    struct LateOnly : Behaviour {
+        explicit LateOnly(Events& e) : events(&e) {}
+        Events* events;
+        void LateUpdate() override { events->push_back("late-only"); }
+    };
+    struct UpdateOnly : Behaviour {
+        explicit UpdateOnly(Events& e) : events(&e) {}
+        Events* events;
+        void Update() override { events->push_back("update-only"); }
+    };
+    SceneObject& first = world.CreateObject("First");
+    first.AddComponent<EngineTest::Host>();
+    auto& late = world.CreateObject("Late").AddComponent<LateOnly>(events);
+    auto& update = world.CreateObject("Update").AddComponent<UpdateOnly>(events);
+    world.RunFrames(2);
+    EXPECT_EQ(events, (Events{"update-only", "late-only", "update-only", "late-only"}));
+    late.SetEnabled(false);
+    update.Owner().SetActive(false);
+    first.Destroy();  // the list closes up at the frame's end
+    world.RunFrame();
+    late.SetEnabled(true);
+    update.Owner().SetActive(true);
+    events.clear();
+    world.RunFrames(2);
+    EXPECT_EQ(events, (Events{"update-only", "late-only", "update-only", "late-only"}));
+}
+
 TEST_F(WorldTest, EnableDisableAndActivationRunTheirSteps) {
     SceneObject& parent = world.CreateObject("Parent");
     SceneObject& child = world.CreateObject("Child", &parent);

@@ -88,3 +88,39 @@ TEST_F(WorldTest, RectTransformsLayOutInTheirParent) {
     EXPECT_EQ(&again, &b);
     EXPECT_EQ(bar.GetComponent<RectTransform>(), &b);
 }
+
+TEST_F(WorldTest, WorldPositionsFollowEveryChangeAboveThemAfterBeingRead) {
+    SceneObject& root = world.CreateObject("Root");
+    SceneObject& mid = world.CreateObject("Mid", &root);
+    SceneObject& leaf = world.CreateObject("Leaf", &mid);
+    SceneObject& other = world.CreateObject("Other");
+    other.GetTransform().SetLocalPosition({0, 5, 0});
+    mid.GetTransform().SetLocalPosition({1, 0, 0});
+    leaf.GetTransform().SetLocalPosition({0, 0, 1});
+    Transform& t = leaf.GetTransform();
+    EXPECT_TRUE(Near(t.Position(), {1, 0, 1}));
+    EXPECT_TRUE(Near(t.InverseTransformPoint({1, 0, 1}), {0, 0, 0}));
+
+    // Each change is made after the leaf's matrices were read; the next read sees it.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Vector3 leafAt;
+    };
+    const std::vector<Step> steps = {
+        {"the root moves", [&] { root.GetTransform().SetLocalPosition({10, 0, 0}); }, {11, 0, 1}},
+        {"the root turns", [&] { root.GetTransform().SetLocalEulerAngles({0, 90, 0}); }, {11, 0, -1}},
+        {"the root grows", [&] { root.GetTransform().SetLocalScale({2, 2, 2}); }, {12, 0, -2}},
+        {"the middle turns back in world space", [&] { mid.GetTransform().SetRotation(Euler({0, -90, 0})); }, {12, 0, 0}},
+        {"the middle moves to another parent", [&] { mid.SetParent(&other, false); }, {1, 5, 1}},
+        {"the middle's transform becomes a rect transform", [&] { mid.AddRectTransform(); }, {1, 5, 1}},
+        {"the other moves", [&] { other.GetTransform().SetPosition({0, 0, 0}); }, {1, 0, 1}},
+    };
+    for (const Step& s : steps) {
+        (void)t.Position();
+        (void)t.WorldToLocalMatrix();
+        s.change();
+        EXPECT_TRUE(Near(t.Position(), s.leafAt)) << s.what;
+        EXPECT_TRUE(Near(Vector3(t.WorldToLocalMatrix() * Vector4(s.leafAt, 1.0f)), {0, 0, 0})) << s.what;
+    }
+}
