@@ -185,10 +185,16 @@ std::vector<const DRBubble*> BubbleCandidates(RowView<DRBubble> rows, int bubble
 }
 
 const DRBubble* PickBubble(RowView<DRBubble> rows, int bubbleType, int area, float draw) {
-    std::vector<const DRBubble*> candidates = BubbleCandidates(rows, bubbleType, area);
-    if (candidates.empty()) return nullptr;
-    auto index = static_cast<std::size_t>(std::clamp(draw, 0.0f, 1.0f) * static_cast<float>(candidates.size()));
-    return candidates[std::min(index, candidates.size() - 1)];
+    // Two passes over the rows instead of a list of candidates: picking allocates nothing.
+    const auto matches = [&](const DRBubble& r) { return r.Type() == bubbleType && r.Area() == area; };
+    std::size_t count = 0;
+    for (const DRBubble& r : rows) count += matches(r) ? 1 : 0;
+    if (count == 0) return nullptr;
+    auto index = static_cast<std::size_t>(std::clamp(draw, 0.0f, 1.0f) * static_cast<float>(count));
+    index = std::min(index, count - 1);
+    for (const DRBubble& r : rows)
+        if (matches(r) && index-- == 0) return &r;
+    return nullptr;
 }
 
 }  // namespace OrvelKit

@@ -5,6 +5,7 @@
 #include "config/coach_tables.h"
 #include "config/data_rows.h"
 #include "game/game_controller.h"
+#include "kit/asset_utility.h"
 #include "kit/entity_extension.h"
 #include "kit/game_instance.h"
 #include "kit/resource_extension.h"
@@ -19,10 +20,13 @@ namespace OrvelGame {
 
 namespace {
 
-// The world text shows the term's translation (the term itself without a dictionary).
-void SetWorldTextTerm(Engine::WorldText& text, const std::string& term) {
+// The world text shows the term's translation (the term itself without a
+// dictionary), written through buffer, which later shows reuse.
+void SetWorldTextTerm(Engine::WorldText& text, const std::string& term, std::string& buffer) {
     const Framework::LocalizationComponent* localization = OrvelKit::GameInstance::Localization();
-    text.SetText(localization ? localization->GetString(term) : term);
+    if (localization == nullptr) return text.AssignText(term);
+    localization->GetStringInto(buffer, term);
+    text.AssignText(buffer);
 }
 
 }  // namespace
@@ -113,15 +117,25 @@ void Bubble::OnShow(const Framework::AnyRef& userData) {
         Framework::ResourceComponent* resource = OrvelKit::GameInstance::Resource();
         if (sprite != nullptr && resource != nullptr) {
             const std::string name = fmt::format("U_Emoji{0}", m_Data->EmojiId);
-            OrvelKit::ResourceExtension::LoadSprite(
-                *resource, kEmojiCollection, name,
-                [target = Engine::Ref<Engine::SpriteRenderer>(sprite), name](const std::string&, const Framework::Sprite* s,
-                                                                             const std::string&) {
-                    if (Engine::SpriteRenderer* r = target.Get(); r != nullptr && s != nullptr) r->SetSprite(kEmojiCollection, name);
-                });
+            // Once the collection has been read, a bubble takes its picture from it at
+            // once (the bubble is still unseen at scale 0); a missing picture still
+            // goes through the load, which logs it.
+            static const std::string collection = OrvelKit::AssetUtility::GetSpriteCollectionAsset(kEmojiCollection);
+            const Framework::AssetPtr kept = resource->LoadedAsset(collection, Framework::AssetType::SpriteCollection);
+            if (const auto* sprites = Framework::AssetAs<Framework::SpriteCollection>(kept);
+                sprites != nullptr && sprites->GetSprite(name) != nullptr) {
+                sprite->SetSprite(kEmojiCollection, name);
+            } else {
+                OrvelKit::ResourceExtension::LoadSprite(
+                    *resource, kEmojiCollection, name,
+                    [target = Engine::Ref<Engine::SpriteRenderer>(sprite), name](const std::string&, const Framework::Sprite* s,
+                                                                                 const std::string&) {
+                        if (Engine::SpriteRenderer* r = target.Get(); r != nullptr && s != nullptr) r->SetSprite(kEmojiCollection, name);
+                    });
+            }
         }
     } else if (Engine::WorldText* text = Owner().GetComponentInChildren<Engine::WorldText>(true)) {
-        SetWorldTextTerm(*text, m_Data->ContentTerm);
+        SetWorldTextTerm(*text, m_Data->ContentTerm, m_Translation);
     }
     FollowTarget();
     StartRoutine(AppearCo(Delay(m_Data->BubbleType)));

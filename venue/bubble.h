@@ -71,6 +71,7 @@ private:
 
     BubbleData* m_Data = nullptr;  // owned by the base between show and hide
     Engine::Ref<Engine::TweenAnimation> m_In, m_Out;
+    std::string m_Translation;  // the text's translation, kept for its storage
 };
 
 Framework::EntityLogicType BubbleLogicType();

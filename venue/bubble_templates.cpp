@@ -65,11 +65,11 @@ void BubbleTemplates::Register(Framework::ResourceComponent& resource, Engine::T
             Engine::SceneObject::Create("Emoji", &root).AddComponent<Engine::SpriteRenderer>().SetSize(t.EmojiSize);
             Engine::SceneObject::Create("Text", &root).AddComponent<Engine::WorldText>().SetSize(t.TextSize);
             root.AddComponent<Engine::TweenAnimation>(Bubble::kInTween, [t, &tweens](Engine::SceneObject& o) {
-                const Engine::Ref<Engine::SceneObject> self(&o);
                 o.GetTransform().SetLocalScale(Engine::Vector3(kPopFrom));
-                return tweens.Scale(o.GetTransform(), Engine::Vector3(1.0f), t.InDuration).OnComplete([self] {
-                    if (Engine::SceneObject* bubble = self.Get())
-                        if (auto* out = Engine::TweenAnimation::Find(*bubble, Bubble::kOutTween)) out->DORestart();
+                // A bare pointer keeps the callback small (no allocation a play): the
+                // tween targets o's transform, so it dies uncompleted once o is destroyed.
+                return tweens.Scale(o.GetTransform(), Engine::Vector3(1.0f), t.InDuration).OnComplete([bubble = &o] {
+                    if (auto* out = Engine::TweenAnimation::Find(*bubble, Bubble::kOutTween)) out->DORestart();
                 });
             });
             root.AddComponent<Engine::TweenAnimation>(Bubble::kOutTween, [t, &tweens](Engine::SceneObject& o) {

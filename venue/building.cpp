@@ -157,7 +157,7 @@ int Building::Enqueue(Monster& visitor) {
     QueueDict[chosen].push_back(visitor.Handle());
     Engine::Vector3 spot = QueuePositions[chosen]->Position();
     spot.z -= QueueDis * static_cast<float>(best);
-    visitor.MoveTo(std::vector<Engine::Vector3>{spot}, true);
+    visitor.MoveTo(spot, true);
     return chosen;
 }
 
@@ -177,7 +177,7 @@ void Building::UpdateQueueMonsters() {
             continue;
         }
         if (Engine::Transform* target = head->GetServicePosition(ServicePositions[p].Get(), GetFacilityObject(p)))
-            head->MoveTo(std::vector<Engine::Vector3>{target->Position()}, true);
+            head->MoveTo(target->Position(), true);
         ServiceTicker[p] = kReserved;
         ServicingObject[p] = head->Handle();
         line.erase(line.begin());
@@ -188,7 +188,7 @@ void Building::UpdateQueueMonsters() {
                 if (Monster* m = line[k].Get()) {
                     Engine::Vector3 at = spot;
                     at.z -= static_cast<float>(k) * QueueDis;
-                    m->MoveTo(std::vector<Engine::Vector3>{at}, true);
+                    m->MoveTo(at, true);
                 }
             }
         }

@@ -203,7 +203,7 @@ void Monster::ApplyBirthMode() {
 
 // ---- walking ----
 
-void Monster::MoveTo(const std::vector<Engine::Vector3>& targets, bool setStatus) {
+void Monster::MoveTo(std::span<const Engine::Vector3> targets, bool setStatus) {
     if (targets.empty()) return;
     AIEntity::MoveTo(Speed(), targets);
     if (setStatus) SetStatus(MonsterStatus::Moving);
@@ -214,13 +214,13 @@ bool Monster::WalkTo(const Engine::Ref<Engine::Transform>& anchor, std::string_v
         Engine::Log::Error("Visitor {0}: the map has no anchor {1}; it leaves.", Id(), what);
         return false;
     }
-    MoveTo(std::vector<Engine::Vector3>{PositionOf(anchor)}, true);
+    MoveTo(PositionOf(anchor), true);
     return true;
 }
 
 bool Monster::WalkToListEntry(const std::vector<Engine::Ref<Engine::Transform>>& list, int index, std::string_view what) {
     if (Engine::Transform* t = MapConfig::At(list, index)) {
-        MoveTo(std::vector<Engine::Vector3>{t->Position()}, true);
+        MoveTo(t->Position(), true);
         return true;
     }
     Engine::Log::Error("Visitor {0}: the map's {1} has no entry {2}; it leaves.", Id(), what, index);
@@ -325,7 +325,7 @@ void Monster::AskReception(bool) {
         Engine::Vector3 at = config->AdWaittingPosition->Position();
         at.x += Engine::Random::Range(-kAdWaitHalfWidth, kAdWaitHalfWidth);
         at.z += Engine::Random::Range(-kAdWaitHalfDepth, kAdWaitHalfDepth);
-        MoveTo(std::vector<Engine::Vector3>{at}, true);
+        MoveTo(at, true);
         m_Step = MonsterStep::WaittingForRecruitEntry;
         m_WaittingTimeCountDown = static_cast<float>(ParamUtility::DefaultTimeOfWaittingForRecruitEntry);
         return;

@@ -16,6 +16,7 @@
 #pragma once
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,7 +121,8 @@ public:
     // The spot alone, by the current step (the queue and the service steps).
     virtual Engine::Transform* GetServicePosition(Engine::Transform* position) const;
     // Walks to the points; setStatus marks the visitor as moving in its flow.
-    virtual void MoveTo(const std::vector<Engine::Vector3>& targets, bool setStatus);
+    virtual void MoveTo(std::span<const Engine::Vector3> targets, bool setStatus);
+    void MoveTo(const Engine::Vector3& target, bool setStatus) { MoveTo(std::span<const Engine::Vector3>(&target, 1), setStatus); }
     // Dispatched to service position index: sets ServiceIndex and moves the step on.
     virtual void GoingtoServicePoint(int index);
     // The visitor's own start and end of a service.

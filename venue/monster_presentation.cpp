@@ -134,7 +134,7 @@ void Monster::AnimationComplete(Engine::TrackEntry& entry, bool fromFacility) {
             return;
         }
         SetStatus(MonsterStatus::Moving);
-        MoveTo(std::vector<Engine::Vector3>{enter->Position()}, true);
+        MoveTo(enter->Position(), true);
         return;
     }
     if (!fromFacility && name == kShowStop && m_InShowRoom)
@@ -155,7 +155,7 @@ void Monster::StartServicePresentation() {
     Play(kShowWalk, true);
     const auto* stage = dynamic_cast<const IShowRoomSpots*>(ShowRoom());
     if (Engine::Transform* spot = stage ? stage->GetShowPosition(m_ServiceIndex) : nullptr)
-        MoveTo(std::vector<Engine::Vector3>{spot->Position()}, false);
+        MoveTo(spot->Position(), false);
     else Engine::Log::Warning("Visitor {0}: the show room gives no stage spot for slot {1}.", Id(), m_ServiceIndex);
 }
 
@@ -297,7 +297,7 @@ void Monster::BathArrive() {
         m_BathRoomStep = 1;
         Play(kShower2, true);
         Engine::Transform* pool = bath ? bath->GetPool(m_ServiceIndex) : nullptr;
-        if (pool) MoveTo(std::vector<Engine::Vector3>{pool->Position()}, false);
+        if (pool) MoveTo(pool->Position(), false);
         else Engine::Log::Warning("Visitor {0}: the bath room gives no pool spot for slot {1}.", Id(), m_ServiceIndex);
         break;
     }
@@ -325,7 +325,7 @@ void Monster::ShowArrive() {
         Play(kShowWalk, true);
         const auto* stage = dynamic_cast<const IShowRoomSpots*>(ShowRoom());
         if (Engine::Transform* spot = stage ? stage->GetShowPosition(m_ServiceIndex) : nullptr)
-            MoveTo(std::vector<Engine::Vector3>{spot->Position()}, false);
+            MoveTo(spot->Position(), false);
     }
 }
 
@@ -428,7 +428,7 @@ Engine::Routine Monster::Leisure2AnimCo() {
     Play(kShower2, true);
     const IBathRoomSpots* bath = BathRoom();
     if (Engine::Transform* enter = bath ? bath->GetPoolEnter(m_ServiceIndex) : nullptr)
-        MoveTo(std::vector<Engine::Vector3>{enter->Position()}, false);
+        MoveTo(enter->Position(), false);
     co_await Engine::WaitSeconds{kBathReturnSeconds};
 }
 
@@ -464,7 +464,7 @@ Engine::Routine Monster::FlowerPSCo(Engine::Ref<Engine::SceneObject> effect) {
     co_await Engine::WaitSeconds{kFlowerWait};
     if (m_InShowRoom && m_ServiceTransform) {
         SetStatus(MonsterStatus::Moving);
-        MoveTo(std::vector<Engine::Vector3>{m_ServiceTransform->Position()}, true);
+        MoveTo(m_ServiceTransform->Position(), true);
         m_ShowStep = 3;
     }
     co_await Engine::WaitUntil([&effect] { return Stopped(effect); });

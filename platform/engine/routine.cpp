@@ -1,6 +1,9 @@
 #include "platform/engine/routine.h"
 
 #include <exception>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "platform/engine/log.h"
 #include "platform/engine/routine_scheduler.h"
@@ -26,6 +29,65 @@ bool RoutineHandle::IsRunning() const {
 void RoutineHandle::Stop() const {
     if (scheduler_) scheduler_->Stop(*this);
 }
+
+namespace {
+
+// Freed routine frames by size class (64-byte steps up to 2 KiB), reused by
+// later routines of the class; larger frames go to the heap. One store for
+// the process, never destroyed, so a frame freed at exit still finds it.
+class FrameStore {
+public:
+    static constexpr std::size_t kStep = 64;     // bytes
+    static constexpr std::size_t kClasses = 32;  // up to kStep * kClasses bytes
+    static constexpr std::size_t kKeep = 4096;   // freed frames kept per class at most
+
+    static std::size_t ClassOf(std::size_t size) { return (size + kStep - 1) / kStep; }  // 1-based
+
+    void* Take(std::size_t size) {
+        const std::size_t c = ClassOf(size);
+        if (c == 0 || c > kClasses) return ::operator new(size);
+        {
+            const std::lock_guard lock(mutex_);
+            auto& frames = free_[c - 1];
+            if (!frames.empty()) {
+                void* frame = frames.back();
+                frames.pop_back();
+                return frame;
+            }
+        }
+        return ::operator new(c * kStep);
+    }
+
+    void Give(void* frame, std::size_t size) noexcept {
+        const std::size_t c = ClassOf(size);
+        if (c == 0 || c > kClasses) return ::operator delete(frame);
+        try {
+            const std::lock_guard lock(mutex_);
+            auto& frames = free_[c - 1];
+            if (frames.size() < kKeep) {
+                frames.push_back(frame);
+                return;
+            }
+        } catch (...) {
+        }
+        ::operator delete(frame);
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<void*> free_[kClasses];
+};
+
+FrameStore& Frames() {
+    static FrameStore* const store = new FrameStore;
+    return *store;
+}
+
+}  // namespace
+
+void* RoutinePromise::operator new(std::size_t size) { return Frames().Take(size); }
+
+void RoutinePromise::operator delete(void* frame, std::size_t size) noexcept { Frames().Give(frame, size); }
 
 void RoutinePromise::unhandled_exception() {
     try {

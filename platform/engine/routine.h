@@ -21,12 +21,15 @@
 // Every wait but EndOfFrame resumes in a later frame, never in the frame it was
 // entered. A routine ends when it returns, when it is stopped, and when its host
 // behaviour is disabled, deactivated or destroyed. Routines resume in the order
-// they were started. Resuming allocates nothing; only starting one allocates its frame.
+// they were started. Resuming allocates nothing; a routine's frame comes from
+// a per-thread store of freed frames of its size class, so routines started
+// again and again allocate only until the store holds enough.
 // Main thread only. Write routines as functions or member functions taking
 // what they use as parameters: a capturing lambda's captures live in the
 // lambda object, which must then outlive the routine.
 #pragma once
 #include <concepts>
+#include <cstddef>
 #include <coroutine>
 #include <cstdint>
 #include <memory>
@@ -122,6 +125,9 @@ public:
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // The frame's storage, from the thread's store of freed frames.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
 
     struct Awaiter {
         RoutinePromise* promise;

@@ -4,6 +4,7 @@
 // nothing draws.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/math.h"
@@ -54,6 +55,8 @@ public:
 
     const std::string& Text() const { return text_; }  // UTF-8
     void SetText(std::string text) { text_ = std::move(text); }
+    // Copies into the text's own storage, which a shorter text reuses.
+    void AssignText(std::string_view text) { text_.assign(text); }
     Color GetColor() const { return color_; }
     void SetColor(Color c) { color_ = c; }
     // Height of a line in world units, before the object's scale.

@@ -42,30 +42,21 @@ float Evaluate(Ease ease, float t) {
 
 // --- handle ---
 
-std::shared_ptr<Detail::TweenState> Tween::Live() const {
-    auto s = state_.lock();
-    return s && !s->dead ? s : nullptr;
-}
+Detail::TweenState* Tween::Live() const { return state_ && !state_->dead ? state_.get() : nullptr; }
 
 bool Tween::IsActive() const { return Live() != nullptr; }
 
 bool Tween::IsPlaying() const {
-    auto s = Live();
+    auto* s = Live();
     return s && !s->paused && s->started;
 }
 
-int Tween::CompletedLoops() const {
-    auto s = state_.lock();
-    return s ? s->completedLoops : 0;
-}
+int Tween::CompletedLoops() const { return state_ ? state_->completedLoops : 0; }
 
-float Tween::Duration() const {
-    auto s = state_.lock();
-    return s ? s->duration : 0.0f;
-}
+float Tween::Duration() const { return state_ ? state_->duration : 0.0f; }
 
 Tween& Tween::SetLoops(int loops, LoopType type) {
-    if (auto s = Live()) {
+    if (auto* s = Live()) {
         s->loops = loops < 0 ? -1 : std::max(loops, 1);
         s->loopType = type;
     }
@@ -73,68 +64,129 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
 }
 
 Tween& Tween::SetEase(Ease ease) {
-    if (auto s = Live()) s->ease = ease;
+    if (auto* s = Live()) s->ease = ease;
     return *this;
 }
 
 Tween& Tween::SetDelay(float seconds) {
-    if (auto s = Live()) s->delay = std::max(seconds, 0.0f);
+    if (auto* s = Live()) s->delay = std::max(seconds, 0.0f);
     return *this;
 }
 
 Tween& Tween::SetUpdate(bool ignoreTimeScale) {
-    if (auto s = Live()) s->ignoreTimeScale = ignoreTimeScale;
+    if (auto* s = Live()) s->ignoreTimeScale = ignoreTimeScale;
     return *this;
 }
 
 Tween& Tween::SetTimeScale(float scale) {
-    if (auto s = Live()) s->timeScale = std::isfinite(scale) ? std::max(scale, 0.0f) : 0.0f;
+    if (auto* s = Live()) s->timeScale = std::isfinite(scale) ? std::max(scale, 0.0f) : 0.0f;
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> callback) {
-    if (auto s = Live()) s->onComplete = std::move(callback);
+    if (auto* s = Live()) s->onComplete = std::move(callback);
     return *this;
 }
 
 Tween& Tween::OnKill(std::function<void()> callback) {
-    if (auto s = Live()) s->onKill = std::move(callback);
+    if (auto* s = Live()) s->onKill = std::move(callback);
     return *this;
 }
 
 void Tween::Pause() {
-    if (auto s = Live()) s->paused = true;
+    if (auto* s = Live()) s->paused = true;
 }
 
 void Tween::Play() {
-    if (auto s = Live()) s->paused = false;
+    if (auto* s = Live()) s->paused = false;
 }
 
 void Tween::Kill(bool complete) {
-    if (auto s = Live()) TweenEngine::Finish(*s, complete);
+    if (auto* s = Live()) TweenEngine::Finish(*s, complete);
 }
 
 // --- engine ---
 
 namespace {
 
-void ApplyAt(Detail::TweenState& s, float t, int loop) {
-    if (!s.apply) return;
-    if (s.loopType == LoopType::Yoyo && loop % 2 == 1) t = 1.0f - t;
-    s.apply(Evaluate(s.ease, t), s.loopType == LoopType::Incremental ? loop : 0);
-}
+using Channel = Detail::TweenState::Channel;
 
 void Begin(Detail::TweenState& s) {
     if (s.started) return;
     s.started = true;
-    if (s.begin) s.begin();
+    switch (s.channel) {
+        case Channel::None: break;
+        case Channel::Float:
+            if (s.getFloat) s.start.x = s.getFloat();
+            break;
+        case Channel::Vector:
+            if (s.getVector) s.start = s.getVector();
+            break;
+        case Channel::Position: s.start = s.transform ? s.transform->Position() : Vector3{0.0f}; break;
+        case Channel::LocalPosition: s.start = s.transform ? s.transform->LocalPosition() : Vector3{0.0f}; break;
+        case Channel::LocalScale: s.start = s.transform ? s.transform->LocalScale() : Vector3{1.0f}; break;
+    }
 }
+
+void ApplyAt(Detail::TweenState& s, float t, int loop) {
+    if (s.channel == Channel::None) return;
+    if (s.loopType == LoopType::Yoyo && loop % 2 == 1) t = 1.0f - t;
+    const float eased = Evaluate(s.ease, t);
+    const float offset = static_cast<float>(s.loopType == LoopType::Incremental ? loop : 0);
+    const Vector3 change = s.end - s.start;
+    const Vector3 value = s.start + change * offset + change * eased;
+    switch (s.channel) {
+        case Channel::None: break;
+        case Channel::Float:
+            if (s.setFloat) s.setFloat(value.x);
+            break;
+        case Channel::Vector:
+            if (s.setVector) s.setVector(value);
+            break;
+        case Channel::Position:
+            if (s.transform) s.transform->SetPosition(value);
+            break;
+        case Channel::LocalPosition:
+            if (s.transform) s.transform->SetLocalPosition(value);
+            break;
+        case Channel::LocalScale:
+            if (s.transform) s.transform->SetLocalScale(value);
+            break;
+    }
+}
+
+float ClampedDuration(float duration) { return std::isfinite(duration) ? std::max(duration, 0.0f) : 0.0f; }
 
 }  // namespace
 
 TweenEngine::~TweenEngine() {
     for (auto& s : tweens_) Finish(*s, false);
     for (auto& s : added_) Finish(*s, false);
+}
+
+std::shared_ptr<Detail::TweenState> TweenEngine::Acquire(Channel channel, Vector3 end, float duration) {
+    if (free_.empty() && !swept_) {
+        // Once per update at most: the dead states whose handles have all gone.
+        swept_ = true;
+        std::size_t kept = 0;
+        for (auto& s : retired_) {
+            if (s.use_count() == 1) free_.push_back(std::move(s));
+            else retired_[kept++] = std::move(s);
+        }
+        retired_.resize(kept);
+    }
+    std::shared_ptr<Detail::TweenState> s;
+    if (free_.empty()) {
+        s = std::make_shared<Detail::TweenState>();
+    } else {
+        s = std::move(free_.back());
+        free_.pop_back();
+        *s = Detail::TweenState{};
+    }
+    s->channel = channel;
+    s->end = end;
+    s->duration = ClampedDuration(duration);
+    return s;
 }
 
 Tween TweenEngine::Add(std::shared_ptr<Detail::TweenState> state) {
@@ -146,87 +198,59 @@ Tween TweenEngine::Add(std::shared_ptr<Detail::TweenState> state) {
     return handle;
 }
 
-namespace {
-template <typename T>
-struct ValueTween {
-    std::function<T()> getter;
-    std::function<void(T)> setter;
-    T start{};
-    T end{};
-};
-
-template <typename T>
-void Fill(Detail::TweenState& s, std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
-    auto v = std::make_shared<ValueTween<T>>();
-    v->getter = std::move(getter);
-    v->setter = std::move(setter);
-    v->end = end;
-    s.duration = std::isfinite(duration) ? std::max(duration, 0.0f) : 0.0f;
-    s.begin = [v] {
-        if (v->getter) v->start = v->getter();
-    };
-    s.apply = [v](float eased, int loopOffset) {
-        if (!v->setter) return;
-        T change = v->end - v->start;
-        v->setter(v->start + change * static_cast<float>(loopOffset) + change * eased);
-    };
+void TweenEngine::Retire(std::shared_ptr<Detail::TweenState>& state) {
+    // Its callbacks and target go now; the numbers stay for the handles.
+    state->getFloat = nullptr;
+    state->setFloat = nullptr;
+    state->getVector = nullptr;
+    state->setVector = nullptr;
+    state->transform.Reset();
+    state->target.Reset();
+    if (state.use_count() == 1)
+        free_.push_back(std::move(state));
+    else
+        retired_.push_back(std::move(state));
 }
-}  // namespace
 
 Tween TweenEngine::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
-    auto s = std::make_shared<Detail::TweenState>();
-    Fill<float>(*s, std::move(getter), std::move(setter), end, duration);
+    auto s = Acquire(Channel::Float, Vector3{end, 0.0f, 0.0f}, duration);
+    s->getFloat = std::move(getter);
+    s->setFloat = std::move(setter);
     return Add(std::move(s));
 }
 
 Tween TweenEngine::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end,
                       float duration) {
-    auto s = std::make_shared<Detail::TweenState>();
-    Fill<Vector3>(*s, std::move(getter), std::move(setter), end, duration);
+    auto s = Acquire(Channel::Vector, end, duration);
+    s->getVector = std::move(getter);
+    s->setVector = std::move(setter);
+    return Add(std::move(s));
+}
+
+Tween TweenEngine::TransformTween(Channel channel, Transform& transform, Vector3 end, float duration) {
+    auto s = Acquire(channel, end, duration);
+    s->transform = Ref<Transform>(transform);
+    s->target = Ref<Object>(transform);
+    s->hasTarget = true;
     return Add(std::move(s));
 }
 
 Tween TweenEngine::Move(Transform& transform, Vector3 end, float duration) {
-    Ref<Transform> t{transform};
-    Tween tween = To([t] { return t ? t->Position() : Vector3{0.0f}; },
-                     [t](Vector3 p) {
-                         if (t) t->SetPosition(p);
-                     },
-                     end, duration);
-    SetTarget(tween, transform);
-    return tween;
+    return TransformTween(Channel::Position, transform, end, duration);
 }
 
 Tween TweenEngine::LocalMove(Transform& transform, Vector3 end, float duration) {
-    Ref<Transform> t{transform};
-    Tween tween = To([t] { return t ? t->LocalPosition() : Vector3{0.0f}; },
-                     [t](Vector3 p) {
-                         if (t) t->SetLocalPosition(p);
-                     },
-                     end, duration);
-    SetTarget(tween, transform);
-    return tween;
+    return TransformTween(Channel::LocalPosition, transform, end, duration);
 }
 
 Tween TweenEngine::Scale(Transform& transform, Vector3 end, float duration) {
-    Ref<Transform> t{transform};
-    Tween tween = To([t] { return t ? t->LocalScale() : Vector3{1.0f}; },
-                     [t](Vector3 s) {
-                         if (t) t->SetLocalScale(s);
-                     },
-                     end, duration);
-    SetTarget(tween, transform);
-    return tween;
+    return TransformTween(Channel::LocalScale, transform, end, duration);
 }
 
-Tween TweenEngine::Interval(float duration) {
-    auto s = std::make_shared<Detail::TweenState>();
-    s->duration = std::isfinite(duration) ? std::max(duration, 0.0f) : 0.0f;
-    return Add(std::move(s));
-}
+Tween TweenEngine::Interval(float duration) { return Add(Acquire(Channel::None, Vector3{0.0f}, duration)); }
 
 void TweenEngine::SetTarget(Tween& tween, Object& target) {
-    if (auto s = tween.Live()) {
+    if (auto* s = tween.Live()) {
         s->target = Ref<Object>(target);
         s->hasTarget = true;
     }
@@ -260,10 +284,9 @@ void TweenEngine::Finish(Detail::TweenState& s, bool complete) {
     auto onKill = std::move(s.onKill);
     s.onComplete = nullptr;
     s.onKill = nullptr;
-    if (complete && onComplete) onComplete();
+    // A tween whose target is gone completes silently: its callback may point at it.
+    if (complete && onComplete && !(s.hasTarget && !s.target)) onComplete();
     if (onKill) onKill();
-    s.begin = nullptr;
-    s.apply = nullptr;
 }
 
 void TweenEngine::Advance(Detail::TweenState& s, float dt) {
@@ -307,7 +330,13 @@ void TweenEngine::Update(float deltaTime, float unscaledDeltaTime) {
         Advance(*s, s->ignoreTimeScale ? unscaledDeltaTime : deltaTime);
     }
     updating_ = false;
-    std::erase_if(tweens_, [](const auto& s) { return s->dead; });
+    swept_ = false;
+    std::size_t kept = 0;
+    for (auto& s : tweens_) {
+        if (s->dead) Retire(s);
+        else tweens_[kept++] = std::move(s);
+    }
+    tweens_.resize(kept);
     for (auto& s : added_) tweens_.push_back(std::move(s));
     added_.clear();
 }

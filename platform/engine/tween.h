@@ -17,7 +17,9 @@
 // Tweens run on scaled time unless SetUpdate(true) is asked for; a tween
 // whose target object is destroyed dies without its completion callback.
 // Main thread only. Callbacks may make and kill tweens: a tween made during
-// an update first moves in the next one.
+// an update first moves in the next one. Dead tweens' states are kept and
+// reused once no handle holds them, so a steady flow of tweens allocates
+// nothing beyond the callbacks it is given.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -91,13 +93,15 @@ public:
     void Kill(bool complete = false);
     void Complete() { Kill(true); }
 
-    friend bool operator==(const Tween& a, const Tween& b) { return a.state_.lock() == b.state_.lock(); }
+    friend bool operator==(const Tween& a, const Tween& b) { return a.state_ == b.state_; }
 
 private:
     friend class TweenEngine;
-    explicit Tween(std::weak_ptr<Detail::TweenState> s) : state_(std::move(s)) {}
-    std::shared_ptr<Detail::TweenState> Live() const;
-    std::weak_ptr<Detail::TweenState> state_;
+    // A handle shares its state: the engine reuses a dead state only once no
+    // handle holds it, so a handle never sees a later tween.
+    explicit Tween(std::shared_ptr<Detail::TweenState> s) : state_(std::move(s)) {}
+    Detail::TweenState* Live() const;
+    std::shared_ptr<Detail::TweenState> state_;
 };
 
 namespace Detail {
@@ -117,8 +121,17 @@ struct TweenState {
     bool dead = false;
     bool hasTarget = false;
     Ref<Object> target;
-    std::function<void()> begin;                 // reads the start value
-    std::function<void(float, int)> apply;       // eased fraction, loop index
+    // What the tween drives: nothing (an interval), a value through a getter
+    // and a setter, or a transform's position, local position or local scale.
+    enum class Channel : std::uint8_t { None, Float, Vector, Position, LocalPosition, LocalScale };
+    Channel channel = Channel::None;
+    std::function<float()> getFloat;
+    std::function<void(float)> setFloat;
+    std::function<Vector3()> getVector;
+    std::function<void(Vector3)> setVector;
+    Ref<Transform> transform;
+    Vector3 start{0.0f};  // read when the tween starts (a float value in x)
+    Vector3 end{0.0f};
     std::function<void()> onComplete;
     std::function<void()> onKill;
 };
@@ -151,15 +164,25 @@ public:
     // Advances every tween (seconds, scaled / unscaled).
     void Update(float deltaTime, float unscaledDeltaTime) override;
 
+    // States kept for reuse (free, or dead and still held by a handle).
+    std::size_t SpareCount() const { return free_.size() + retired_.size(); }
+
 private:
     friend class Tween;
+    // A fresh state: a free one, one whose last handle has gone, or a new one.
+    std::shared_ptr<Detail::TweenState> Acquire(Detail::TweenState::Channel channel, Vector3 end, float duration);
     Tween Add(std::shared_ptr<Detail::TweenState> state);
+    Tween TransformTween(Detail::TweenState::Channel channel, Transform& transform, Vector3 end, float duration);
+    void Retire(std::shared_ptr<Detail::TweenState>& state);
     static void Finish(Detail::TweenState& s, bool complete);
     static void Advance(Detail::TweenState& s, float dt);
 
     std::vector<std::shared_ptr<Detail::TweenState>> tweens_;
     std::vector<std::shared_ptr<Detail::TweenState>> added_;
+    std::vector<std::shared_ptr<Detail::TweenState>> free_;     // reset, held by nobody else
+    std::vector<std::shared_ptr<Detail::TweenState>> retired_;  // dead, still held by a handle
     bool updating_ = false;
+    bool swept_ = false;  // retired_ was looked through since the last update
 };
 
 }  // namespace Engine

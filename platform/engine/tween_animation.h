@@ -61,6 +61,7 @@ private:
     int plays_ = 0;
     bool watching_ = false;  // a play is under way whose end is to be reported
     std::vector<std::pair<int, std::function<void()>>> listeners_;
+    std::vector<std::pair<int, std::function<void()>>> calling_;  // the copy being called
     int nextListener_ = 0;
 };
 
@@ -77,16 +78,17 @@ inline void TweenAnimation::DORestart() {
 inline void TweenAnimation::Update() {
     if (!watching_ || tween_.IsActive()) return;
     watching_ = false;
-    // A listener may restart this tween or remove listeners: call a copy.
-    const auto listeners = listeners_;
-    for (const auto& l : listeners) l.second();
+    // A listener may restart this tween or remove listeners: call a copy,
+    // kept in a buffer that later calls reuse.
+    calling_.assign(listeners_.begin(), listeners_.end());
+    for (const auto& l : calling_) l.second();
+    calling_.clear();
 }
 
 inline TweenAnimation* TweenAnimation::Find(const SceneObject& object, std::string_view id) {
-    std::vector<TweenAnimation*> all;
-    object.GetComponents(all);
-    for (TweenAnimation* a : all)
-        if (a->Id() == id) return a;
+    for (const auto& c : object.Components())
+        if (!c->IsDestroyPending())
+            if (auto* a = dynamic_cast<TweenAnimation*>(c.get()); a != nullptr && a->Id() == id) return a;
     return nullptr;
 }
 

@@ -20,6 +20,12 @@ void AssetStore::UsePackageOnly() {
 }
 
 std::optional<std::string> AssetStore::RelativePath(std::string_view assetPath, std::string& error) {
+    const std::optional<std::string_view> rest = RelativeView(assetPath, error);
+    if (!rest) return std::nullopt;
+    return std::string(*rest);
+}
+
+std::optional<std::string_view> AssetStore::RelativeView(std::string_view assetPath, std::string& error) {
     if (!assetPath.starts_with(kAssetRoot)) {
         error = fmt::format("Asset path '{}' is not under '{}'.", assetPath, kAssetRoot);
         return std::nullopt;
@@ -43,7 +49,7 @@ std::optional<std::string> AssetStore::RelativePath(std::string_view assetPath, 
         if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
-    return std::string(rest);
+    return rest;
 }
 
 std::optional<std::filesystem::path> AssetStore::Find(std::string_view assetPath, std::string& error) const {

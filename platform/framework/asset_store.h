@@ -35,6 +35,8 @@ public:
     // nothing with a message when the path leaves the prefix, is absolute, holds a NUL,
     // a backslash, a drive colon, an empty, "." or ".." segment, or names no file.
     static std::optional<std::string> RelativePath(std::string_view assetPath, std::string& error);
+    // The same check, answering a view into assetPath (allocates only for the message).
+    static std::optional<std::string_view> RelativeView(std::string_view assetPath, std::string& error);
 
     // The file that serves the asset, searched in mode order; nothing when none exists.
     std::optional<std::filesystem::path> Resolve(std::string_view assetPath) const;

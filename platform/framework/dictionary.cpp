@@ -29,6 +29,12 @@ bool Dictionary::RemoveRawString(std::string_view key) {
 
 std::string FormatPositional(std::string_view format, std::span<const std::string> args) {
     std::string out;
+    FormatPositionalInto(out, format, args);
+    return out;
+}
+
+void FormatPositionalInto(std::string& out, std::string_view format, std::span<const std::string> args) {
+    out.clear();
     out.reserve(format.size());
     std::size_t i = 0;
     while (i < format.size()) {
@@ -54,7 +60,6 @@ std::string FormatPositional(std::string_view format, std::span<const std::strin
         out += c;
         ++i;
     }
-    return out;
 }
 
 namespace {

@@ -40,6 +40,8 @@ private:
 // placeholder without its argument, or any other text in braces, is kept as it
 // stands, so a translation never makes formatting fail.
 std::string FormatPositional(std::string_view format, std::span<const std::string> args);
+// The same, written over out (its storage is reused).
+void FormatPositionalInto(std::string& out, std::string_view format, std::span<const std::string> args);
 
 // Adds every String of the dictionary for language to dictionary. All or nothing:
 // on a malformed document, a root other than "Dictionaries", or a key that is empty

@@ -141,7 +141,7 @@ bool EntityComponent::ShowEntity(int entityId, const EntityLogicType& logicType,
         Engine::Log::Error("Entity logic type of entity '{0}' is invalid.", entityId);
         return false;
     }
-    if (!AssetStore::RelativePath(assetPath, error)) {
+    if (!AssetStore::RelativeView(assetPath, error)) {
         Engine::Log::Error("Entity asset name of entity '{0}' is invalid: {1}", entityId, error);
         return false;
     }

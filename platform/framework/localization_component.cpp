@@ -75,10 +75,22 @@ std::optional<std::string> LocalizationComponent::GetRawString(std::string_view 
     return *text;
 }
 
+void LocalizationComponent::GetStringInto(std::string& out, std::string_view key) const {
+    const std::string* text = strings_.GetRawString(key);
+    if (text == nullptr) {
+        if (!warned_.contains(key) && warned_.emplace(key).second)
+            Engine::Log::Warning("Localization string '{0}' is missing.", key);
+        out.assign(key);
+        return;
+    }
+    FormatPositionalInto(out, *text, {});
+}
+
 std::string LocalizationComponent::Format(std::string_view key, std::span<const std::string> args) const {
     const std::string* text = strings_.GetRawString(key);
     if (text == nullptr) {
-        if (warned_.emplace(key).second) Engine::Log::Warning("Localization string '{0}' is missing.", key);
+        if (!warned_.contains(key) && warned_.emplace(key).second)
+            Engine::Log::Warning("Localization string '{0}' is missing.", key);
         return std::string(key);
     }
     return FormatPositional(*text, args);

@@ -57,6 +57,9 @@ public:
         return Format(key, texts);
     }
 
+    // GetString(key) without arguments, written over out (its storage is reused).
+    void GetStringInto(std::string& out, std::string_view key) const;
+
     const TermLibrary& Terms() const { return terms_; }
     const Dictionary& Strings() const { return strings_; }
 

@@ -54,15 +54,23 @@ void ResourceComponent::SetPackageFolders(std::vector<std::filesystem::path> pac
     AssetStore store(std::move(packageFolders));
     if (store_.Mode() == AssetMode::Updatable) store.UseReadWriteFolder(store_.ReadWriteFolder());
     store_ = std::move(store);
+    ForgetLoadedFiles();
 }
 
 void ResourceComponent::UseUpdatableMode(std::filesystem::path readWriteFolder) {
     store_.UseReadWriteFolder(std::move(readWriteFolder));
+    ForgetLoadedFiles();
 }
 
-void ResourceComponent::UsePackageMode() { store_.UsePackageOnly(); }
+void ResourceComponent::UsePackageMode() {
+    store_.UsePackageOnly();
+    ForgetLoadedFiles();
+}
 
-void ResourceComponent::SetCurrentVariant(std::string variant) { variant_ = std::move(variant); }
+void ResourceComponent::SetCurrentVariant(std::string variant) {
+    if (variant != variant_) ForgetLoadedFiles();
+    variant_ = std::move(variant);
+}
 
 void ResourceComponent::InitResources(std::function<void()> callback) {
     if (callback) initCallbacks_.push_back(std::move(callback));
@@ -87,7 +95,7 @@ bool ResourceComponent::HasRegisteredTemplate(std::string_view assetPath) const 
 
 bool ResourceComponent::HasAsset(std::string_view assetPath) const {
     std::string error;
-    if (!AssetStore::RelativePath(assetPath, error)) return false;
+    if (!AssetStore::RelativeView(assetPath, error)) return false;
     if (templates_.find(assetPath) != templates_.end()) return true;
     return store_.Exists(assetPath);
 }
@@ -153,7 +161,7 @@ void ResourceComponent::Run(Task& task) {
 
 ResourceComponent::Outcome ResourceComponent::Load(const Task& task) {
     std::string error;
-    if (!AssetStore::RelativePath(task.path, error)) return {nullptr, LoadResourceStatus::NotExist, error, {}};
+    if (!AssetStore::RelativeView(task.path, error)) return {nullptr, LoadResourceStatus::NotExist, error, {}};
     if (const auto it = failures_.find(task.path); it != failures_.end())
         return {nullptr, it->second.status, it->second.message, {}};
 
@@ -204,7 +212,22 @@ std::string ResourceComponent::VariantPath(const std::string& path) const {
     return store_.Exists(candidate) ? candidate : path;
 }
 
+AssetPtr ResourceComponent::LoadedAsset(std::string_view assetPath, AssetType type) const {
+    const auto it = loaded_.find(std::pair{assetPath, type});
+    return it != loaded_.end() ? it->second : nullptr;
+}
+
 ResourceComponent::Outcome ResourceComponent::LoadFile(const std::string& path, AssetType type) {
+    const bool keep = type != AssetType::Text && type != AssetType::Bytes;
+    if (keep)
+        if (AssetPtr asset = LoadedAsset(path, type)) return {std::move(asset), LoadResourceStatus::Success, {}, {}};
+    Outcome outcome = ReadFile(path, type);
+    if (keep && outcome.status == LoadResourceStatus::Success && outcome.asset)
+        loaded_.emplace(LoadedKey{path, type}, outcome.asset);
+    return outcome;
+}
+
+ResourceComponent::Outcome ResourceComponent::ReadFile(const std::string& path, AssetType type) {
     std::string error;
     const std::string file = VariantPath(path);
     if (!store_.Exists(file)) return {nullptr, LoadResourceStatus::NotExist, fmt::format("Asset '{0}' does not exist.", path), {}};
@@ -255,6 +278,7 @@ void ResourceComponent::OnComponentDestroy() {
     initCallbacks_.clear();
     if (Engine::SceneObject* holder = holder_.Get()) holder->Destroy();
     for (auto& [path, entry] : templates_) entry.built.reset();
+    ForgetLoadedFiles();
 }
 
 }  // namespace Framework

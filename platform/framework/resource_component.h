@@ -15,6 +15,11 @@
 // is queued like any other and completes in a later update.
 // A template is built once, on its first load, into an inactive holder that
 // survives scene changes; every load hands out the same template asset.
+// A file read as a sprite, sprite collection, audio clip or skeletal data is
+// read once and kept: later loads of the path hand out the same asset until
+// the files' source changes (folders, mode, variant, an update writing
+// files). Text and bytes are read each time (they are read once and dropped).
+// A missing or broken file is never kept: every load of it fails and logs.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +110,11 @@ public:
         LoadAsset(assetPath, type, 0, std::move(callbacks), std::move(userData));
     }
     std::size_t LoadingAssetCount() const { return tasks_.size(); }
+    // The kept asset of a file loaded earlier as type, or nullptr: a caller
+    // may use it at once instead of waiting for a load.
+    AssetPtr LoadedAsset(std::string_view assetPath, AssetType type) const;
+    // Drops the kept files (the files on disk have changed).
+    void ForgetLoadedFiles() { loaded_.clear(); }
 
     // --- test hooks ---
     // seconds, unscaled: requests wait at least this long (a path's own value wins).
@@ -149,6 +159,7 @@ private:
     Outcome Load(const Task& task);
     Outcome LoadTemplate(const std::string& path);
     Outcome LoadFile(const std::string& path, AssetType type);
+    Outcome ReadFile(const std::string& path, AssetType type);
     std::string VariantPath(const std::string& path) const;
     Engine::SceneObject& TemplateHolder();
     static std::string ConfinedOrThrow(std::string_view assetPath);
@@ -165,6 +176,24 @@ private:
     float latency_ = 0.0f;  // seconds, unscaled
     std::map<std::string, float, std::less<>> pathLatency_;
     std::map<std::string, Injected, std::less<>> failures_;
+    struct LoadedKey {
+        std::string path;
+        AssetType type;
+        friend bool operator<(const LoadedKey& a, const LoadedKey& b) {
+            return a.type != b.type ? a.type < b.type : a.path < b.path;
+        }
+    };
+    struct LoadedLess {
+        using is_transparent = void;
+        bool operator()(const LoadedKey& a, const LoadedKey& b) const { return a < b; }
+        bool operator()(const LoadedKey& a, const std::pair<std::string_view, AssetType>& b) const {
+            return a.type != b.second ? a.type < b.second : std::string_view(a.path) < b.first;
+        }
+        bool operator()(const std::pair<std::string_view, AssetType>& a, const LoadedKey& b) const {
+            return a.second != b.type ? a.second < b.type : a.first < std::string_view(b.path);
+        }
+    };
+    std::map<LoadedKey, AssetPtr, LoadedLess> loaded_;  // files read once, by asset path and type
     Engine::Ref<Engine::SceneObject> holder_;
     ResourceUpdater updater_{*this};
 };

@@ -231,7 +231,10 @@ bool ResourceUpdater::CheckResources(CheckResourcesCompleteCallback callback) {
         if (std::filesystem::exists(local, ec)) {
             if (Matches(ReadFile(local), entry)) continue;
             // A stale or broken copy must not shadow the shipped file.
-            if (std::filesystem::remove(local, ec)) ++removed;
+            if (std::filesystem::remove(local, ec)) {
+                ++removed;
+                owner_.ForgetLoadedFiles();
+            }
         }
         bool shipped = false;
         for (const auto& folder : owner_.Store().PackageFolders())
@@ -292,6 +295,7 @@ void ResourceUpdater::DownloadArrived(const std::vector<std::uint8_t>& bytes, co
     std::string error;
     const std::filesystem::path path = ReadWriteFolder() / entry.RelativePath();
     if (!WriteFileAtomically(path, bytes, error)) return DownloadFailed(uri, error);
+    owner_.ForgetLoadedFiles();
     if (auto* download = ComponentRegistry::Get<DownloadComponent>())
         download->ReportDownloadedBytes(static_cast<std::int64_t>(bytes.size()));
     if (auto* events = ComponentRegistry::Get<EventComponent>()) {

@@ -45,6 +45,15 @@ constexpr std::int64_t kFameStart = 5;  // the first exercise room's FameAdd
 // The server's clock during the session, s since 1970 (the manual wall clock starts there too).
 constexpr std::int64_t kServerNow = 1'800'000'000;
 
+// A tap on a room of the venue map (pressed and released at one point). The
+// event system hits UI graphics only, so the hand gives the room's click
+// handler the tap a touch on the room would give it.
+void Tap(Framework::PointerClickHandler& target) {
+    Framework::PointerEventData tap;
+    tap.position = tap.pressPosition = {270.0f, 480.0f};
+    target.OnPointerClick(tap);
+}
+
 class Session {
 public:
     explicit Session(const StepHook& hook, Loopback::World world) : hook_(hook), rig_(std::move(world)) {}
@@ -66,6 +75,35 @@ public:
     Engine::SceneObject* Form(int formId) {
         Framework::UIFormLogic* form = OrvelKit::UIExtension::GetUIFormByType(UI(), formId);
         return form ? &form->Owner() : nullptr;
+    }
+    // Opens the form of that id with its button under root, or with a tap on
+    // what shows it on the map; waits for the form, then runs settleFrames
+    // frames (1/30 s of game time each) for it to fill in. The form, or
+    // nullptr with a failure.
+    Engine::SceneObject* Open(int formId, Engine::SceneObject& root, std::string_view button,
+                              int settleFrames = kSettleFrames) {
+        return OpenWith(formId, [&] { return Click(root, button); }, settleFrames);
+    }
+    Engine::SceneObject* Open(int formId, Framework::PointerClickHandler& tapped, int settleFrames = kSettleFrames) {
+        const auto tap = [&] {
+            Tap(tapped);
+            return true;
+        };
+        return OpenWith(formId, tap, settleFrames);
+    }
+    // Presses the form's m_BtnClose and waits until the form is gone.
+    bool Close(int formId) {
+        Engine::SceneObject* form = Form(formId);
+        if (form == nullptr) {
+            ADD_FAILURE() << "form " << formId << " is not open";
+            return false;
+        }
+        if (!Click(*form, "m_BtnClose")) return false;
+        if (!Until([&] { return Form(formId) == nullptr; })) {
+            ADD_FAILURE() << "form " << formId << " did not close";
+            return false;
+        }
+        return true;
     }
     // Clicks the first object of that name under root through the hit test.
     bool Click(Engine::SceneObject& root, std::string_view name) {
@@ -172,6 +210,20 @@ public:
     }
 
 private:
+    static constexpr int kSettleFrames = 15;
+
+    Engine::SceneObject* OpenWith(int formId, const std::function<bool()>& press, int settleFrames) {
+        if (!press()) return nullptr;
+        if (!Until([&] { return Form(formId) != nullptr; })) {
+            ADD_FAILURE() << "form " << formId << " did not open";
+            return nullptr;
+        }
+        Frames(settleFrames);
+        Engine::SceneObject* form = Form(formId);
+        if (form == nullptr) ADD_FAILURE() << "form " << formId << " closed while it settled";
+        return form;
+    }
+
     StepHook hook_;
     VenueRig::GameRig rig_;
     std::optional<KitTest::KitFormHost> host_;
@@ -189,15 +241,6 @@ std::vector<T> Requests(Loopback::LoopbackServer& server) {
         if (const auto* r = dynamic_cast<const T*>(request.get())) out.push_back(*r);
     }
     return out;
-}
-
-// A tap on a room of the venue map (pressed and released at one point). The
-// event system hits UI graphics only, so the hand gives the room's click
-// handler the tap a touch on the room would give it.
-void Tap(Framework::PointerClickHandler& target) {
-    Framework::PointerEventData tap;
-    tap.position = tap.pressPosition = {270.0f, 480.0f};
-    target.OnPointerClick(tap);
 }
 
 // The first component of that kind below root.
@@ -266,10 +309,7 @@ void Run(const StepHook& afterStep) {
     s.Step(kSteps[2]);
 
     // ---- the exercise room's form: level, seats and time, one step each.
-    Tap(*room4);
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Room) != nullptr; }));
-    s.Frames(15);
-    Engine::SceneObject* roomForm = s.Form(UIFormType::U_Room);
+    Engine::SceneObject* roomForm = s.Open(UIFormType::U_Room, *room4);
     ASSERT_TRUE(roomForm);
     // Level 1 of 10 on the bar, 7 coins a visit (5 + 2), the next level for 60 coins at fame 1,
     // seats for 600, time (10 s a visit) for 160.
@@ -310,14 +350,10 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(OrvelGame::GameController::Instance().GetExerciseBuildingHoleLevel(4), 2);
     EXPECT_EQ(OrvelGame::GameController::Instance().GetExerciseBuildingTimeLevel(4), 2);
     s.Step(kSteps[3]);
-    ASSERT_TRUE(s.Click(*roomForm, "m_BtnClose"));
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Room) == nullptr; }));
+    ASSERT_TRUE(s.Close(UIFormType::U_Room));
 
     // ---- the building list: buy the second exercise room.
-    ASSERT_TRUE(s.Click(*main, "m_BtnStatistics"));
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Build) != nullptr; }));
-    s.Frames(15);
-    Engine::SceneObject* list = s.Form(UIFormType::U_Build);
+    Engine::SceneObject* list = s.Open(UIFormType::U_Build, *main, "m_BtnStatistics");
     ASSERT_TRUE(list);
     // Room 4's two seats, 10 coins every 9.5 s each: 126.3 coins a minute.
     EXPECT_EQ(s.Param(*list, "m_TxtTotalIncome", "String"), "126");
@@ -357,10 +393,7 @@ void Run(const StepHook& afterStep) {
     // ---- the reception: its first line from level 1 to 2 (120 coins at fame 2).
     OrvelGame::Counter* counter = Below<OrvelGame::Counter>(map.Owner());
     ASSERT_TRUE(counter);
-    Tap(*counter);
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Reception) != nullptr; }));
-    s.Frames(15);
-    Engine::SceneObject* reception = s.Form(UIFormType::U_Reception);
+    Engine::SceneObject* reception = s.Open(UIFormType::U_Reception, *counter);
     ASSERT_TRUE(reception);
     Engine::SceneObject* line1 = Session::FindPath(*reception, "m_ItemFittingRoom_1");
     Engine::SceneObject* line2 = Session::FindPath(*reception, "m_ItemFittingRoom_2");
@@ -388,16 +421,12 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(Balance(kCoin), 6100 - 120);
     EXPECT_EQ(Balance(kFame), kFameStart + 14 + 1);
     s.Step(kSteps[6]);
-    ASSERT_TRUE(s.Click(*reception, "m_BtnClose"));
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Reception) == nullptr; }));
+    ASSERT_TRUE(s.Close(UIFormType::U_Reception));
 
     // ---- recruiting: an acceleration paid with coins.
     OrvelGame::RecruitPlace* recruit = Below<OrvelGame::RecruitPlace>(map.Owner());
     ASSERT_TRUE(recruit);
-    Tap(*recruit);
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Recruit) != nullptr; }));
-    s.Frames(15);
-    Engine::SceneObject* recruitForm = s.Form(UIFormType::U_Recruit);
+    Engine::SceneObject* recruitForm = s.Open(UIFormType::U_Recruit, *recruit);
     ASSERT_TRUE(recruitForm);
     // The coin card chosen: 100 % more arrivals for 30 minutes, at five minutes of the venue's
     // income plus 100: room 4 earns 2 x 10 coins every 9.5 s, room 5 (level 1) 7 + 2 every 10 s,
@@ -437,14 +466,10 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtCount"), "3");
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "String"), "15:00");
     s.Step(kSteps[8]);
-    ASSERT_TRUE(s.Click(*recruitForm, "m_BtnClose"));
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Recruit) == nullptr; }));
+    ASSERT_TRUE(s.Close(UIFormType::U_Recruit));
 
     // ---- settings: rename.
-    ASSERT_TRUE(s.Click(*main, "m_BtnSettings"));
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Settings) != nullptr; }));
-    s.Frames(15);
-    Engine::SceneObject* settings = s.Form(UIFormType::U_Settings);
+    Engine::SceneObject* settings = s.Open(UIFormType::U_Settings, *main, "m_BtnSettings");
     ASSERT_TRUE(settings);
     EXPECT_EQ(s.Text(*settings, "NickNameTxt"), "Curator");
     Engine::SceneObject* field = Session::FindPath(*settings, "InputNameTxt");
@@ -459,8 +484,7 @@ void Run(const StepHook& afterStep) {
     // The server took the rename's price; the bar shows what it answered.
     EXPECT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemJade/m_TxtValue") == "100"; }));
     s.Step(kSteps[9]);
-    ASSERT_TRUE(s.Click(*settings, "m_BtnClose"));
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Settings) == nullptr; }));
+    ASSERT_TRUE(s.Close(UIFormType::U_Settings));
 
     // ---- the connection lost: back at the login form, and in again.
     server.CloseConnections();
@@ -483,10 +507,9 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(again.GetUnlockedExerciseRoomCount(), 2);
     Engine::SceneObject* mainAgain = s.Form(UIFormType::U_Game);
     ASSERT_TRUE(mainAgain);
-    ASSERT_TRUE(s.Click(*mainAgain, "m_BtnSettings"));
-    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Settings) != nullptr; }));
-    s.Frames(5);
-    EXPECT_EQ(s.Text(*s.Form(UIFormType::U_Settings), "NickNameTxt"), "Keeper");
+    Engine::SceneObject* settingsAgain = s.Open(UIFormType::U_Settings, *mainAgain, "m_BtnSettings", 5);
+    ASSERT_TRUE(settingsAgain);
+    EXPECT_EQ(s.Text(*settingsAgain, "NickNameTxt"), "Keeper");
     s.Step(kSteps[10]);
 }
 

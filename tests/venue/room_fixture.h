@@ -56,7 +56,7 @@ public:
 
     Engine::Transform* GetServicePosition(Engine::Transform* position, Engine::SceneObject*) override { return position; }
     Engine::Transform* GetServicePosition(Engine::Transform* position) const override { return position; }
-    void MoveTo(const std::vector<Engine::Vector3>& targets, bool) override {
+    void MoveTo(std::span<const Engine::Vector3> targets, bool) override {
         if (!targets.empty()) walks.push_back(targets.back());
     }
     void GoingtoServicePoint(int index) override {

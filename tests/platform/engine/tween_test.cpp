@@ -169,6 +169,58 @@ TEST_F(TweenTest, TransformTweensDieWithTheirTarget) {
     EXPECT_EQ(completions, 0);
 }
 
+TEST_F(TweenTest, AKilledTargetsCompletionIsNotCalledAndItsStateIsNotReusedWhileHeld) {
+    Engine::SceneObject& o = world.CreateObject("Coin");
+    int completions = 0;
+    Engine::Tween gone = tweens.Scale(o.GetTransform(), {2, 2, 2}, 1.0f).OnComplete([&] { ++completions; });
+    o.Destroy();
+    world.RunFrame();  // destroyed at the end of the frame; the tween has not moved since
+    tweens.KillAll(true);
+    EXPECT_EQ(completions, 0);
+
+    // Held dead handles never reach a later tween, however many are made and run.
+    Engine::Tween done = Value(5.0f, 0.1f);
+    world.RunFrames(2);
+    ASSERT_FALSE(done.IsActive());
+    EXPECT_EQ(done.CompletedLoops(), 1);
+    std::vector<Engine::Tween> later;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 4; ++i) later.push_back(tweens.Interval(10.0f));
+        world.RunFrame();
+    }
+    done.Kill(true);
+    gone.Kill(true);
+    done.SetLoops(-1);
+    EXPECT_FALSE(done.IsActive());
+    EXPECT_EQ(done.CompletedLoops(), 1);
+    EXPECT_EQ(tweens.ActiveCount(), 12u);
+    for (const Engine::Tween& t : later) EXPECT_TRUE(t.IsActive());
+    EXPECT_EQ(completions, 0);
+}
+
+TEST_F(TweenTest, ReleasedStatesServeLaterTweensAfresh) {
+    // A state whose handles are gone is reused: the new tween starts clean
+    // (no delay, loops, pause or callbacks of the old one).
+    int oldCompletions = 0;
+    {
+        Engine::Tween old = Value(1.0f, 0.1f).SetDelay(5.0f).SetLoops(3, LoopType::Yoyo).OnComplete([&] { ++oldCompletions; });
+        old.Pause();
+        old.Kill(false);
+    }
+    world.RunFrame();
+    const std::size_t spare = tweens.SpareCount();
+    EXPECT_GE(spare, 1u);
+    value = 0.0f;
+    int completions = 0;
+    Engine::Tween fresh = Value(4.0f, 0.1f).OnComplete([&] { ++completions; });
+    EXPECT_EQ(tweens.SpareCount(), spare - 1);
+    world.RunFrames(3);  // 0.1 s at 1/30 s a frame
+    EXPECT_FLOAT_EQ(value, 4.0f);
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(oldCompletions, 0);
+    EXPECT_EQ(fresh.CompletedLoops(), 1);
+}
+
 TEST_F(TweenTest, KillAllAndEngineTeardown) {
     int completions = 0;
     for (int i = 0; i < 3; ++i) tweens.Interval(1.0f).OnComplete([&] { ++completions; });

@@ -52,6 +52,12 @@ TEST_F(LocalizationComponentTest, ReadsADictionaryAndFormatsItsStrings) {
 
     EXPECT_EQ(localization.GetString("Nope", 1), "Nope");
     EXPECT_EQ(localization.GetString("Nope"), "Nope");
+    // Written over a buffer: the same texts, nothing left of what it held.
+    std::string buffer = "a much longer text than any of the answers below";
+    localization.GetStringInto(buffer, "UpdateResource.Tips");
+    EXPECT_EQ(buffer, "{0}/{1} files, {4}%");
+    localization.GetStringInto(buffer, "Nope");
+    EXPECT_EQ(buffer, "Nope");
     EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Warning), 1u) << "a missing key warns once";
 
     // Reading the same dictionary again adds duplicates: refused, nothing changes.

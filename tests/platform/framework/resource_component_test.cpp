@@ -272,6 +272,38 @@ TEST_F(ResourceComponentTest, SpritesAudioAndSkeletalDataAreRead) {
     EXPECT_FLOAT_EQ(hero->FindAnimation("idle")->Duration, 1.5f);
 }
 
+TEST_F(ResourceComponentTest, ReadFilesAreKeptButMissingOnesFailAndLogEveryTime) {
+    constexpr const char* kAtlas = "Assets/GameMain/SpriteAtlas/UI/UICommon.asset";
+    constexpr const char* kMissing = "Assets/GameMain/SpriteAtlas/UI/Missing.asset";
+    assets.Write("SpriteAtlas/UI/UICommon.asset", R"({"sprites": [{"name": "icon_coin"}]})");
+    EXPECT_EQ(resource.LoadedAsset(kAtlas, AssetType::SpriteCollection), nullptr);
+    for (int round = 0; round < 2; ++round) {
+        resource.LoadAsset(kAtlas, AssetType::SpriteCollection, Record());
+        resource.LoadAsset(kMissing, AssetType::SpriteCollection, Record());
+        world.RunFrame();
+    }
+    ASSERT_EQ(results.size(), 4u);
+    ASSERT_NE(results[0].asset, nullptr);
+    EXPECT_EQ(results[2].asset, results[0].asset);  // the same asset, not read again
+    EXPECT_EQ(resource.LoadedAsset(kAtlas, AssetType::SpriteCollection), results[0].asset);
+    EXPECT_EQ(resource.LoadedAsset(kAtlas, AssetType::Text), nullptr);  // kept by the type it was read as
+    EXPECT_EQ(results[1].status, LoadResourceStatus::NotExist);
+    EXPECT_EQ(results[3].status, LoadResourceStatus::NotExist);
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Warning), 2u);  // one line per failed load
+    EXPECT_EQ(resource.LoadedAsset(kMissing, AssetType::SpriteCollection), nullptr);
+
+    // A variant with its own copy is read afresh.
+    assets.Write("SpriteAtlas/UI/UICommon.gold.asset", R"({"sprites": [{"name": "icon_gold"}]})");
+    resource.SetCurrentVariant("gold");
+    EXPECT_EQ(resource.LoadedAsset(kAtlas, AssetType::SpriteCollection), nullptr);
+    resource.LoadAsset(kAtlas, AssetType::SpriteCollection, Record());
+    world.RunFrame();
+    ASSERT_EQ(results.size(), 5u);
+    const auto* gold = Framework::AssetAs<Framework::SpriteCollection>(results[4].asset);
+    ASSERT_NE(gold, nullptr);
+    EXPECT_NE(gold->GetSprite("icon_gold"), nullptr);
+}
+
 TEST_F(ResourceComponentTest, VariantUpdatableModeAndInitialisation) {
     assets.Write("Localization/Title.txt", "base");
     assets.Write("Localization/Title.zh-tw.txt", "variant");

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/log.h"
 #include "platform/engine/skeleton_track.h"
+#include "tests/tools/venue_rig/developed_venue_fixture.h"
 #include "tools/venue_rig/venue_rig.h"
 #include "venue/boss_figure.h"
 #include "venue/building.h"
@@ -18,8 +18,8 @@
 namespace {
 
 using VenueRig::GameRig;
-
-constexpr double kStep = 0.1;  // s of game time a frame
+using VenueBossFigures = VenueRigTest::DevelopedVenue;
+using VenueExamFigures = VenueRigTest::DevelopedVenue;
 
 std::string Current(const Engine::SceneObject* o) {
     const auto* figure = o ? o->GetComponent<Engine::SkeletonAnimation>() : nullptr;
@@ -40,14 +40,7 @@ bool Carries(const Engine::SceneObject* o) {
     return o != nullptr && o->GetComponent<Figure>() != nullptr;
 }
 
-TEST(VenueBossFigures, EachLoopsSpecialThenIdleWhereTheLayoutPutsIt) {
-    Engine::ScopedLogCapture log;
-    std::optional<Loopback::World> world = VenueRig::DevelopedWorld();
-    ASSERT_TRUE(world);
-    GameRig rig(std::move(*world), kStep);
-    ASSERT_TRUE(rig.Ok());
-    ASSERT_TRUE(rig.WalkToMain());
-
+TEST_F(VenueBossFigures, EachLoopsSpecialThenIdleWhereTheLayoutPutsIt) {
     struct Case {
         const char* where;
         Engine::SceneObject* figure;
@@ -68,7 +61,7 @@ TEST(VenueBossFigures, EachLoopsSpecialThenIdleWhereTheLayoutPutsIt) {
     // Each figure's track and the frame it changed to it, over 8 s.
     std::vector<std::vector<std::pair<int, std::string>>> changes(cases.size());
     for (int frame = 0; frame < 80; ++frame) {
-        rig.world.RunFrame();
+        Rig().world.RunFrame();
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const std::string now = Current(cases[i].figure);
             if (changes[i].empty() || changes[i].back().second != now) changes[i].emplace_back(frame, now);
@@ -94,14 +87,7 @@ TEST(VenueBossFigures, EachLoopsSpecialThenIdleWhereTheLayoutPutsIt) {
     EXPECT_FALSE(Engine::Log::Contains("VenueFigure"));
 }
 
-TEST(VenueExamFigures, HostAndGroundShowTheUnlockedRoomAndTheStonePlaysTheExam) {
-    Engine::ScopedLogCapture log;
-    std::optional<Loopback::World> world = VenueRig::DevelopedWorld();
-    ASSERT_TRUE(world);
-    GameRig rig(std::move(*world), kStep);
-    ASSERT_TRUE(rig.Ok());
-    ASSERT_TRUE(rig.WalkToMain());
-
+TEST_F(VenueExamFigures, HostAndGroundShowTheUnlockedRoomAndTheStonePlaysTheExam) {
     // Unlocked without the tutorial: the host was set painting, then hidden;
     // the ground idles.
     for (const int exam : {20, 21}) {
@@ -128,7 +114,7 @@ TEST(VenueExamFigures, HostAndGroundShowTheUnlockedRoomAndTheStonePlaysTheExam) 
     std::vector<bool> turned(6, false);
     bool changed = false, back = false;
     for (int frame = 0; frame < 20000 && !back; ++frame) {
-        rig.world.RunFrame();
+        Rig().world.RunFrame();
         const std::vector<std::string> now = stones();
         for (std::size_t k = 0; k < now.size(); ++k) {
             if (now[k] == "Change loop") changed = turned[k] = true;

@@ -12,6 +12,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/skeleton_track.h"
 #include "platform/framework/widget_graphic.h"
+#include "tests/tools/venue_rig/developed_venue_fixture.h"
 #include "tools/venue_rig/venue_rig.h"
 #include "venue/monster.h"
 
@@ -21,8 +22,8 @@ using OrvelGame::Monster;
 using OrvelGame::MonsterStatus;
 using OrvelGame::MonsterStep;
 using VenueRig::GameRig;
+using VenueFacilities = VenueRigTest::DevelopedVenue;
 
-constexpr double kStep = 0.1;  // s of game time a frame
 constexpr int kExerciseType = 4;
 
 struct Track {
@@ -47,13 +48,7 @@ struct Training {
     bool ended = false;
 };
 
-TEST(VenueFacilities, TrainingPlaysTheFacilityFigureAndFillsTheProgressBar) {
-    Engine::ScopedLogCapture log;
-    std::optional<Loopback::World> world = VenueRig::DevelopedWorld();
-    ASSERT_TRUE(world);
-    GameRig rig(std::move(*world), kStep);
-    ASSERT_TRUE(rig.Ok());
-    ASSERT_TRUE(rig.WalkToMain());
+TEST_F(VenueFacilities, TrainingPlaysTheFacilityFigureAndFillsTheProgressBar) {
     GameRig::ShowVisitors(6);
 
     // Rooms 4 (subtype 1: the facility loops "Special") and 6 (subtype 3: the
@@ -65,7 +60,7 @@ TEST(VenueFacilities, TrainingPlaysTheFacilityFigureAndFillsTheProgressBar) {
         return false;
     };
     for (int frame = 0; frame < 20000 && !(done(1) && done(3)); ++frame) {
-        rig.world.RunFrame();
+        Rig().world.RunFrame();
         for (Monster* m : GameRig::Visitors()) {
             auto it = watched.find(m->SerialId());
             const bool training = m->Step() == MonsterStep::Exercising && m->Status() == MonsterStatus::Exercise &&
