@@ -111,10 +111,12 @@ TEST_F(WorldTest, WorldPositionsFollowEveryChangeAboveThemAfterBeingRead) {
         {"the root moves", [&] { root.GetTransform().SetLocalPosition({10, 0, 0}); }, {11, 0, 1}},
         {"the root turns", [&] { root.GetTransform().SetLocalEulerAngles({0, 90, 0}); }, {11, 0, -1}},
         {"the root grows", [&] { root.GetTransform().SetLocalScale({2, 2, 2}); }, {12, 0, -2}},
-        {"the middle turns back in world space", [&] { mid.GetTransform().SetRotation(Euler({0, -90, 0})); }, {12, 0, 0}},
-        {"the middle moves to another parent", [&] { mid.SetParent(&other, false); }, {1, 5, 1}},
-        {"the middle's transform becomes a rect transform", [&] { mid.AddRectTransform(); }, {1, 5, 1}},
-        {"the other moves", [&] { other.GetTransform().SetPosition({0, 0, 0}); }, {1, 0, 1}},
+        // The middle stands at (10, 0, -2); unturned in the world, the leaf is 2 ahead of it.
+        {"the middle turns back in world space", [&] { mid.GetTransform().SetRotation(IdentityRotation); }, {10, 0, 0}},
+        // Its local values stay: at (1, 0, 0) under the other, turned -90, so the leaf is 1 along -x.
+        {"the middle moves to another parent", [&] { mid.SetParent(&other, false); }, {0, 5, 0}},
+        {"the middle's transform becomes a rect transform", [&] { mid.AddRectTransform(); }, {0, 5, 0}},
+        {"the other moves", [&] { other.GetTransform().SetPosition({0, 0, 0}); }, {0, 0, 0}},
     };
     for (const Step& s : steps) {
         (void)t.Position();
