@@ -3,3 +3,5 @@
 #include <cstddef>
 
 std::size_t AllocationCount();
+// Those made on the calling thread only (a frame's, without a worker's).
+std::size_t ThreadAllocationCount();

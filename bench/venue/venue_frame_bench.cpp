@@ -5,7 +5,8 @@
 //
 // VenueFrame/N reports ns per frame (the time column), ns per visitor, and
 // per frame the events dispatched, the path requests answered and the heap
-// allocations, in the steady state after a minute of game time. Its
+// allocations (of every thread, and of the frame's thread alone), in the
+// steady state after a minute of game time. Its
 // iterations are fixed: one run builds the whole game.
 #include <benchmark/benchmark.h>
 
@@ -50,13 +51,15 @@ void VenueFrame(benchmark::State& state) {
     const int startVisitors = static_cast<int>(GameRig::Visitors().size());
     if (startVisitors < target * 9 / 10) return state.SkipWithError("the venue did not fill up");
 
-    std::size_t allocations = 0, dispatched = 0, requests = 0, frames = 0;
+    std::size_t allocations = 0, onFrame = 0, dispatched = 0, requests = 0, frames = 0;
     for (auto _ : state) {
         dispatched += events->QueuedCount();  // every queued event is dispatched in the frame
         requests += finder->PendingCount();   // every earlier request is answered in the frame
         const std::size_t before = AllocationCount();
+        const std::size_t beforeOnFrame = ThreadAllocationCount();
         rig.world.RunFrame();
         allocations += AllocationCount() - before;
+        onFrame += ThreadAllocationCount() - beforeOnFrame;
         ++frames;
     }
     const double n = static_cast<double>(frames);
@@ -64,7 +67,9 @@ void VenueFrame(benchmark::State& state) {
     state.counters["ns_per_visitor"] = benchmark::Counter(n * startVisitors, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["events_per_frame"] = static_cast<double>(dispatched) / n;
     state.counters["paths_per_frame"] = static_cast<double>(requests) / n;
+    // Every thread's (the loopback server's and the save worker's too), and the frame's own thread.
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    state.counters["frame_thread_allocs"] = static_cast<double>(onFrame) / n;
 }
 BENCHMARK(VenueFrame)->Arg(100)->Arg(1000)->Arg(5000)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
 
