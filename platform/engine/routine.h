@@ -22,7 +22,7 @@
 // entered. A routine ends when it returns, when it is stopped, and when its host
 // behaviour is disabled, deactivated or destroyed. Routines resume in the order
 // they were started. Resuming allocates nothing; a routine's frame comes from
-// a per-thread store of freed frames of its size class, so routines started
+// one store of freed frames by size class, so routines started
 // again and again allocate only until the store holds enough.
 // Main thread only. Write routines as functions or member functions taking
 // what they use as parameters: a capturing lambda's captures live in the
@@ -125,7 +125,7 @@ public:
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
-    // The frame's storage, from the thread's store of freed frames.
+    // The frame's storage, from the store of freed frames.
     static void* operator new(std::size_t size);
     static void operator delete(void* frame, std::size_t size) noexcept;
 

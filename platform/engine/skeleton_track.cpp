@@ -293,16 +293,18 @@ std::shared_ptr<TrackEntry> AnimationState::NewEntry() {
     if (spare_.empty()) return std::make_shared<TrackEntry>();
     std::shared_ptr<TrackEntry> entry = std::move(spare_.back());
     spare_.pop_back();
-    // As made new; the name and listener lists keep their room.
+    // As made new; the name and the (emptied) listener lists keep their room.
     TrackEntry& e = *entry;
-    e.animation_.clear();
-    e.data_ = nullptr;
-    e.track_ = 0;
-    e.loop_ = e.empty_ = e.ended_ = e.begun_ = false;
-    e.duration_ = e.mixDuration_ = e.trackTime_ = 0.0f;
-    e.timeScale_ = 1.0f;
-    e.completions_ = 0;
-    e.nextId_ = 0;
+    std::string name = std::move(e.animation_);
+    auto complete = std::move(e.complete_);
+    auto end = std::move(e.end_);
+    auto event = std::move(e.event_);
+    e = TrackEntry();
+    name.clear();
+    e.animation_ = std::move(name);
+    e.complete_ = std::move(complete);
+    e.end_ = std::move(end);
+    e.event_ = std::move(event);
     return entry;
 }
 

@@ -75,11 +75,17 @@ std::optional<std::string> LocalizationComponent::GetRawString(std::string_view 
     return *text;
 }
 
+void LocalizationComponent::WarnMissingOnce(std::string_view key) const {
+    // Looked up first: inserting a known key would still build its string.
+    if (warned_.contains(key)) return;
+    warned_.emplace(key);
+    Engine::Log::Warning("Localization string '{0}' is missing.", key);
+}
+
 void LocalizationComponent::GetStringInto(std::string& out, std::string_view key) const {
     const std::string* text = strings_.GetRawString(key);
     if (text == nullptr) {
-        if (!warned_.contains(key) && warned_.emplace(key).second)
-            Engine::Log::Warning("Localization string '{0}' is missing.", key);
+        WarnMissingOnce(key);
         out.assign(key);
         return;
     }
@@ -89,8 +95,7 @@ void LocalizationComponent::GetStringInto(std::string& out, std::string_view key
 std::string LocalizationComponent::Format(std::string_view key, std::span<const std::string> args) const {
     const std::string* text = strings_.GetRawString(key);
     if (text == nullptr) {
-        if (!warned_.contains(key) && warned_.emplace(key).second)
-            Engine::Log::Warning("Localization string '{0}' is missing.", key);
+        WarnMissingOnce(key);
         return std::string(key);
     }
     return FormatPositional(*text, args);

@@ -77,6 +77,7 @@ private:
     Language language_ = Language::English;
     Dictionary strings_;
     TermLibrary terms_{strings_};
+    void WarnMissingOnce(std::string_view key) const;
     mutable std::set<std::string, std::less<>> warned_;
     AssetLoadQueue<> loads_;
 };

@@ -179,19 +179,16 @@ private:
     struct LoadedKey {
         std::string path;
         AssetType type;
-        friend bool operator<(const LoadedKey& a, const LoadedKey& b) {
-            return a.type != b.type ? a.type < b.type : a.path < b.path;
-        }
     };
+    // Orders kept keys and looked-up (path, type) pairs alike, by type then path.
     struct LoadedLess {
         using is_transparent = void;
-        bool operator()(const LoadedKey& a, const LoadedKey& b) const { return a < b; }
-        bool operator()(const LoadedKey& a, const std::pair<std::string_view, AssetType>& b) const {
-            return a.type != b.second ? a.type < b.second : std::string_view(a.path) < b.first;
+        static std::pair<AssetType, std::string_view> Of(const LoadedKey& k) { return {k.type, k.path}; }
+        static std::pair<AssetType, std::string_view> Of(const std::pair<std::string_view, AssetType>& k) {
+            return {k.second, k.first};
         }
-        bool operator()(const std::pair<std::string_view, AssetType>& a, const LoadedKey& b) const {
-            return a.second != b.type ? a.second < b.type : a.first < std::string_view(b.path);
-        }
+        template <typename A, typename B>
+        bool operator()(const A& a, const B& b) const { return Of(a) < Of(b); }
     };
     std::map<LoadedKey, AssetPtr, LoadedLess> loaded_;  // files read once, by asset path and type
     Engine::Ref<Engine::SceneObject> holder_;
