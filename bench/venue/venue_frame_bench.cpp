@@ -6,8 +6,9 @@
 // VenueFrame/N reports ns per frame (the time column), ns per visitor, and
 // per frame the events dispatched, the path requests answered and the heap
 // allocations (of every thread, and of the frame's thread alone), in the
-// steady state after a minute of game time. Its
-// iterations are fixed: one run builds the whole game.
+// steady state after a minute of game time: the crowd is kept at N, as many
+// arriving as the venue sends off, and `visitors` is its mean over the
+// measured frames. Its iterations are fixed: one run builds the whole game.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -41,30 +42,39 @@ void VenueFrame(benchmark::State& state) {
     Framework::EventComponent* events = OrvelKit::GameInstance::Event();
     if (finder == nullptr || events == nullptr) return state.SkipWithError("no path finder or event component");
 
-    // Fill up to the target over the warm-up, a share every frame, so the
-    // visitors spread over the rooms' lines and walks.
-    for (int f = 0; f < kWarmUpFrames; ++f) {
-        const int present = static_cast<int>(GameRig::Visitors().size());
+    // Arrivals up to the target, a share a frame, so the visitors spread over
+    // the rooms' lines and walks (the first minute fills the venue).
+    const auto arrive = [target](int present) {
         if (present < target) GameRig::ShowVisitors(std::min(target - present, std::max(1, target / 300)));
+    };
+    for (int f = 0; f < kWarmUpFrames; ++f) {
+        arrive(static_cast<int>(GameRig::Visitors().size()));
         rig.world.RunFrame();
     }
-    const int startVisitors = static_cast<int>(GameRig::Visitors().size());
-    if (startVisitors < target * 9 / 10) return state.SkipWithError("the venue did not fill up");
+    if (static_cast<int>(GameRig::Visitors().size()) < target * 9 / 10)
+        return state.SkipWithError("the venue did not fill up");
 
-    std::size_t allocations = 0, onFrame = 0, dispatched = 0, requests = 0, frames = 0;
+    std::size_t allocations = 0, onFrame = 0, dispatched = 0, requests = 0, frames = 0, present = 0;
     for (auto _ : state) {
+        // Counting the crowd lists it, which is not the frame's work.
+        state.PauseTiming();
+        const int crowd = static_cast<int>(GameRig::Visitors().size());
+        state.ResumeTiming();
+        present += static_cast<std::size_t>(crowd);
         dispatched += events->QueuedCount();  // every queued event is dispatched in the frame
         requests += finder->PendingCount();   // every earlier request is answered in the frame
         const std::size_t before = AllocationCount();
         const std::size_t beforeOnFrame = ThreadAllocationCount();
+        arrive(crowd);
         rig.world.RunFrame();
         allocations += AllocationCount() - before;
         onFrame += ThreadAllocationCount() - beforeOnFrame;
         ++frames;
     }
     const double n = static_cast<double>(frames);
-    state.counters["visitors"] = static_cast<double>(GameRig::Visitors().size());
-    state.counters["ns_per_visitor"] = benchmark::Counter(n * startVisitors, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["visitors"] = static_cast<double>(present) / n;
+    state.counters["ns_per_visitor"] =
+        benchmark::Counter(static_cast<double>(present), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["events_per_frame"] = static_cast<double>(dispatched) / n;
     state.counters["paths_per_frame"] = static_cast<double>(requests) / n;
     // Every thread's (the loopback server's and the save worker's too), and the frame's own thread.

@@ -71,6 +71,12 @@ public:
         life_.reset();
         object_ = nullptr;
     }
+    // Asks the cache for what Get() and the object's first members read, without reading them:
+    // loops over many handles call it a few entries ahead.
+    void Prefetch() const {
+        __builtin_prefetch(life_.get());
+        __builtin_prefetch(object_);
+    }
 
     friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }

@@ -309,13 +309,28 @@ std::shared_ptr<TrackEntry> AnimationState::NewEntry() {
 }
 
 void AnimationState::Recycle(std::shared_ptr<TrackEntry> entry) {
-    constexpr std::size_t kSpares = 4;
-    if (!entry || entry.use_count() != 1 || !entry->ended_ || spare_.size() >= kSpares) return;
+    if (!entry || entry.use_count() != 1 || !entry->ended_) return;
+    KeepSpare(std::move(entry));
+}
+
+void AnimationState::KeepSpare(std::shared_ptr<TrackEntry> entry) {
+    if (spare_.size() >= kSpares) return;
     // What the listeners hold goes now, not when the entry is used again.
     entry->complete_.items.clear();
     entry->end_.items.clear();
     entry->event_.items.clear();
     spare_.push_back(std::move(entry));
+}
+
+void AnimationState::Reset(std::shared_ptr<const SkeletonData> data) {
+    data_ = std::move(data);
+    // A dropped state neither ends its entries nor calls their listeners.
+    for (std::shared_ptr<TrackEntry>& entry : tracks_)
+        if (entry && entry.use_count() == 1) KeepSpare(std::move(entry));
+    tracks_.clear();
+    updating_.clear();
+    timeScale_ = 1.0f;
+    onComplete_ = nullptr;
 }
 
 void AnimationState::ClearTracks() {
@@ -458,8 +473,16 @@ void SkeletonRenderer::Initialize(std::shared_ptr<const SkeletonData> data) {
         state_.reset();
         return;
     }
-    skeleton_ = std::make_unique<Skeleton>(data_);
-    state_ = std::make_unique<AnimationState>(data_);
+    if (skeleton_) {
+        *skeleton_ = Skeleton(data_);
+    } else {
+        skeleton_.emplace(data_);
+    }
+    if (state_) {
+        state_->Reset(data_);
+    } else {
+        state_.emplace(data_);
+    }
 }
 
 void SkeletonRenderer::UpdateBy(float deltaTime) {

@@ -199,7 +199,13 @@ public:
 
     void Update(float deltaTime);  // seconds, scaled
 
+    // Starts over on data as a new state would: no track, scale 1, no
+    // complete listener. Entries held elsewhere are let go of, as a dropped
+    // state would; the rest, and the lists' storage, are kept for reuse.
+    void Reset(std::shared_ptr<const SkeletonData> data);
+
 private:
+    static constexpr std::size_t kSpares = 4;
     void End(const std::shared_ptr<TrackEntry>& entry);
     // One entry's step of an update: its events, completions and loops.
     void Advance(const std::shared_ptr<TrackEntry>& entry, float deltaTime);
@@ -209,6 +215,7 @@ private:
     std::shared_ptr<TrackEntry> NewEntry();
     // Keeps an ended entry that nobody else holds as a spare.
     void Recycle(std::shared_ptr<TrackEntry> entry);
+    void KeepSpare(std::shared_ptr<TrackEntry> entry);
     static void Fire(TrackEntry& entry, TrackEntry::Listeners<TrackEntryListener>& list);
 
     std::shared_ptr<const SkeletonData> data_;
@@ -254,11 +261,14 @@ private:
 // What both components share: the skeleton, its animation state and the update.
 class SkeletonRenderer : public Behaviour {
 public:
-    // Builds skeleton and state from data (an existing state is dropped).
+    // Builds skeleton and state from data (an existing state starts over, as
+    // if new). Both live inside the component, which a frame's update reaches
+    // without following further pointers, and a figure shown again from a
+    // pool re-initialises without allocating.
     void Initialize(std::shared_ptr<const SkeletonData> data);
-    bool IsValid() const { return skeleton_ != nullptr; }
-    Skeleton* GetSkeleton() const { return skeleton_.get(); }
-    AnimationState* GetAnimationState() const { return state_.get(); }
+    bool IsValid() const { return skeleton_.has_value(); }
+    Skeleton* GetSkeleton() const { return skeleton_ ? &*skeleton_ : nullptr; }
+    AnimationState* GetAnimationState() const { return state_ ? &*state_ : nullptr; }
     // The data the skeleton was built from (nullptr before Initialize).
     const std::shared_ptr<const SkeletonData>& SkeletonDataAsset() const { return data_; }
     // Applies the state to the skeleton after a step of deltaTime (seconds,
@@ -273,8 +283,9 @@ protected:
 
 private:
     std::shared_ptr<const SkeletonData> data_;
-    std::unique_ptr<Skeleton> skeleton_;
-    std::unique_ptr<AnimationState> state_;
+    // Mutable: the getters hand out the parts to change, as owning pointers would.
+    mutable std::optional<Skeleton> skeleton_;
+    mutable std::optional<AnimationState> state_;
     int poseUpdates_ = 0;
 };
 

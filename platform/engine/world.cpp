@@ -157,6 +157,7 @@ void World::RunFrame() {
     modulesAdded_.clear();
 
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        PrefetchBehaviour(i + kPrefetchAhead, kUpdatePass);
         if ((passes_[i] & (kLive | kUpdatePass)) != (kLive | kUpdatePass)) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->enabledState_ && !b->IsDestroyPending()) {
@@ -168,6 +169,7 @@ void World::RunFrame() {
     scheduler_->ResumePass();
 
     for (std::size_t i = 0; i < behaviours_.size(); ++i) {
+        PrefetchBehaviour(i + kPrefetchAhead, kLateUpdatePass);
         if ((passes_[i] & (kLive | kLateUpdatePass)) != (kLive | kLateUpdatePass)) continue;
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->enabledState_ && !b->IsDestroyPending()) {

@@ -10,6 +10,10 @@
 
 namespace Framework {
 
+// The per-entity pass waits on memory with many entities: each handle is
+// prefetched this many entries ahead.
+static constexpr std::size_t kPrefetchAhead = 8;
+
 // --- EntityGroup ---
 
 EntityLogic* EntityGroup::GetEntity(int entityId) const {
@@ -219,6 +223,7 @@ void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds)
         // Hides during the pass only empty slots, and shows happen above: the list keeps its length.
         const std::size_t count = group->entities_.size();
         for (std::size_t i = 0; i < count; ++i) {
+            if (i + kPrefetchAhead < count) group->entities_[i + kPrefetchAhead].Prefetch();
             EntityLogic* e = group->entities_[i].Get();
             if (e && e->Available() && e->group_ == group.get()) e->OnUpdate(elapseSeconds, realElapseSeconds);
         }

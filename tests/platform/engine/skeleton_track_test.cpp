@@ -132,4 +132,39 @@ TEST_F(TrackTest, AnEndedEntryNobodyHoldsIsUsedAgainAsNew) {
     EXPECT_EQ(oldListenerCalls, 0);
 }
 
+TEST_F(TrackTest, InitializingAgainStartsOverAsANewState) {
+    int stateCompletions = 0;
+    State().SetCompleteListener([&](Engine::TrackEntry&) { ++stateCompletions; });
+    State().SetTimeScale(2.0f);
+    auto held = State().SetAnimation(0, "idle", true);
+    State().SetAnimation(1, "attack", false);
+    world.RunFrame();  // 0.25 s at twice the speed: the 0.5 s idle loop ends once
+    ASSERT_EQ(stateCompletions, 1);
+
+    role->Initialize(data);  // a figure shown again from a pool
+    Engine::AnimationState& state = State();
+    EXPECT_EQ(state.TrackCount(), 0);
+    EXPECT_FLOAT_EQ(state.TimeScale(), 1.0f);
+    EXPECT_EQ(state.GetCurrent(0), nullptr);
+    // The caller's entry is let go of as a dropped state would: neither ended nor moved on.
+    world.RunFrames(4);
+    EXPECT_FALSE(held->IsEnded());
+    EXPECT_FLOAT_EQ(held->TrackTime(), 0.5f);  // the one frame before
+    EXPECT_EQ(stateCompletions, 1);
+
+    auto fresh = state.SetAnimation(0, "idle", false);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh.get(), held.get());
+    world.RunFrames(2);  // 0.5 s at the normal speed: the single entry completes
+    EXPECT_EQ(fresh->CompletedLoops(), 1);
+    EXPECT_EQ(stateCompletions, 1);  // the old state's listener went with it
+
+    role->Initialize(nullptr);
+    EXPECT_FALSE(role->IsValid());
+    EXPECT_EQ(role->GetAnimationState(), nullptr);
+    role->Initialize(data);
+    ASSERT_NE(role->GetAnimationState(), nullptr);
+    EXPECT_EQ(State().TrackCount(), 0);
+}
+
 }  // namespace
