@@ -12,6 +12,9 @@
 
 namespace Engine {
 
+// How far ahead the frame loops prefetch, in behaviours.
+constexpr std::size_t kPrefetchAhead = 24;
+
 namespace {
 World* current = nullptr;
 
@@ -182,6 +185,15 @@ void World::RunFrame() {
     ProcessDestroys();
     CompactBehaviours();
     scheduler_->Compact();
+}
+
+void World::PrefetchBehaviour(std::size_t i, Pass pass) const {
+    if (i < behaviours_.size() && (passes_[i] & (kLive | pass)) == (kLive | pass)) {
+        // The first two cache lines hold the vtable pointer and the flags.
+        const char* b = reinterpret_cast<const char*>(behaviours_[i]);
+        __builtin_prefetch(b);
+        __builtin_prefetch(b + 64);
+    }
 }
 
 void World::RunFrames(int count) {

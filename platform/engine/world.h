@@ -210,16 +210,9 @@ private:
     enum Pass : std::uint8_t { kUpdatePass = 1, kLateUpdatePass = 2, kLive = 4 };  // kLive: started and enabled
     std::vector<std::uint8_t> passes_;
     void SyncLive(const Behaviour& b);
-    // With thousands of behaviours the loops wait on memory: each asks for the
-    // one a few places ahead (its first two cache lines hold the vtable pointer and the flags).
-    static constexpr std::size_t kPrefetchAhead = 8;
-    void PrefetchBehaviour(std::size_t i, Pass pass) const {
-        if (i < behaviours_.size() && (passes_[i] & (kLive | pass)) == (kLive | pass)) {
-            const char* b = reinterpret_cast<const char*>(behaviours_[i]);
-            __builtin_prefetch(b);
-            __builtin_prefetch(b + 64);
-        }
-    }
+    // With thousands of behaviours the loops wait on memory: each asks the
+    // cache for one that the pass calls, a few places ahead.
+    void PrefetchBehaviour(std::size_t i, Pass pass) const;
     std::size_t removedBehaviours_ = 0;
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> startRunning_;
