@@ -12,8 +12,9 @@
 
 namespace Engine {
 
-// How far ahead the frame loops prefetch, in behaviours.
-constexpr std::size_t kPrefetchAhead = 24;
+// How far ahead the frame loops prefetch, in behaviours: about one in three
+// is called, and a few calls cover a miss to memory.
+constexpr std::size_t kPrefetchAhead = 16;
 
 namespace {
 World* current = nullptr;

@@ -12,7 +12,7 @@ namespace Framework {
 
 // The per-entity pass waits on memory with many entities: each handle is
 // prefetched this many entries ahead.
-static constexpr std::size_t kPrefetchAhead = 24;
+static constexpr std::size_t kPrefetchAhead = 16;
 
 // --- EntityGroup ---
 
