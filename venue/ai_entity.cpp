@@ -99,6 +99,7 @@ void AIEntity::OnPathCompleted(const Engine::Path& path) {
         m_Path = path.vectorPath;
         m_HasPath = true;
         m_CurrentWaypoint = 0;
+        if (!m_Path.empty()) m_Waypoint = m_Path.front();
         return;
     }
     Engine::Log::Warning("[AIEntity {0}] path failed: {1}", Id(), path.errorLog);
@@ -139,9 +140,10 @@ void AIEntity::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     if (m_UseAStarPath) {
         if (!m_HasPath) return;
         if (m_CurrentWaypoint < static_cast<int>(m_Path.size())) {
-            const Engine::Vector3 waypoint = m_Path[m_CurrentWaypoint];
+            const Engine::Vector3 waypoint = m_Waypoint;
             LookAt(waypoint);
-            if (StepTowards(waypoint, elapseSeconds)) ++m_CurrentWaypoint;
+            if (StepTowards(waypoint, elapseSeconds) && ++m_CurrentWaypoint < static_cast<int>(m_Path.size()))
+                m_Waypoint = m_Path[m_CurrentWaypoint];
             return;
         }
         if (m_PathCalculating || !m_Seeker->IsDone()) return;

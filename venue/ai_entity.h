@@ -85,6 +85,9 @@ private:
     int m_CurrentWaypoint = 0;
     bool m_ReachedEndOfPath = false;
     std::vector<Engine::Vector3> m_Path;
+    // m_Path[m_CurrentWaypoint] while there is one: a walking frame reads it
+    // here instead of from the path's own storage (one less miss a visitor).
+    Engine::Vector3 m_Waypoint{0.0f};
     bool m_HasPath = false;
     int m_TargetIndex = 0;
     bool m_Moving = false;
