@@ -97,7 +97,14 @@ bool ResourceComponent::HasAsset(std::string_view assetPath) const {
     std::string error;
     if (!AssetStore::RelativeView(assetPath, error)) return false;
     if (templates_.find(assetPath) != templates_.end()) return true;
-    return store_.Exists(assetPath);
+    return FileExists(assetPath);
+}
+
+bool ResourceComponent::FileExists(std::string_view assetPath) const {
+    if (existing_.contains(assetPath)) return true;
+    if (!store_.Exists(assetPath)) return false;
+    existing_.emplace(assetPath);
+    return true;
 }
 
 void ResourceComponent::LoadAsset(std::string_view assetPath, AssetType type, int priority, LoadAssetCallbacks callbacks,
@@ -130,11 +137,20 @@ void ResourceComponent::ModuleUpdate(float, float) {
 
     // Take out what is due before calling anyone, so callbacks may queue freely.
     const double now = Engine::Time::UnscaledNow();
+    // By hand rather than std::stable_partition and std::stable_sort, which take a buffer each call.
     due_.clear();
-    auto notDue = std::stable_partition(tasks_.begin(), tasks_.end(), [now](const Task& t) { return t.dueTime > now; });
-    std::move(notDue, tasks_.end(), std::back_inserter(due_));
-    tasks_.erase(notDue, tasks_.end());
-    std::stable_sort(due_.begin(), due_.end(), [](const Task& a, const Task& b) {
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        if (tasks_[i].dueTime <= now) {
+            due_.push_back(std::move(tasks_[i]));
+        } else {
+            if (waiting != i) tasks_[waiting] = std::move(tasks_[i]);
+            ++waiting;
+        }
+    }
+    tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(waiting), tasks_.end());
+    // order is unique, so this order is total and needs no stable sort.
+    std::sort(due_.begin(), due_.end(), [](const Task& a, const Task& b) {
         return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
     });
     std::vector<Task>& running = running_;  // kept with due_: their buffers serve later frames
@@ -209,7 +225,7 @@ std::string ResourceComponent::VariantPath(const std::string& path) const {
     const auto dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
     if (dot == std::string::npos) return path;
     std::string candidate = path.substr(0, dot) + "." + variant_ + path.substr(dot);
-    return store_.Exists(candidate) ? candidate : path;
+    return FileExists(candidate) ? candidate : path;
 }
 
 AssetPtr ResourceComponent::LoadedAsset(std::string_view assetPath, AssetType type) const {
@@ -230,9 +246,13 @@ ResourceComponent::Outcome ResourceComponent::LoadFile(const std::string& path, 
 ResourceComponent::Outcome ResourceComponent::ReadFile(const std::string& path, AssetType type) {
     std::string error;
     const std::string file = VariantPath(path);
-    if (!store_.Exists(file)) return {nullptr, LoadResourceStatus::NotExist, fmt::format("Asset '{0}' does not exist.", path), {}};
+    if (!FileExists(file)) return {nullptr, LoadResourceStatus::NotExist, fmt::format("Asset '{0}' does not exist.", path), {}};
     const std::optional<std::vector<std::uint8_t>> bytes = store_.ReadBytes(file, error);
-    if (!bytes) return {nullptr, LoadResourceStatus::AssetError, error, {}};
+    if (!bytes) {
+        if (store_.Exists(file)) return {nullptr, LoadResourceStatus::AssetError, error, {}};
+        existing_.erase(file);  // removed since it was found
+        return {nullptr, LoadResourceStatus::NotExist, fmt::format("Asset '{0}' does not exist.", path), {}};
+    }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     const auto broken = [&] { return Outcome{nullptr, LoadResourceStatus::AssetError, error, {}}; };
     switch (type) {

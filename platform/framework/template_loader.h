@@ -37,16 +37,50 @@ struct TemplateLoadState {
 };
 
 // Moves the requests that are loaded (or failed) and were asked for in a frame
-// before frame out of pending, in request order.
+// before frame out of pending into due (emptied first), both in request order.
+// Unlike std::stable_partition it needs no buffer of its own.
 template <typename Request>
-std::vector<Request> TakeDueRequests(std::vector<Request>& pending, std::uint64_t frame) {
-    std::vector<Request> due;
-    auto notDue = std::stable_partition(pending.begin(), pending.end(), [frame](const Request& r) {
-        return !((r.loaded || r.failed) && r.requestFrame < frame);
-    });
-    std::move(notDue, pending.end(), std::back_inserter(due));
-    pending.erase(notDue, pending.end());
-    return due;
+void TakeDueRequests(std::vector<Request>& pending, std::uint64_t frame, std::vector<Request>& due) {
+    due.clear();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        Request& r = pending[i];
+        if ((r.loaded || r.failed) && r.requestFrame < frame) {
+            due.push_back(std::move(r));
+        } else {
+            if (kept != i) pending[kept] = std::move(r);
+            ++kept;
+        }
+    }
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
+}
+
+// A new request at the end of pending, in the storage of a kept one when
+// spare has any. Its load state starts afresh; the caller sets every field
+// of its own.
+template <typename Request>
+Request& TakeRequest(std::vector<Request>& pending, std::vector<Request>& spare) {
+    if (spare.empty()) return pending.emplace_back();
+    Request& r = pending.emplace_back(std::move(spare.back()));
+    spare.pop_back();
+    TemplateLoadState& state = r;
+    state.requestFrame = 0;
+    state.requestTime = 0.0;
+    state.loaded = false;
+    state.failed = false;
+    state.error.clear();
+    return r;
+}
+
+// Keeps finished requests (emptying done) for TakeRequest.
+template <typename Request>
+void KeepRequest(Request&& done, std::vector<Request>& spare) {
+    spare.push_back(std::move(done));
+}
+template <typename Request>
+void KeepRequests(std::vector<Request>& done, std::vector<Request>& spare) {
+    for (Request& r : done) spare.push_back(std::move(r));
+    done.clear();
 }
 
 class TemplateLoader {
