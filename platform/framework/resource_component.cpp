@@ -7,6 +7,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 #include "platform/framework/framework_exception.h"
+#include "platform/framework/move_out.h"
 
 namespace Framework {
 
@@ -137,19 +138,9 @@ void ResourceComponent::ModuleUpdate(float, float) {
 
     // Take out what is due before calling anyone, so callbacks may queue freely.
     const double now = Engine::Time::UnscaledNow();
-    // By hand rather than std::stable_partition and std::stable_sort, which take a buffer each call.
     due_.clear();
-    std::size_t waiting = 0;
-    for (std::size_t i = 0; i < tasks_.size(); ++i) {
-        if (tasks_[i].dueTime <= now) {
-            due_.push_back(std::move(tasks_[i]));
-        } else {
-            if (waiting != i) tasks_[waiting] = std::move(tasks_[i]);
-            ++waiting;
-        }
-    }
-    tasks_.erase(tasks_.begin() + static_cast<std::ptrdiff_t>(waiting), tasks_.end());
-    // order is unique, so this order is total and needs no stable sort.
+    MoveOutIf(tasks_, due_, [now](const Task& t) { return t.dueTime <= now; });
+    // order is unique, so this order is total: std::sort gives what a stable sort would, without its buffer.
     std::sort(due_.begin(), due_.end(), [](const Task& a, const Task& b) {
         return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
     });

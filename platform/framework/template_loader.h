@@ -17,6 +17,7 @@
 #include "platform/framework/any_ref.h"
 #include "platform/framework/asset.h"
 #include "platform/framework/game_event_args.h"
+#include "platform/framework/move_out.h"
 
 namespace Engine {
 class Object;
@@ -38,21 +39,10 @@ struct TemplateLoadState {
 
 // Moves the requests that are loaded (or failed) and were asked for in a frame
 // before frame out of pending into due (emptied first), both in request order.
-// Unlike std::stable_partition it needs no buffer of its own.
 template <typename Request>
 void TakeDueRequests(std::vector<Request>& pending, std::uint64_t frame, std::vector<Request>& due) {
     due.clear();
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pending.size(); ++i) {
-        Request& r = pending[i];
-        if ((r.loaded || r.failed) && r.requestFrame < frame) {
-            due.push_back(std::move(r));
-        } else {
-            if (kept != i) pending[kept] = std::move(r);
-            ++kept;
-        }
-    }
-    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(kept), pending.end());
+    MoveOutIf(pending, due, [frame](const Request& r) { return (r.loaded || r.failed) && r.requestFrame < frame; });
 }
 
 // A new request at the end of pending, in the storage of a kept one when
