@@ -1,6 +1,7 @@
 #include "kit/asset_utility.h"
 
 #include <fmt/format.h>
+#include <iterator>
 
 #include "config/data_rows.h"
 #include "kit/table_rows.h"
@@ -52,7 +53,14 @@ std::string AssetUtility::GetSoundAsset(std::string_view name, std::string_view 
 }
 
 std::string AssetUtility::GetEntityAsset(std::string_view name) {
-    return fmt::format("Assets/GameMain/Entities/{0}.prefab", name);
+    std::string path;
+    GetEntityAssetInto(path, name);
+    return path;
+}
+
+void AssetUtility::GetEntityAssetInto(std::string& out, std::string_view name) {
+    out.clear();
+    fmt::format_to(std::back_inserter(out), "Assets/GameMain/Entities/{0}.prefab", name);
 }
 
 std::string AssetUtility::GetStudentEntityAsset(std::string_view name) {

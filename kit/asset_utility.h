@@ -41,6 +41,8 @@ public:
     static std::string GetMusicAsset(std::string_view name);
     static std::string GetSoundAsset(std::string_view name, std::string_view extension);
     static std::string GetEntityAsset(std::string_view name);
+    // The same written into out, whose storage is reused (for shows on the frame).
+    static void GetEntityAssetInto(std::string& out, std::string_view name);
     static std::string GetStudentEntityAsset(std::string_view name);
     static std::string GetSceneEntityAsset(std::string_view name);
     static std::string GetCoachEntityAsset(std::string_view name);

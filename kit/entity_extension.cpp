@@ -41,7 +41,15 @@ bool EntityExtension::ShowEntity(Framework::EntityComponent& entity, const Frame
 }
 
 std::string EntityExtension::RowAssetName(const DREntity& row) {
-    return row.Path().empty() ? row.AssetName() : row.Path() + "/" + row.AssetName();
+    std::string name;
+    RowAssetNameInto(name, row);
+    return name;
+}
+
+void EntityExtension::RowAssetNameInto(std::string& out, const DREntity& row) {
+    out.assign(row.Path());
+    if (!out.empty()) out += '/';
+    out += row.AssetName();
 }
 
 }  // namespace OrvelKit

@@ -38,6 +38,8 @@ public:
 
     // The template name of a row: "Path/AssetName", or AssetName when Path is empty.
     static std::string RowAssetName(const DREntity& row);
+    // The same written into out, whose storage is reused.
+    static void RowAssetNameInto(std::string& out, const DREntity& row);
 };
 
 }  // namespace OrvelKit

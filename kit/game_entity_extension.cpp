@@ -6,16 +6,23 @@
 #include "kit/table_rows.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "platform/framework/kept_nodes.h"
 
 namespace OrvelKit {
 
 namespace {
 // The current world's shows. The data of a show that no entity has taken yet
 // is still the request's: when the world goes (or the entity component drops
-// the show unshown), it goes back to its pool with the world.
+// the show unshown), it goes back to its pool with the world. The map nodes
+// of finished shows and the path strings are kept for later shows.
 struct PendingShows {
-    std::map<int, GameEntityExtension::ShowEntityCallback> callbacks;
-    std::map<int, EntityData*> unshown;
+    using Callbacks = std::map<int, GameEntityExtension::ShowEntityCallback>;
+    using Unshown = std::map<int, EntityData*>;
+    Callbacks callbacks;
+    Unshown unshown;
+    Framework::KeptNodes<Callbacks> callbackNodes;
+    Framework::KeptNodes<Unshown> unshownNodes;
+    std::string assetName, assetPath;
     PendingShows() = default;
     PendingShows(const PendingShows&) = delete;
     PendingShows& operator=(const PendingShows&) = delete;
@@ -29,7 +36,15 @@ PendingShows& Shows() { return Engine::World::CurrentLocal<PendingShows>(); }
 
 std::map<int, GameEntityExtension::ShowEntityCallback>& GameEntityExtension::Callbacks() { return Shows().callbacks; }
 
-void GameEntityExtension::OnEntityTookData(int entityId) { Shows().unshown.erase(entityId); }
+void GameEntityExtension::RemoveCallback(int serialId) {
+    PendingShows& shows = Shows();
+    shows.callbackNodes.Erase(shows.callbacks, serialId);
+}
+
+void GameEntityExtension::OnEntityTookData(int entityId) {
+    PendingShows& shows = Shows();
+    shows.unshownNodes.Erase(shows.unshown, entityId);
+}
 
 std::optional<int> GameEntityExtension::ShowEntityBase(Framework::EntityComponent& entity,
                                                        const Framework::EntityLogicType& logicType, std::string_view group,
@@ -39,42 +54,45 @@ std::optional<int> GameEntityExtension::ShowEntityBase(Framework::EntityComponen
         return std::nullopt;
     }
     const int entityId = data->EntityId;
-    if (Callbacks().contains(entityId)) {
+    PendingShows& shows = Shows();
+    if (shows.callbacks.contains(entityId)) {
         Engine::Log::Error("Entity '{0}' already has a pending show callback.", entityId);
         return std::nullopt;
     }
-    std::string assetName = data->AssetName;
+    std::string_view assetName = data->AssetName;
     if (assetName.empty()) {
         const DREntity* row = RowOf<DREntity>(data->DataId);
         if (!row) {
             Engine::Log::Warning("Can not load entity id '{0}' from data table.", data->DataId);
             return std::nullopt;
         }
-        assetName = EntityExtension::RowAssetName(*row);
+        EntityExtension::RowAssetNameInto(shows.assetName, *row);
+        assetName = shows.assetName;
     }
-    Callbacks().emplace(entityId, std::move(callback));
-    if (!entity.ShowEntity(entityId, logicType, AssetUtility::GetEntityAsset(assetName), group,
-                           Preference::AssetPriority::EntityAsset, data)) {
-        Callbacks().erase(entityId);
+    AssetUtility::GetEntityAssetInto(shows.assetPath, assetName);
+    shows.callbackNodes.Assign(shows.callbacks, entityId, std::move(callback));
+    if (!entity.ShowEntity(entityId, logicType, shows.assetPath, group, Preference::AssetPriority::EntityAsset, data)) {
+        shows.callbackNodes.Erase(shows.callbacks, entityId);
         return std::nullopt;
     }
-    Shows().unshown[entityId] = data;
+    shows.unshownNodes.Assign(shows.unshown, entityId, data);
     return entityId;
 }
 
 void GameEntityExtension::OnShowEntitySuccess(const Framework::ShowEntitySuccessEventArgs& e) {
-    const auto it = Callbacks().find(e.EntityId);
-    if (it == Callbacks().end()) return;
-    ShowEntityCallback callback = std::move(it->second);
-    Callbacks().erase(it);
+    PendingShows& shows = Shows();
+    const auto it = shows.callbacks.find(e.EntityId);
+    if (it == shows.callbacks.end()) return;
+    ShowEntityCallback callback = shows.callbackNodes.Erase(shows.callbacks, it);
     auto* shown = dynamic_cast<EntityBase*>(e.Entity.Get());
     if (callback && shown) callback(*shown);
 }
 
 void GameEntityExtension::OnShowEntityFailure(const Framework::ShowEntityFailureEventArgs& e) {
     if (EntityData* data = e.UserData.As<EntityData>()) Engine::ReferencePool::Release(data);
-    Callbacks().erase(e.EntityId);
-    Shows().unshown.erase(e.EntityId);
+    PendingShows& shows = Shows();
+    shows.callbackNodes.Erase(shows.callbacks, e.EntityId);
+    shows.unshownNodes.Erase(shows.unshown, e.EntityId);
     Engine::Log::Warning("Show entity failure with error message '{0}'.", e.ErrorMessage);
 }
 

@@ -57,7 +57,7 @@ public:
     // Pending callbacks by entity id, of the current world: a world torn down
     // drops its own unrun, and a new one starts with none.
     static const std::map<int, ShowEntityCallback>& GetAllCallbacks() { return Callbacks(); }
-    static void RemoveCallback(int serialId) { Callbacks().erase(serialId); }
+    static void RemoveCallback(int serialId);
     static void ClearAllCallbacks() { Callbacks().clear(); }
 
     static void OnShowEntitySuccess(const Framework::ShowEntitySuccessEventArgs& e);

@@ -112,14 +112,12 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldTransform) {
     if (parent) {
         parent_ = parent;
         parent->children_.push_back(std::move(owned));
-        // scene follows the new parent
-        std::vector<SceneObject*> stack{this};
-        while (!stack.empty()) {
-            SceneObject* o = stack.back();
-            stack.pop_back();
-            o->scene_ = parent->scene_;
-            for (auto& c : o->children_) stack.push_back(c.get());
-        }
+        // scene follows the new parent (walked without a list, which would allocate on every move)
+        const auto follow = [scene = parent->scene_](const auto& self, SceneObject& o) -> void {
+            o.scene_ = scene;
+            for (auto& c : o.children_) self(self, *c);
+        };
+        follow(follow, *this);
     } else {
         world_->AttachRoot(std::move(owned), scene);
     }

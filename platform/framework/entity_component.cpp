@@ -26,26 +26,12 @@ EntityLogic* EntityGroup::GetEntity(int entityId) const {
 void EntityGroup::Add(EntityLogic& entity) {
     entity.slot_ = entities_.size();
     entities_.emplace_back(entity);
-    if (const auto it = byId_.find(entity.Id()); it != byId_.end()) {
-        it->second = Engine::Ref<EntityLogic>(entity);  // the earlier one's object was destroyed
-        return;
-    }
-    if (spareIdNodes_.empty()) {
-        byId_.emplace(entity.Id(), Engine::Ref<EntityLogic>(entity));
-        return;
-    }
-    IdTable::node_type node = std::move(spareIdNodes_.back());
-    spareIdNodes_.pop_back();
-    node.key() = entity.Id();
-    node.mapped() = Engine::Ref<EntityLogic>(entity);
-    byId_.insert(std::move(node));
+    idNodes_.Assign(byId_, entity.Id(), Engine::Ref<EntityLogic>(entity));  // an earlier one's object was destroyed
 }
 
 void EntityGroup::Remove(EntityLogic& entity) {
-    if (const auto it = byId_.find(entity.Id()); it != byId_.end() && (it->second.Get() == &entity || !it->second)) {
-        spareIdNodes_.push_back(byId_.extract(it));
-        spareIdNodes_.back().mapped().Reset();
-    }
+    if (const auto it = byId_.find(entity.Id()); it != byId_.end() && (it->second.Get() == &entity || !it->second))
+        idNodes_.Erase(byId_, it);
     if (entity.slot_ < entities_.size() && entities_[entity.slot_].Get() == &entity) {
         entities_[entity.slot_].Reset();
         ++hiddenSlots_;
@@ -161,12 +147,13 @@ bool EntityComponent::ShowEntity(int entityId, const EntityLogicType& logicType,
         Engine::Log::Error("Entity '{0}' is already being loaded.", entityId);
         return false;
     }
-    // Filled in place: GCC 12 at -O2 takes the load state of a braced temporary for uninitialised.
-    Loading& loading = loading_.emplace_back();
+    // Filled in place (GCC 12 at -O2 takes the load state of a braced temporary for
+    // uninitialised), in the storage of a finished request when there is one.
+    Loading& loading = TakeRequest(loading_, spareLoading_);
     loading.entityId = entityId;
     loading.logicType = logicType;
-    loading.assetPath = std::string(assetPath);
-    loading.group = std::string(group);
+    loading.assetPath.assign(assetPath);
+    loading.group.assign(group);
     loading.userData = std::move(userData);
     templates_.Load(*this, AnyRef(this), entityId, assetPath, priority, loading);
     return true;
@@ -204,19 +191,21 @@ void EntityComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds)
         if (!logic) continue;
         logic->OnRecycle();
         logic->id_ = 0;
-        r.group->pool_.Add(std::move(r.assetPath), r.logic, now);
+        r.group->pool_.Add(logic->EntityAssetName(), r.logic, now);
     }
     recycling.clear();
 
     // Shows that are due: loaded (or failed) and asked for in an earlier frame.
     const std::uint64_t frame = Engine::Time::FrameCount();
-    for (Loading& l : TakeDueRequests(loading_, frame)) {
+    TakeDueRequests(loading_, frame, due_);
+    for (Loading& l : due_) {
         if (l.failed) {
             FailShow(l, l.error);
         } else {
             Show(l);
         }
     }
+    KeepRequests(due_, spareLoading_);
 
     for (const auto& group : groups_) {
         group->Compact();
@@ -305,6 +294,7 @@ void EntityComponent::FailShow(const Loading& loading, const std::string& messag
 bool EntityComponent::HideEntity(int entityId, AnyRef userData) {
     if (const auto it = std::find_if(loading_.begin(), loading_.end(), [entityId](const Loading& l) { return l.entityId == entityId; });
         it != loading_.end()) {
+        KeepRequest(std::move(*it), spareLoading_);
         loading_.erase(it);
         return true;
     }
@@ -353,7 +343,7 @@ void EntityComponent::Hide(EntityLogic& entity, bool isShutdown, const AnyRef& u
     entity.serial_ = 0;  // handles of this showing are stale from here
     if (!group) return;
     group->Remove(entity);
-    if (!isShutdown) recycling_.push_back({self, entity.assetName_, group});
+    if (!isShutdown) recycling_.push_back({self, group});
 }
 
 void EntityComponent::HideAllLoadedEntities(AnyRef userData) {

@@ -28,6 +28,7 @@
 #include "platform/framework/component.h"
 #include "platform/framework/entity_logic.h"
 #include "platform/framework/instance_pool.h"
+#include "platform/framework/kept_nodes.h"
 #include "platform/framework/module_priority.h"
 #include "platform/framework/template_loader.h"
 
@@ -87,7 +88,7 @@ private:
     std::vector<Engine::Ref<EntityLogic>> entities_;
     std::size_t hiddenSlots_ = 0;
     IdTable byId_;
-    std::vector<IdTable::node_type> spareIdNodes_;
+    KeptNodes<IdTable> idNodes_;
     InstancePool<EntityLogic> pool_;
     Engine::Ref<Engine::SceneObject> root_;
 };
@@ -159,9 +160,9 @@ private:
         std::string group;
         AnyRef userData;
     };
+    // The instance still carries its asset name: nothing shows it again before it is pooled.
     struct Recycling {
         Engine::Ref<EntityLogic> logic;
-        std::string assetPath;
         EntityGroup* group;
     };
 
@@ -175,8 +176,11 @@ private:
     std::vector<std::unique_ptr<EntityGroup>> groups_;
     std::vector<Loading> loading_;
     std::vector<Recycling> recycling_;
-    // Kept between updates so a steady frame allocates nothing.
+    // Kept between updates so a steady frame allocates nothing: the lists
+    // the update walks, and finished requests whose strings later shows reuse.
     std::vector<Recycling> recyclingNow_;
+    std::vector<Loading> due_;
+    std::vector<Loading> spareLoading_;
     TemplateLoader templates_;
     int nextSerial_ = 0;
     bool shutdown_ = false;

@@ -1,7 +1,9 @@
 // The pool of hidden instances (entities, UI forms) kept for reuse by asset
 // path. At each release check (every AutoReleaseInterval seconds) instances
 // kept for ExpireTime seconds or more are destroyed, then the oldest beyond
-// Capacity. Times are seconds of the unscaled frame clock.
+// Capacity. Times are seconds of the unscaled frame clock. Taking and releasing
+// keep the entries' storage for later adds, so a steady flow of hides and
+// shows allocates nothing.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -25,21 +27,29 @@ public:
     void SetCapacity(int capacity) { capacity_ = capacity; }
     float ExpireTime() const { return expireTime_; }  // seconds, unscaled
     void SetExpireTime(float seconds) { expireTime_ = seconds; }
-    std::size_t Count() const { return entries_.size(); }
+    std::size_t Count() const { return count_; }
 
     // The next release check is due AutoReleaseInterval after now (seconds, unscaled).
     void RestartReleaseCheck(double now) { lastReleaseCheck_ = now; }
 
-    void Add(std::string assetPath, Engine::Ref<T> instance, double now) {
-        entries_.push_back({std::move(assetPath), std::move(instance), now});
+    void Add(std::string_view assetPath, Engine::Ref<T> instance, double now) {
+        if (count_ == entries_.size()) entries_.emplace_back();
+        Entry& e = entries_[count_++];
+        e.assetPath.assign(assetPath);
+        e.instance = std::move(instance);
+        e.keptAt = now;
     }
 
     // A kept instance of the asset, out of the pool now; nullptr when none.
+    // The oldest kept one of the asset comes first.
     T* Take(std::string_view assetPath) {
-        for (auto e = entries_.begin(); e != entries_.end(); ++e) {
+        const auto kept = entries_.begin() + static_cast<std::ptrdiff_t>(count_);
+        for (auto e = entries_.begin(); e != kept; ++e) {
             if (e->assetPath != assetPath || !e->instance) continue;
             T* instance = e->instance.Get();
-            entries_.erase(e);
+            e->instance.Reset();
+            std::rotate(e, e + 1, kept);  // the rest keep their order
+            --count_;
             return instance;
         }
         return nullptr;
@@ -52,27 +62,35 @@ public:
         Release(now, false);
     }
 
-    // force releases every kept instance.
+    // force releases every kept instance. The ones kept stay newest first.
     void Release(double now, bool force) {
-        std::stable_sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.keptAt > b.keptAt; });
+        const auto kept = entries_.begin() + static_cast<std::ptrdiff_t>(count_);
+        // Newest first, equal times in their present order (the index breaks ties, so no stable sort's buffer is needed).
+        for (std::size_t i = 0; i < count_; ++i) entries_[i].order = i;
+        std::sort(entries_.begin(), kept, [](const Entry& a, const Entry& b) {
+            return a.keptAt != b.keptAt ? a.keptAt > b.keptAt : a.order < b.order;
+        });
         std::size_t keep = 0;
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
+        for (std::size_t i = 0; i < count_; ++i) {
             const bool expired = now - entries_[i].keptAt >= expireTime_;
             const bool overCapacity = static_cast<int>(keep) >= capacity_;
             if (force || expired || overCapacity || !entries_[i].instance) {
                 if (T* instance = entries_[i].instance.Get()) instance->Owner().Destroy();
+                entries_[i].instance.Reset();
             } else {
-                entries_[keep++] = std::move(entries_[i]);
+                std::swap(entries_[keep++], entries_[i]);
             }
         }
-        entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(keep), entries_.end());
+        count_ = keep;
     }
 
 private:
+    // Entries past count_ are empty, their path strings kept for later adds.
     struct Entry {
         std::string assetPath;
         Engine::Ref<T> instance;
-        double keptAt;  // seconds, unscaled
+        double keptAt = 0.0;  // seconds, unscaled
+        std::size_t order = 0;
     };
 
     float autoReleaseInterval_ = 60.0f;  // seconds, unscaled
@@ -80,6 +98,7 @@ private:
     float expireTime_ = 60.0f;  // seconds, unscaled
     double lastReleaseCheck_ = 0.0;  // seconds, unscaled
     std::vector<Entry> entries_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace Framework

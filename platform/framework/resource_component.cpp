@@ -7,6 +7,7 @@
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 #include "platform/framework/framework_exception.h"
+#include "platform/framework/move_out.h"
 
 namespace Framework {
 
@@ -97,7 +98,14 @@ bool ResourceComponent::HasAsset(std::string_view assetPath) const {
     std::string error;
     if (!AssetStore::RelativeView(assetPath, error)) return false;
     if (templates_.find(assetPath) != templates_.end()) return true;
-    return store_.Exists(assetPath);
+    return FileExists(assetPath);
+}
+
+bool ResourceComponent::FileExists(std::string_view assetPath) const {
+    if (existing_.contains(assetPath)) return true;
+    if (!store_.Exists(assetPath)) return false;
+    existing_.emplace(assetPath);
+    return true;
 }
 
 void ResourceComponent::LoadAsset(std::string_view assetPath, AssetType type, int priority, LoadAssetCallbacks callbacks,
@@ -131,10 +139,9 @@ void ResourceComponent::ModuleUpdate(float, float) {
     // Take out what is due before calling anyone, so callbacks may queue freely.
     const double now = Engine::Time::UnscaledNow();
     due_.clear();
-    auto notDue = std::stable_partition(tasks_.begin(), tasks_.end(), [now](const Task& t) { return t.dueTime > now; });
-    std::move(notDue, tasks_.end(), std::back_inserter(due_));
-    tasks_.erase(notDue, tasks_.end());
-    std::stable_sort(due_.begin(), due_.end(), [](const Task& a, const Task& b) {
+    MoveOutIf(tasks_, due_, [now](const Task& t) { return t.dueTime <= now; });
+    // order is unique, so this order is total: std::sort gives what a stable sort would, without its buffer.
+    std::sort(due_.begin(), due_.end(), [](const Task& a, const Task& b) {
         return a.priority != b.priority ? a.priority > b.priority : a.order < b.order;
     });
     std::vector<Task>& running = running_;  // kept with due_: their buffers serve later frames
@@ -209,7 +216,7 @@ std::string ResourceComponent::VariantPath(const std::string& path) const {
     const auto dot = path.find('.', slash == std::string::npos ? 0 : slash + 1);
     if (dot == std::string::npos) return path;
     std::string candidate = path.substr(0, dot) + "." + variant_ + path.substr(dot);
-    return store_.Exists(candidate) ? candidate : path;
+    return FileExists(candidate) ? candidate : path;
 }
 
 AssetPtr ResourceComponent::LoadedAsset(std::string_view assetPath, AssetType type) const {
@@ -230,9 +237,13 @@ ResourceComponent::Outcome ResourceComponent::LoadFile(const std::string& path, 
 ResourceComponent::Outcome ResourceComponent::ReadFile(const std::string& path, AssetType type) {
     std::string error;
     const std::string file = VariantPath(path);
-    if (!store_.Exists(file)) return {nullptr, LoadResourceStatus::NotExist, fmt::format("Asset '{0}' does not exist.", path), {}};
+    if (!FileExists(file)) return {nullptr, LoadResourceStatus::NotExist, fmt::format("Asset '{0}' does not exist.", path), {}};
     const std::optional<std::vector<std::uint8_t>> bytes = store_.ReadBytes(file, error);
-    if (!bytes) return {nullptr, LoadResourceStatus::AssetError, error, {}};
+    if (!bytes) {
+        if (store_.Exists(file)) return {nullptr, LoadResourceStatus::AssetError, error, {}};
+        existing_.erase(file);  // removed since it was found
+        return {nullptr, LoadResourceStatus::NotExist, fmt::format("Asset '{0}' does not exist.", path), {}};
+    }
     const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
     const auto broken = [&] { return Outcome{nullptr, LoadResourceStatus::AssetError, error, {}}; };
     switch (type) {

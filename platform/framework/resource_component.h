@@ -26,6 +26,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,8 +115,11 @@ public:
     // The kept asset of a file loaded earlier as type, or nullptr: a caller
     // may use it at once instead of waiting for a load.
     AssetPtr LoadedAsset(std::string_view assetPath, AssetType type) const;
-    // Drops the kept files (the files on disk have changed).
-    void ForgetLoadedFiles() { loaded_.clear(); }
+    // Drops the kept files and existence answers (the files on disk have changed).
+    void ForgetLoadedFiles() {
+        loaded_.clear();
+        existing_.clear();
+    }
 
     // --- test hooks ---
     // seconds, unscaled: requests wait at least this long (a path's own value wins).
@@ -152,7 +157,7 @@ private:
         AssetPtr asset;
         LoadResourceStatus status = LoadResourceStatus::Success;
         std::string message;
-        std::vector<std::string> dependencies;
+        std::span<const std::string> dependencies;  // the template entry's own list
     };
 
     void Run(Task& task);
@@ -161,6 +166,9 @@ private:
     Outcome LoadFile(const std::string& path, AssetType type);
     Outcome ReadFile(const std::string& path, AssetType type);
     std::string VariantPath(const std::string& path) const;
+    // The store's answer, kept once yes until the files' source changes
+    // (a missing file is asked again each time).
+    bool FileExists(std::string_view assetPath) const;
     Engine::SceneObject& TemplateHolder();
     static std::string ConfinedOrThrow(std::string_view assetPath);
 
@@ -191,6 +199,7 @@ private:
         bool operator()(const A& a, const B& b) const { return Of(a) < Of(b); }
     };
     std::map<LoadedKey, AssetPtr, LoadedLess> loaded_;  // files read once, by asset path and type
+    mutable std::set<std::string, std::less<>> existing_;  // asset paths found on disk
     Engine::Ref<Engine::SceneObject> holder_;
     ResourceUpdater updater_{*this};
 };

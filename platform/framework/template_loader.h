@@ -17,6 +17,7 @@
 #include "platform/framework/any_ref.h"
 #include "platform/framework/asset.h"
 #include "platform/framework/game_event_args.h"
+#include "platform/framework/move_out.h"
 
 namespace Engine {
 class Object;
@@ -37,16 +38,39 @@ struct TemplateLoadState {
 };
 
 // Moves the requests that are loaded (or failed) and were asked for in a frame
-// before frame out of pending, in request order.
+// before frame out of pending into due (emptied first), both in request order.
 template <typename Request>
-std::vector<Request> TakeDueRequests(std::vector<Request>& pending, std::uint64_t frame) {
-    std::vector<Request> due;
-    auto notDue = std::stable_partition(pending.begin(), pending.end(), [frame](const Request& r) {
-        return !((r.loaded || r.failed) && r.requestFrame < frame);
-    });
-    std::move(notDue, pending.end(), std::back_inserter(due));
-    pending.erase(notDue, pending.end());
-    return due;
+void TakeDueRequests(std::vector<Request>& pending, std::uint64_t frame, std::vector<Request>& due) {
+    due.clear();
+    MoveOutIf(pending, due, [frame](const Request& r) { return (r.loaded || r.failed) && r.requestFrame < frame; });
+}
+
+// A new request at the end of pending, in the storage of a kept one when
+// spare has any. Its load state starts afresh; the caller sets every field
+// of its own.
+template <typename Request>
+Request& TakeRequest(std::vector<Request>& pending, std::vector<Request>& spare) {
+    if (spare.empty()) return pending.emplace_back();
+    Request& r = pending.emplace_back(std::move(spare.back()));
+    spare.pop_back();
+    TemplateLoadState& state = r;
+    state.requestFrame = 0;
+    state.requestTime = 0.0;
+    state.loaded = false;
+    state.failed = false;
+    state.error.clear();
+    return r;
+}
+
+// Keeps finished requests (emptying done) for TakeRequest.
+template <typename Request>
+void KeepRequest(Request&& done, std::vector<Request>& spare) {
+    spare.push_back(std::move(done));
+}
+template <typename Request>
+void KeepRequests(std::vector<Request>& done, std::vector<Request>& spare) {
+    for (Request& r : done) spare.push_back(std::move(r));
+    done.clear();
 }
 
 class TemplateLoader {

@@ -169,7 +169,7 @@ bool UIComponent::IsValidUIForm(const UIFormLogic* form) const {
 void UIComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds) {
     const double now = Engine::Time::UnscaledNow();
 
-    std::vector<Engine::Ref<UIFormLogic>> recycling;
+    std::vector<Engine::Ref<UIFormLogic>>& recycling = recyclingNow_;
     recycling.swap(recycling_);
     for (const auto& ref : recycling) {
         UIFormLogic* form = ref.Get();
@@ -177,23 +177,28 @@ void UIComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds) {
         form->OnRecycle();
         pool_.Add(form->assetName_, ref, now);
     }
+    recycling.clear();
 
     const std::uint64_t frame = Engine::Time::FrameCount();
-    for (Loading& l : TakeDueRequests(loading_, frame)) {
+    TakeDueRequests(loading_, frame, due_);
+    for (Loading& l : due_) {
         if (l.failed) {
             FailOpen(l, l.error);
         } else {
             Open(l);
         }
     }
+    due_.clear();
 
     for (const auto& group : groups_) {
-        const std::vector<Engine::Ref<UIFormLogic>> forms = group->forms_;
+        std::vector<Engine::Ref<UIFormLogic>>& forms = updating_;
+        forms.assign(group->forms_.begin(), group->forms_.end());
         for (const auto& ref : forms) {
             UIFormLogic* form = ref.Get();
             if (form && form->Available() && !form->IsPaused() && form->group_ == group.get())
                 form->OnUpdate(elapseSeconds, realElapseSeconds);
         }
+        forms.clear();
     }
 
     pool_.Update(now);

@@ -116,6 +116,12 @@ private:
     std::vector<std::unique_ptr<UIGroup>> groups_;
     std::vector<Loading> loading_;
     std::vector<Engine::Ref<UIFormLogic>> recycling_;
+    // Kept between updates so a steady frame allocates nothing: the lists the
+    // update walks (a copy of each group's forms, which opening and closing
+    // forms may change while they update).
+    std::vector<Engine::Ref<UIFormLogic>> recyclingNow_;
+    std::vector<Loading> due_;
+    std::vector<Engine::Ref<UIFormLogic>> updating_;
     InstancePool<UIFormLogic> pool_;
     TemplateLoader templates_;
     UIGroupHelperFactory helperFactory_;

@@ -185,6 +185,32 @@ TEST_F(SpeechBubbleTest, TextAndEmojiStylesFillTheirParts) {
     EXPECT_EQ(e.Owner().Find("Text")->GetComponent<Engine::WorldText>()->Text(), "");
 }
 
+TEST_F(SpeechBubbleTest, TheSampleCommonCollectionServesEveryEmojiAndResourceIcon) {
+    LoadFile<OrvelKit::DRResources>("data/DataTables/Resources.txt");
+    resource.SetPackageFolders({std::string(ORVEL_SOURCE_DIR) + "/data"});
+    std::vector<std::string> wanted;
+    for (const auto& row : tables.GetDataTable<OrvelKit::DRBubble>()->Rows())
+        if (row->Emoji() != 0) wanted.push_back("U_Emoji" + std::to_string(row->Emoji()));
+    for (const auto& row : tables.GetDataTable<OrvelKit::DRResources>()->Rows()) wanted.push_back(row->Icon());
+    ASSERT_GT(wanted.size(), 10u);
+
+    Engine::SceneObject& visitor = world.CreateObject("Visitor");
+    BubbleData* emoji = BubbleData::Create(visitor, BT::Type9, Area::Undefined);
+    emoji->Style = BubbleData::kEmojiStyle;
+    emoji->EmojiId = 9;
+    Bubble& e = Show<Bubble>(emoji, kBubble);
+    world.RunFrames(2);  // the collection loads
+    const auto* picture = e.Owner().Child(0).GetComponent<Engine::SpriteRenderer>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Collection() + "/" + picture->SpriteName(), "UI/UICommon/U_Emoji9");
+
+    const auto* common = Framework::AssetAs<Framework::SpriteCollection>(
+        resource.LoadedAsset("Assets/GameMain/SpriteAtlas/UI/UICommon.asset", Framework::AssetType::SpriteCollection));
+    ASSERT_NE(common, nullptr);
+    for (const std::string& name : wanted) EXPECT_NE(common->GetSprite(name), nullptr) << name;
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Error), 0u);
+}
+
 TEST_F(SpeechBubbleTest, BubbleEffectsFollowTheirParentAndCountDownReportsTaps) {
     VenueTest::VisitorDouble& parent = ShowVisitor({1.0f, 0.0f, 1.0f});
     auto* hiding = OrvelGame::BubbleEffectData::Create(BT::Type1, 0, parent.Id(), 1.0f, 0.0f, 2.0f, 0.0f, "");

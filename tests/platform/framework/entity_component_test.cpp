@@ -227,6 +227,32 @@ TEST_F(EntityComponentTest, MissingTemplateOrRequiredPartFailsTheShow) {
     EXPECT_EQ(entities.GetEntityGroup("Role")->Root()->ChildCount(), 0u);  // the broken instance is gone
 }
 
+TEST_F(EntityComponentTest, ALaterShowStartsAfreshInTheStorageOfFinishedOnes) {
+    auto& shown = Collect<Framework::ShowEntitySuccessEventArgs>();
+    auto& failed = Collect<Framework::ShowEntityFailureEventArgs>();
+    ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(-1, "Assets/GameMain/Entities/Gone.prefab", "Role"));
+    ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(-2, kStudent, "Role"));
+    EXPECT_TRUE(entities.HideEntity(-2));  // dropped while loading
+    world.RunFrames(2);
+    ASSERT_EQ(failed.size(), 1u);
+
+    // The failed and the dropped request leave nothing to the next two shows.
+    ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(-3, kBubble, "Effect", 0, &childName));
+    ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(-4, kStudent, "Role", 0, &parentName));
+    EXPECT_TRUE(entities.IsLoadingEntity(-3));
+    world.RunFrames(2);
+    EXPECT_EQ(failed.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].EntityId, -3);
+    EXPECT_EQ(shown[0].EntityAssetName, kBubble);
+    EXPECT_EQ(shown[0].EntityGroupName, "Effect");
+    EXPECT_TRUE(shown[0].UserData.Is(&childName));
+    EXPECT_EQ(shown[1].EntityId, -4);
+    EXPECT_EQ(shown[1].EntityAssetName, kStudent);
+    EXPECT_TRUE(shown[1].UserData.Is(&parentName));
+    EXPECT_FALSE(entities.HasEntity(-2));
+}
+
 TEST_F(EntityComponentTest, AttachedChildrenMoveAndHideBeforeTheirParent) {
     ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(1, kStudent, "Role", 0, &parentName));
     ASSERT_TRUE(entities.ShowEntity<ProbeEntity>(2, kBubble, "Effect", 0, &childName));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,6 +146,47 @@ TEST_F(ResourceComponentTest, LatencyDelaysAndPriorityOrdersRequestsDueTogether)
     world.RunFrame();
     ASSERT_EQ(results.size(), 3u);
     EXPECT_EQ(results[2].path, "Assets/GameMain/Configs/Slow.txt");
+}
+
+TEST_F(ResourceComponentTest, RequestsOfOnePriorityRunInRequestOrder) {
+    const std::vector<std::pair<std::string, int>> requests = {{"A", 0}, {"B", 5}, {"C", 0}, {"D", 5}, {"E", 0}, {"F", -1}};
+    for (const auto& [name, priority] : requests) {
+        assets.Write("Configs/" + name + ".txt", name);
+        resource.LoadAsset("Assets/GameMain/Configs/" + name + ".txt", AssetType::Text, priority, Record());
+    }
+    world.RunFrame();
+    std::string order;
+    for (const Result& r : results) order += r.path.substr(r.path.rfind('/') + 1, 1);
+    EXPECT_EQ(order, "BDACEF");
+}
+
+TEST_F(ResourceComponentTest, AFoundFileIsKeptUntilTheFilesChangeAndAMissingOneIsAskedAgain) {
+    constexpr const char* kTemplate = "Assets/GameMain/Entities/A.prefab";
+    constexpr const char* kText = "Assets/GameMain/Configs/Note.txt";
+    resource.RegisterTemplate(kTemplate, [](Engine::SceneObject&) {}, {"Assets/GameMain/SpriteAtlas/Dep.asset"});
+    const auto load = [&](const char* path, AssetType type) {
+        results.clear();
+        resource.LoadAsset(path, type, Record());
+        world.RunFrame();
+        EXPECT_EQ(results.size(), 1u);
+        return results.empty() ? std::optional<LoadResourceStatus>(LoadResourceStatus::AssetError) : results[0].status;
+    };
+    EXPECT_EQ(load(kTemplate, AssetType::Template), LoadResourceStatus::DependencyError);
+    assets.Write("SpriteAtlas/Dep.asset", "{\"sprites\": []}");
+    EXPECT_EQ(load(kTemplate, AssetType::Template), std::nullopt);  // a missing answer is not kept
+
+    std::filesystem::remove(assets.Path() / "SpriteAtlas/Dep.asset");
+    EXPECT_EQ(load(kTemplate, AssetType::Template), std::nullopt);  // taken as unchanged until told
+    resource.ForgetLoadedFiles();                                    // as an update writing files does
+    EXPECT_EQ(load(kTemplate, AssetType::Template), LoadResourceStatus::DependencyError);
+
+    // A file read each time that goes behind the component's back is missing again, not broken.
+    assets.Write("Configs/Note.txt", "n");
+    EXPECT_EQ(load(kText, AssetType::Text), std::nullopt);
+    std::filesystem::remove(assets.Path() / "Configs/Note.txt");
+    EXPECT_EQ(load(kText, AssetType::Text), LoadResourceStatus::NotExist);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].message, "Asset 'Assets/GameMain/Configs/Note.txt' does not exist.");
 }
 
 TEST_F(ResourceComponentTest, TemplateIsBuiltOnceWithDependenciesReportedBeforeSuccess) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ public:
     Engine::Canvas* canvas = nullptr;
     int originalDepth = 0;
     int inits = 0;
+    std::vector<std::string>* updates = nullptr;  // "<template>" per update, when set
+    std::function<void()> onUpdate;
 
 protected:
     void Note(const std::string& step) {
@@ -49,6 +52,11 @@ protected:
         Note("close");
     }
     void OnRecycle() override { Note("recycle"); }
+    void OnUpdate(float elapseSeconds, float realElapseSeconds) override {
+        UIFormLogic::OnUpdate(elapseSeconds, realElapseSeconds);
+        if (updates) updates->push_back(Owner().Name());
+        if (onUpdate) onUpdate();
+    }
     void OnPause() override {
         UIFormLogic::OnPause();
         Note("pause");
@@ -222,6 +230,26 @@ TEST_F(UIComponentTest, ClosedFormsAreRecycledAndReused) {
     EXPECT_EQ(form->canvas->SortingOrder(), 3105);
     EXPECT_TRUE(handle.IsStale());
     EXPECT_FALSE(ui.CloseUIForm(first));
+}
+
+TEST_F(UIComponentTest, FormsClosedOrOpenedByAnUpdateChangeNoOtherFormsUpdate) {
+    std::vector<std::string> updates;
+    const int room = Open(kRoom);
+    const int shop = Open(kShop);
+    const int tip = Open(kTip);  // on top: updated first
+    for (int serial : {room, shop, tip}) ui.GetUIForm<ProbeForm>(serial)->updates = &updates;
+    ui.GetUIForm<ProbeForm>(tip)->onUpdate = [&] {
+        ui.CloseUIForm(tip);   // itself
+        ui.CloseUIForm(shop);  // one not yet updated in this pass
+        ui.OpenUIForm(kShop, "Default");
+    };
+    world.RunFrame();
+    EXPECT_EQ(updates, (std::vector<std::string>{"TipForm", "RoomForm"}));
+    updates.clear();
+    world.RunFrame();  // the shop form opens again (the same instance, from the pool) before this pass
+    EXPECT_EQ(updates, (std::vector<std::string>{"ShopForm", "RoomForm"}));
+    EXPECT_TRUE(ui.HasUIForm(kShop));
+    EXPECT_FALSE(ui.HasUIForm(kTip));
 }
 
 TEST_F(UIComponentTest, ClosingWhileLoadingCancelsAndBrokenTemplatesFail) {

@@ -1,0 +1,88 @@
+#include "platform/framework/instance_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework_fixture.h"
+#include "platform/engine/behaviour.h"
+
+namespace {
+
+class Pooled final : public Engine::Behaviour {};
+
+class InstancePoolTest : public FrameworkTest::FrameworkTest {
+protected:
+    Framework::InstancePool<Pooled> pool;
+
+    Pooled& Make(const std::string& name) { return world.CreateObject(name).AddComponent<Pooled>(); }
+    void Add(Pooled& p, std::string_view path, double keptAt) { pool.Add(path, Engine::Ref<Pooled>(p), keptAt); }
+    // The names of what Take(path) hands out until the pool has none of it.
+    std::vector<std::string> Drain(std::string_view path) {
+        std::vector<std::string> out;
+        while (Pooled* p = pool.Take(path)) out.push_back(p->Owner().Name());
+        return out;
+    }
+};
+
+TEST_F(InstancePoolTest, TakeHandsOutTheOldestOfTheAssetAndAddsReuseTakenPlaces) {
+    Pooled& a1 = Make("a1");
+    Pooled& b1 = Make("b1");
+    Pooled& a2 = Make("a2");
+    Pooled& a3 = Make("a3");
+    Add(a1, "A", 0.0);
+    Add(b1, "B", 0.0);
+    Add(a2, "A", 0.0);
+    Add(a3, "A", 0.0);
+    EXPECT_EQ(pool.Take("A"), &a1);
+    EXPECT_EQ(pool.Count(), 3u);
+    Add(a1, "A", 1.0);  // back in, after the others
+    EXPECT_EQ(Drain("A"), (std::vector<std::string>{"a2", "a3", "a1"}));
+    EXPECT_EQ(pool.Count(), 1u);
+    EXPECT_EQ(pool.Take("C"), nullptr);
+    Add(a2, "A", 2.0);  // a taken place holds no earlier path: B stays B's
+    EXPECT_EQ(Drain("B"), (std::vector<std::string>{"b1"}));
+    EXPECT_EQ(Drain("A"), (std::vector<std::string>{"a2"}));
+    EXPECT_EQ(pool.Count(), 0u);
+}
+
+TEST_F(InstancePoolTest, ReleaseKeepsTheNewestWithinCapacityAndDropsExpiredAndDestroyed) {
+    pool.SetCapacity(2);
+    pool.SetExpireTime(10.0f);
+    Pooled& old = Make("old");
+    Pooled& tie1 = Make("tie1");
+    Pooled& tie2 = Make("tie2");
+    Pooled& newest = Make("newest");
+    Pooled& gone = Make("gone");
+    Add(old, "A", 0.0);
+    Add(tie1, "A", 1.0);
+    Add(gone, "A", 1.5);
+    Add(tie2, "A", 1.0);
+    Add(newest, "A", 2.0);
+    gone.Owner().Destroy();
+    world.RunFrame();
+
+    // Newest first, equal times in the order they were added: newest, tie1 kept; tie2 and old over capacity.
+    pool.Release(2.5, false);
+    EXPECT_EQ(pool.Count(), 2u);
+    EXPECT_TRUE(tie2.Owner().IsDestroyPending());
+    EXPECT_TRUE(old.Owner().IsDestroyPending());
+    EXPECT_FALSE(tie1.Owner().IsDestroyPending());
+    EXPECT_EQ(Drain("A"), (std::vector<std::string>{"newest", "tie1"}));
+
+    // Expiry: kept for ExpireTime seconds or more goes.
+    pool.SetCapacity(8);
+    Add(tie1, "A", 3.0);
+    Add(newest, "A", 5.0);
+    pool.Release(13.0, false);
+    EXPECT_TRUE(tie1.Owner().IsDestroyPending());
+    EXPECT_EQ(Drain("A"), (std::vector<std::string>{"newest"}));
+
+    Add(newest, "A", 14.0);
+    pool.Release(14.0, true);
+    EXPECT_EQ(pool.Count(), 0u);
+    EXPECT_TRUE(newest.Owner().IsDestroyPending());
+}
+
+}  // namespace
