@@ -1,12 +1,15 @@
 // The pool of hidden instances (entities, UI forms) kept for reuse by asset
 // path. At each release check (every AutoReleaseInterval seconds) instances
 // kept for ExpireTime seconds or more are destroyed, then the oldest beyond
-// Capacity. Times are seconds of the unscaled frame clock. Taking and releasing
-// keep the entries' storage for later adds, so a steady flow of hides and
-// shows allocates nothing.
+// Capacity. Times are seconds of the unscaled frame clock.
+//
+// The kept instances of each asset wait in a list of their own, so a take
+// costs the same however many others the pool holds; the lists keep their
+// storage, so a steady flow of hides and shows allocates nothing.
 #pragma once
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,22 +36,35 @@ public:
     void RestartReleaseCheck(double now) { lastReleaseCheck_ = now; }
 
     void Add(std::string_view assetPath, Engine::Ref<T> instance, double now) {
-        if (count_ == entries_.size()) entries_.emplace_back();
-        Entry& e = entries_[count_++];
-        e.assetPath.assign(assetPath);
-        e.instance = std::move(instance);
-        e.keptAt = now;
+        Bucket& b = BucketOf(assetPath);
+        if (b.head > 0 && b.head * 2 >= b.entries.size()) {
+            b.entries.erase(b.entries.begin(), b.entries.begin() + static_cast<std::ptrdiff_t>(b.head));
+            b.head = 0;
+        }
+        b.entries.push_back({std::move(instance), now, nextOrder_++});
+        ++count_;
     }
 
     // A kept instance of the asset, out of the pool now; nullptr when none.
-    // The oldest kept one of the asset comes first.
+    // The first kept comes first (after a release check: the newest kept then).
     T* Take(std::string_view assetPath) {
-        const auto kept = entries_.begin() + static_cast<std::ptrdiff_t>(count_);
-        for (auto e = entries_.begin(); e != kept; ++e) {
-            if (e->assetPath != assetPath || !e->instance) continue;
-            T* instance = e->instance.Get();
-            e->instance.Reset();
-            std::rotate(e, e + 1, kept);  // the rest keep their order
+        Bucket* b = Find(assetPath);
+        if (b == nullptr) return nullptr;
+        for (std::size_t i = b->head; i < b->entries.size(); ++i) {
+            T* instance = b->entries[i].instance.Get();
+            if (instance == nullptr) continue;  // destroyed while kept: goes at the next check
+            b->entries[i].instance.Reset();
+            if (i == b->head) {
+                ++b->head;
+            } else {
+                const auto at = b->entries.begin() + static_cast<std::ptrdiff_t>(i);
+                std::rotate(at, at + 1, b->entries.end());  // the rest keep their order
+                b->entries.pop_back();
+            }
+            if (b->head == b->entries.size()) {
+                b->entries.clear();
+                b->head = 0;
+            }
             --count_;
             return instance;
         }
@@ -64,40 +80,68 @@ public:
 
     // force releases every kept instance. The ones kept stay newest first.
     void Release(double now, bool force) {
-        const auto kept = entries_.begin() + static_cast<std::ptrdiff_t>(count_);
-        // Newest first, equal times in their present order (the index breaks ties, so no stable sort's buffer is needed).
-        for (std::size_t i = 0; i < count_; ++i) entries_[i].order = i;
-        std::sort(entries_.begin(), kept, [](const Entry& a, const Entry& b) {
-            return a.keptAt != b.keptAt ? a.keptAt > b.keptAt : a.order < b.order;
+        sorting_.clear();
+        for (Bucket& b : buckets_) {
+            for (std::size_t i = b.head; i < b.entries.size(); ++i) sorting_.push_back({&b, std::move(b.entries[i])});
+            b.entries.clear();
+            b.head = 0;
+        }
+        // Newest first, equal times in the order they were kept.
+        std::sort(sorting_.begin(), sorting_.end(), [](const Kept& a, const Kept& c) {
+            return a.entry.keptAt != c.entry.keptAt ? a.entry.keptAt > c.entry.keptAt : a.entry.order < c.entry.order;
         });
         std::size_t keep = 0;
-        for (std::size_t i = 0; i < count_; ++i) {
-            const bool expired = now - entries_[i].keptAt >= expireTime_;
+        nextOrder_ = 0;
+        for (Kept& k : sorting_) {
+            const bool expired = now - k.entry.keptAt >= expireTime_;
             const bool overCapacity = static_cast<int>(keep) >= capacity_;
-            if (force || expired || overCapacity || !entries_[i].instance) {
-                if (T* instance = entries_[i].instance.Get()) instance->Owner().Destroy();
-                entries_[i].instance.Reset();
+            T* instance = k.entry.instance.Get();
+            if (force || expired || overCapacity || instance == nullptr) {
+                if (instance != nullptr) instance->Owner().Destroy();
             } else {
-                std::swap(entries_[keep++], entries_[i]);
+                ++keep;
+                k.entry.order = nextOrder_++;
+                k.bucket->entries.push_back(std::move(k.entry));
             }
         }
+        sorting_.clear();
         count_ = keep;
     }
 
 private:
-    // Entries past count_ are empty, their path strings kept for later adds.
     struct Entry {
-        std::string assetPath;
         Engine::Ref<T> instance;
-        double keptAt = 0.0;  // seconds, unscaled
-        std::size_t order = 0;
+        double keptAt = 0.0;     // seconds, unscaled
+        std::uint64_t order = 0;  // when it was kept, among all the pool's
     };
+    struct Bucket {
+        std::string assetPath;
+        std::vector<Entry> entries;  // from head on, in the order takes hand them out
+        std::size_t head = 0;
+    };
+    struct Kept {
+        Bucket* bucket;
+        Entry entry;
+    };
+
+    Bucket* Find(std::string_view assetPath) {
+        for (Bucket& b : buckets_)
+            if (b.assetPath == assetPath) return &b;
+        return nullptr;
+    }
+    Bucket& BucketOf(std::string_view assetPath) {
+        if (Bucket* b = Find(assetPath)) return *b;
+        // Buckets stay once made: an asset shown once is shown again.
+        return buckets_.emplace_back(Bucket{std::string(assetPath), {}, 0});
+    }
 
     float autoReleaseInterval_ = 60.0f;  // seconds, unscaled
     int capacity_ = 16;
     float expireTime_ = 60.0f;  // seconds, unscaled
     double lastReleaseCheck_ = 0.0;  // seconds, unscaled
-    std::vector<Entry> entries_;
+    std::vector<Bucket> buckets_;
+    std::vector<Kept> sorting_;  // the release check's list, kept for its storage
+    std::uint64_t nextOrder_ = 0;
     std::size_t count_ = 0;
 };
 

@@ -85,4 +85,25 @@ TEST_F(InstancePoolTest, ReleaseKeepsTheNewestWithinCapacityAndDropsExpiredAndDe
     EXPECT_TRUE(newest.Owner().IsDestroyPending());
 }
 
+TEST_F(InstancePoolTest, ADestroyedKeptInstanceIsSkippedAndCountedUntilTheCheck) {
+    Pooled& gone = Make("gone");
+    Pooled& a1 = Make("a1");
+    Pooled& b1 = Make("b1");
+    Pooled& a2 = Make("a2");
+    Add(gone, "A", 0.0);
+    Add(a1, "A", 0.0);
+    Add(b1, "B", 0.0);
+    Add(a2, "A", 0.0);
+    gone.Owner().Destroy();
+    world.RunFrame();
+    EXPECT_EQ(pool.Take("A"), &a1);
+    EXPECT_EQ(pool.Count(), 3u);  // the destroyed one still counts
+    Add(a1, "A", 1.0);
+    EXPECT_EQ(Drain("A"), (std::vector<std::string>{"a2", "a1"}));
+    EXPECT_EQ(pool.Count(), 2u);
+    pool.Release(1.0, false);
+    EXPECT_EQ(pool.Count(), 1u);
+    EXPECT_EQ(Drain("B"), (std::vector<std::string>{"b1"}));
+}
+
 }  // namespace
