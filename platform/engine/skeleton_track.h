@@ -133,7 +133,7 @@ using TrackEventListener = std::function<void(TrackEntry&, const SkeletonEventDa
 
 class TrackEntry {
 public:
-    const std::string& AnimationName() const { return animation_; }  // "<empty>" for the empty animation
+    const std::string& AnimationName() const;  // "<empty>" for the empty animation
     int TrackIndex() const { return track_; }
     bool Loop() const { return loop_; }
     float AnimationEnd() const { return duration_; }  // seconds
@@ -160,7 +160,10 @@ private:
     struct Listeners {
         std::vector<std::pair<int, F>> items;
     };
-    std::string animation_;
+    // The name is the data's own (held by owner_ as long as the entry lives):
+    // setting an animation copies no string.
+    std::shared_ptr<const SkeletonData> owner_;
+    const std::string* animation_ = nullptr;  // nullptr: no animation set yet
     const SkeletonAnimationData* data_ = nullptr;
     int track_ = 0;
     bool loop_ = false;
@@ -199,7 +202,13 @@ public:
 
     void Update(float deltaTime);  // seconds, scaled
 
+    // As made new from data, keeping the storage: the tracks are dropped (no
+    // entry ends; one nobody else holds becomes a spare), the time scale is 1
+    // and there is no complete listener.
+    void Reset(std::shared_ptr<const SkeletonData> data);
+
 private:
+    static constexpr std::size_t kSpares = 4;
     void End(const std::shared_ptr<TrackEntry>& entry);
     // One entry's step of an update: its events, completions and loops.
     void Advance(const std::shared_ptr<TrackEntry>& entry, float deltaTime);
@@ -209,6 +218,8 @@ private:
     std::shared_ptr<TrackEntry> NewEntry();
     // Keeps an ended entry that nobody else holds as a spare.
     void Recycle(std::shared_ptr<TrackEntry> entry);
+    // Empties the entry's listener lists and keeps it among the spares.
+    void KeepSpare(std::shared_ptr<TrackEntry> entry);
     static void Fire(TrackEntry& entry, TrackEntry::Listeners<TrackEntryListener>& list);
 
     std::shared_ptr<const SkeletonData> data_;
@@ -254,7 +265,8 @@ private:
 // What both components share: the skeleton, its animation state and the update.
 class SkeletonRenderer : public Behaviour {
 public:
-    // Builds skeleton and state from data (an existing state is dropped).
+    // Builds skeleton and state from data (an existing state is dropped: the
+    // skeleton and the state are reset in place, keeping their storage).
     void Initialize(std::shared_ptr<const SkeletonData> data);
     bool IsValid() const { return skeleton_ != nullptr; }
     Skeleton* GetSkeleton() const { return skeleton_.get(); }
