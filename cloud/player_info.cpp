@@ -3,6 +3,7 @@
 #include "cloud/player_info.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 #include "cloud/cloud_services.h"
@@ -81,7 +82,38 @@ std::string FromMap(const std::map<std::int32_t, V>& map, Write write) {
 }  // namespace
 
 std::string FromIntMap(const std::map<std::int32_t, std::int32_t>& map) {
-    return FromMap(map, [](std::int32_t v) { return nlohmann::json(v); });
+    // Written directly, with no JSON document between (a record rewrites its
+    // best powers at every exam that beats one), as a compact JSON object:
+    // the keys in the order of their texts, so "10" comes before "9".
+    struct Digits {
+        char text[12];
+        std::size_t size = 0;
+        explicit Digits(std::int32_t v) : size(static_cast<std::size_t>(std::to_chars(text, text + sizeof text, v).ptr - text)) {}
+        std::string_view View() const { return {text, size}; }
+    };
+    std::string out;
+    out.reserve(2 + map.size() * 16);
+    out += '{';
+    std::optional<Digits> last;
+    for (std::size_t n = 0; n < map.size(); ++n) {
+        const std::pair<const std::int32_t, std::int32_t>* next = nullptr;
+        std::optional<Digits> nextKey;
+        for (const auto& entry : map) {
+            const Digits key(entry.first);
+            if (last && key.View() <= last->View()) continue;
+            if (nextKey && key.View() >= nextKey->View()) continue;
+            next = &entry;
+            nextKey = key;
+        }
+        if (n > 0) out += ',';
+        out += '"';
+        out += nextKey->View();
+        out += "\":";
+        out += Digits(next->second).View();
+        last = nextKey;
+    }
+    out += '}';
+    return out;
 }
 std::map<std::int32_t, std::int32_t> ToIntMap(std::string_view text, std::string_view what) {
     return ToMap<std::int32_t>(text, what, [](const nlohmann::json& v) { return Engine::JsonInteger::From<std::int32_t>(v); });

@@ -3,6 +3,7 @@
 // the task rules test. The venue library's map implements it; the game
 // controller holds the shown map (GameController::BuildingMap).
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
     virtual std::vector<const IOutputRoom*> ExerciseRooms() const = 0;
     virtual std::vector<const IOutputRoom*> LeisureRooms() const = 0;
     virtual std::vector<const IOutputRoom*> TestRooms() const = 0;
+    // Slot index of ExerciseRooms, nullptr past its end; maps that can answer
+    // without building the list override it.
+    virtual const IOutputRoom* ExerciseRoomAt(std::size_t index) const {
+        const std::vector<const IOutputRoom*> rooms = ExerciseRooms();
+        return index < rooms.size() ? rooms[index] : nullptr;
+    }
     // nullptr when the booth is not present.
     virtual const IOutputRoom* BoothRoom() const = 0;
     // nullptr when the show room is not present.

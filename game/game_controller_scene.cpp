@@ -190,12 +190,12 @@ void GameController::ShowMonster(int birthMode, bool ad, Engine::Vector3 customP
                 SettingExtension::SetGuideMonster(*setting, false);
                 position = map->GuideMonsterBornPos();
             } else {
-                const std::vector<Engine::Vector3> born = map->BornPoints();
-                if (born.size() < 2) {
-                    Engine::Log::Error("The venue map has {0} birth points, not 2; no visitor is shown.", born.size());
+                const std::size_t born = map->BornPointCount();
+                if (born < 2) {
+                    Engine::Log::Error("The venue map has {0} birth points, not 2; no visitor is shown.", born);
                     return;
                 }
-                position = born[static_cast<std::size_t>(Engine::Random::Range(0, 2))];
+                position = map->BornPoint(static_cast<std::size_t>(Engine::Random::Range(0, 2)));
             }
         }
     }

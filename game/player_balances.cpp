@@ -124,8 +124,7 @@ void Player::CoinGuideTrigger(int num, std::int64_t newBalance) const {
     if (num <= 0) return;
     const IBuildingMap* map = GameController::Instance().BuildingMap();
     if (map == nullptr) return;
-    const std::vector<const IOutputRoom*> rooms = map->ExerciseRooms();
-    if (rooms.size() < 2 || rooms[1] == nullptr) return;
+    if (map->ExerciseRoomAt(1) == nullptr) return;
     if (PlayerSettings::IsPassConditionGuide(2)) return;
     Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
     const auto* builds = tables ? tables->GetDataTable<OrvelKit::DRBuild>() : nullptr;

@@ -5,6 +5,7 @@
 // implement the interfaces and install them in SceneServices; tests install
 // fakes. Nothing here is owned.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     virtual Engine::Vector3 ComingPosition() const = 0;       // the advert crowd's arrival
     virtual Engine::Vector3 GuideMonsterBornPos() const = 0;  // the tutorial visitor's birth point
     virtual std::vector<Engine::Vector3> BornPoints() const = 0;
+    // BornPoints' count and entry index (index below the count), for a map
+    // that can answer without building the list.
+    virtual std::size_t BornPointCount() const { return BornPoints().size(); }
+    virtual Engine::Vector3 BornPoint(std::size_t index) const { return BornPoints().at(index); }
     virtual Engine::Vector3 Test1Entry() const = 0;  // the first exam's entry
     virtual Engine::Vector3 EnemyPosition() const = 0;
     virtual std::vector<Engine::Vector3> ShowDemonPositions() const = 0;

@@ -10,6 +10,8 @@ namespace OrvelGame {
 void AIEntity::OnInit(const Framework::AnyRef& userData) {
     EntityBase::OnInit(userData);
     m_Seeker = &Owner().GetOrAddComponent<Engine::Seeker>();
+    // Room for the venue's walks, so that the answers copied in later do not grow it.
+    m_Path.reserve(Engine::Path::kTypicalPoints);
 }
 
 void AIEntity::OnShow(const Framework::AnyRef& userData) {

@@ -141,6 +141,9 @@ int BuildingMap::ExamIndexOf(const OrvelKit::DRBuild& row) const {
 std::vector<const IOutputRoom*> BuildingMap::ExerciseRooms() const { return Outputs(ExerciseRoomSlots); }
 std::vector<const IOutputRoom*> BuildingMap::LeisureRooms() const { return Outputs(LeisureRoomSlots); }
 std::vector<const IOutputRoom*> BuildingMap::TestRooms() const { return Outputs(TestRoomSlots); }
+const IOutputRoom* BuildingMap::ExerciseRoomAt(std::size_t index) const {
+    return index < ExerciseRoomSlots.size() ? ExerciseRoomSlots[index].Get() : nullptr;
+}
 
 bool BuildingMap::IsBuildingUnlocked(int id) {
     const Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
@@ -180,6 +183,7 @@ void BuildingMap::OnInit(const Framework::AnyRef& userData) {
 
 std::vector<Engine::Vector3> BuildingMap::PositionsOf(const MapConfig::Anchors& list) {
     std::vector<Engine::Vector3> out;
+    out.reserve(list.size());
     for (const auto& a : list) out.push_back(PositionOf(a));
     return out;
 }

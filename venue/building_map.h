@@ -95,6 +95,7 @@ public:
     std::vector<const IOutputRoom*> ExerciseRooms() const override;
     std::vector<const IOutputRoom*> LeisureRooms() const override;
     std::vector<const IOutputRoom*> TestRooms() const override;
+    const IOutputRoom* ExerciseRoomAt(std::size_t index) const override;
     const IOutputRoom* BoothRoom() const override { return Booth.Get(); }
     const IOutputRoom* ShowRoom() const override { return Show.Get(); }
     bool HasLowestCostBuilding(int track) const override { return FindLowestCostBuilding(track) != nullptr; }
@@ -106,6 +107,8 @@ public:
     Engine::Vector3 ComingPosition() const override { return PositionOf(m_Config.ComingPosition); }
     Engine::Vector3 GuideMonsterBornPos() const override { return PositionOf(m_Config.GuideMonsterBornPos); }
     std::vector<Engine::Vector3> BornPoints() const override { return PositionsOf(m_Config.BornPoints); }
+    std::size_t BornPointCount() const override { return m_Config.BornPoints.size(); }
+    Engine::Vector3 BornPoint(std::size_t index) const override { return PositionOf(m_Config.BornPoints.at(index)); }
     Engine::Vector3 Test1Entry() const override { return PositionOf(m_Config.Test1Entry); }
     Engine::Vector3 EnemyPosition() const override { return PositionOf(m_Config.EnemyPosition); }
     std::vector<Engine::Vector3> ShowDemonPositions() const override { return PositionsOf(m_Config.ShowDemonPositions); }

@@ -31,8 +31,6 @@ namespace {
 constexpr int kPairedSubtypeA = 1, kPairedSubtypeB = 5;
 constexpr const char* kRightChairA = "ChairR";
 constexpr const char* kRightChairB = "Chair_BottomR";
-
-bool Contains(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 }  // namespace
 
 void LeisureRoom::OnCreate() {
@@ -97,16 +95,27 @@ float LeisureRoom::GetServiceTime(int) const {
 
 // ---- income ----
 
-std::vector<const OrvelKit::DRItem*> LeisureRoom::CurrentItemRows() const {
-    std::vector<const OrvelKit::DRItem*> out;
+template <typename F>
+void LeisureRoom::ForEachCurrentItemRow(F&& f) const {
     const auto* items = Building::Rows<OrvelKit::DRItem>();
-    if (items == nullptr) return out;
-    std::vector<int> ids;
-    for (const OrvelKit::DRLeisure* r : Rows(OrvelKit::kTrackLevel)) ids.push_back(static_cast<int>(r->Effect()));
+    if (items == nullptr) return;
+    const auto* rows = Building::Rows<OrvelKit::DRLeisure>();
+    // An item of the room: named by the Effect of one of its level rows.
+    const auto listed = [&](int itemId) {
+        if (rows != nullptr)
+            for (const auto& r : *rows)
+                if (r->Room() == BuildId() && r->Type() == OrvelKit::kTrackLevel && static_cast<int>(r->Effect()) == itemId)
+                    return true;
+        return false;
+    };
     const GameController& game = GameController::Instance();
     for (const auto& row : *items)
-        if (Contains(ids, row->ItemID()) && row->Lv() == game.GetLeisureBuildingItemLevel(BuildId(), row->ItemID()))
-            out.push_back(row.get());
+        if (listed(row->ItemID()) && row->Lv() == game.GetLeisureBuildingItemLevel(BuildId(), row->ItemID())) f(*row);
+}
+
+std::vector<const OrvelKit::DRItem*> LeisureRoom::CurrentItemRows() const {
+    std::vector<const OrvelKit::DRItem*> out;
+    ForEachCurrentItemRow([&out](const OrvelKit::DRItem& row) { out.push_back(&row); });
     return out;
 }
 
@@ -114,7 +123,7 @@ void LeisureRoom::UpdateItemData() { ItemData = CurrentItemRows(); }
 
 double LeisureRoom::GetMonsterIncoming() const {
     int sum = 0;  // the item levels are the server's, read on every use
-    for (const OrvelKit::DRItem* row : CurrentItemRows()) sum += row->Income();
+    ForEachCurrentItemRow([&sum](const OrvelKit::DRItem& row) { sum += row.Income(); });
     IPlayer* player = RoomServices::Player();
     const IPlayerInfo* info = AccountServices::PlayerInfo();
     const float ad = player ? player->CurrentAdIncomeMultiple() : 1.0f;

@@ -66,6 +66,9 @@ public:
     void UpdateItemData();
     // The current "Item" row of every item of the room that has one, in table order.
     std::vector<const OrvelKit::DRItem*> CurrentItemRows() const;
+    // Calls f with each of those rows, building no list (a service's end reads them).
+    template <typename F>
+    void ForEachCurrentItemRow(F&& f) const;
     void UpdateServiceObjects(bool delayAnim, bool byUnlock);
     void InitServiceObjects();
     void UpdateSeatVisible(int count);

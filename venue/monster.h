@@ -153,8 +153,9 @@ public:
 
     // ---- presentation, read by tests and the tutorial ----
     Engine::SkeletonAnimation* Skeleton() const { return sAnimation.Get(); }
-    std::string SkinName() const;
-    std::string CurrentAnimation() const;  // track 0, empty when none
+    // Views of the skeleton's own names, valid while it keeps its data (until SetSkin re-initializes it).
+    std::string_view SkinName() const;
+    std::string_view CurrentAnimation() const;  // track 0, empty when none
     Engine::SceneObject* ProgressBar() const { return m_ProgressBar.Get(); }
     Engine::SceneObject* SpeedUpEffect() const { return m_PSpeedUp.Get(); }
     Engine::SceneObject* SpiritEffect() const { return m_PSpritPrefab.Get(); }

@@ -2,6 +2,7 @@
 // each service place and its facility, the bath and show sequences, win and
 // lose, the progress bar and the pooled effects.
 #include <cmath>
+#include <deque>
 
 #include "game/game_controller.h"
 #include "game/monster_data.h"
@@ -41,6 +42,15 @@ Engine::ParticleSystem* ParticlesOf(Engine::SceneObject* object) {
     return object ? object->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr;
 }
 
+// The effect assets' paths, built once a name (visitors take effects all the
+// time). A deque: a path handed out stays put while later names are added.
+const std::string& EffectAsset(std::string_view name) {
+    static std::deque<std::pair<std::string, std::string>> paths;
+    for (const auto& [n, path] : paths)
+        if (n == name) return path;
+    return paths.emplace_back(std::string(name), OrvelKit::AssetUtility::GetEffectEntityAsset(name)).second;
+}
+
 bool Stopped(const Engine::Ref<Engine::SceneObject>& effect) {
     const Engine::ParticleSystem* p = ParticlesOf(effect.Get());
     return p == nullptr || p->IsStopped();
@@ -63,16 +73,17 @@ void Monster::ChangeToRole() {
     if (SkinName() != kSkinRole) SetSkin(kSkinRole);
 }
 
-std::string Monster::SkinName() const {
+std::string_view Monster::SkinName() const {
     const Engine::SkeletonAnimation* skeleton = sAnimation.Get();
-    return skeleton && skeleton->GetSkeleton() ? skeleton->GetSkeleton()->SkinName() : std::string();
+    return skeleton && skeleton->GetSkeleton() ? std::string_view(skeleton->GetSkeleton()->SkinName()) : std::string_view();
 }
 
-std::string Monster::CurrentAnimation() const {
+std::string_view Monster::CurrentAnimation() const {
     const Engine::SkeletonAnimation* skeleton = sAnimation.Get();
     const Engine::AnimationState* state = skeleton ? skeleton->GetAnimationState() : nullptr;
     const std::shared_ptr<Engine::TrackEntry> entry = state ? state->GetCurrent(0) : nullptr;
-    return entry ? entry->AnimationName() : std::string();
+    // The name belongs to the skeleton's data, not to the entry: it outlives a replaced entry.
+    return entry ? std::string_view(entry->AnimationName()) : std::string_view();
 }
 
 std::shared_ptr<Engine::TrackEntry> Monster::PlayOn(Engine::SkeletonAnimation* skeleton, std::string_view animation, bool loop) {
@@ -337,9 +348,20 @@ void Monster::TakeEffect(std::string_view name, std::function<void(Engine::Scene
         Engine::Log::Warning("Visitor {0}: no controller; the effect {1} is not shown.", Id(), name);
         return;
     }
+    const std::string& asset = EffectAsset(name);
+    // A pooled effect comes at once: no callback is built for it.
+    if (Engine::SceneObject* effect = nullptr; controller->TakePooledEffect(asset, Owner(), effect)) {
+        if (effect == nullptr) return;
+        if (m_Data == nullptr) {
+            controller->ReturnEffect(effect);
+            return;
+        }
+        ready(*effect);
+        return;
+    }
     Engine::Ref<Monster> self(this);
     const int serial = m_ShowSerial;
-    controller->TakeEffect(OrvelKit::AssetUtility::GetEffectEntityAsset(name), Owner(),
+    controller->TakeEffect(asset, Owner(),
                            [self, serial, ready = std::move(ready)](Engine::SceneObject* effect) {
                                if (effect == nullptr) return;
                                Monster* m = self.Get();

@@ -100,6 +100,15 @@ public:
     // had. ReturnEffect gives it back to the pool.
     virtual void TakeEffect(std::string_view assetPath, Engine::SceneObject& parent,
                             std::function<void(Engine::SceneObject* effect)> ready) = 0;
+    // TakeEffect's answer in this frame, with no callback: true when the pool
+    // has the template (effect is then what TakeEffect would have handed to
+    // ready), false when it would have to load it. The default never serves.
+    virtual bool TakePooledEffect(std::string_view assetPath, Engine::SceneObject& parent, Engine::SceneObject*& effect) {
+        (void)assetPath;
+        (void)parent;
+        effect = nullptr;
+        return false;
+    }
     virtual void ReturnEffect(Engine::SceneObject* effect) = 0;
     // The coach upgrade request (U2GS_UpCoach).
     virtual void UpCoach(std::int8_t coachId) = 0;

@@ -104,9 +104,7 @@ void VenueController::PlayUIEffectGetResource(int costType, Engine::Vector3 star
 
 void VenueController::TakeEffect(std::string_view assetPath, Engine::SceneObject& parent,
                                  std::function<void(Engine::SceneObject* effect)> ready) {
-    GameController& controller = Controller();
-    if (controller.CanSpawnInstantiatedObject(assetPath)) {
-        Engine::SceneObject* effect = controller.SpawnInstantiatedObject(assetPath, &parent);
+    if (Engine::SceneObject* effect = nullptr; TakePooledEffect(assetPath, parent, effect)) {
         if (ready) ready(effect);
         return;
     }
@@ -130,6 +128,14 @@ void VenueController::TakeEffect(std::string_view assetPath, Engine::SceneObject
             }
             if (ready) ready(effect);
         });
+}
+
+bool VenueController::TakePooledEffect(std::string_view assetPath, Engine::SceneObject& parent, Engine::SceneObject*& effect) {
+    GameController& controller = Controller();
+    effect = nullptr;
+    if (!controller.CanSpawnInstantiatedObject(assetPath)) return false;
+    effect = controller.SpawnInstantiatedObject(assetPath, &parent);
+    return true;
 }
 
 void VenueController::ReturnEffect(Engine::SceneObject* effect) { Controller().UnspawnInstantiatedObject(effect); }

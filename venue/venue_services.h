@@ -78,6 +78,7 @@ public:
     // is gone by then.
     void TakeEffect(std::string_view assetPath, Engine::SceneObject& parent,
                     std::function<void(Engine::SceneObject* effect)> ready) override;
+    bool TakePooledEffect(std::string_view assetPath, Engine::SceneObject& parent, Engine::SceneObject*& effect) override;
     void ReturnEffect(Engine::SceneObject* effect) override;
     void UpCoach(std::int8_t coachId) override;
 

@@ -36,6 +36,30 @@ std::string Key(std::string_view pattern, const Args&... args) {
     return fmt::format(fmt::runtime(pattern), args...);
 }
 
+// Key's text in a buffer of its own, for the reads made while visitors come
+// and go; a key longer than the buffer is built as a string.
+class KeyText {
+public:
+    template <typename... Args>
+    explicit KeyText(std::string_view pattern, const Args&... args) {
+        const auto written = fmt::format_to_n(buffer_, sizeof buffer_, fmt::runtime(pattern), args...);
+        if (written.size <= sizeof buffer_) {
+            view_ = std::string_view(buffer_, written.size);
+        } else {
+            long_ = Key(pattern, args...);
+            view_ = long_;
+        }
+    }
+    KeyText(const KeyText&) = delete;
+    KeyText& operator=(const KeyText&) = delete;
+    operator std::string_view() const { return view_; }
+
+private:
+    char buffer_[128];
+    std::string long_;
+    std::string_view view_;
+};
+
 IPlayerRecord* Record(std::string_view what) {
     IPlayerRecord* record = StateSources::PlayerRecord();
     if (record == nullptr) Engine::Log::Warning("SettingExtension: no player record for {0}.", what);
@@ -294,7 +318,7 @@ void SettingExtension::SetCurrentBattleChapter(Setting& s, int chapter, int mapI
     s.SetInt(Key(kCurrentBattleChapter, mapId, PlayerId()), chapter);
 }
 bool SettingExtension::GetRoleIsNewUnlock(const Setting& s, int roleId, int mapId) {
-    return s.GetBool(Key(kRoleIsNewUnlock, mapId, roleId, PlayerId()), true);
+    return s.GetBool(KeyText(kRoleIsNewUnlock, mapId, roleId, PlayerId()), true);
 }
 void SettingExtension::SetRoleIsNewUnlock(Setting& s, int roleId, bool isNew, int mapId) {
     s.SetBool(Key(kRoleIsNewUnlock, mapId, roleId, PlayerId()), isNew);
@@ -357,7 +381,7 @@ void SettingExtension::SetRewardEventTimesUp(Setting& s, int eventId, bool times
 // ---- tutorial marks ----
 
 bool SettingExtension::IsGuideMonster(const Setting& s, int mapId) {
-    return s.GetBool(Key(kIsGuideMonster, mapId, PlayerId()), true);
+    return s.GetBool(KeyText(kIsGuideMonster, mapId, PlayerId()), true);
 }
 void SettingExtension::SetGuideMonster(Setting& s, bool value, int mapId) {
     s.SetBool(Key(kIsGuideMonster, mapId, PlayerId()), value);
@@ -467,7 +491,11 @@ bool SettingExtension::IsPassConditionTask(const Setting&, int taskId) {
 
 bool SettingExtension::IsBuildingUnlocked(const Setting&, int buildId, int) {
     Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
-    return nodes && buildId >= 0 && nodes->GetNode(fmt::format("player.building.{}", buildId)) != nullptr;
+    if (nodes == nullptr || buildId < 0) return false;
+    // Asked for every room by every deciding visitor: the path is written into a buffer on the stack.
+    char path[40];
+    const auto written = fmt::format_to_n(path, sizeof path, "player.building.{}", buildId);
+    return nodes->GetNode(std::string_view(path, written.out - path)) != nullptr;
 }
 
 int SettingExtension::GetCounterLevel(const Setting&, int queueIndex, int) {

@@ -306,7 +306,10 @@ void Seeker::Answer(std::uint64_t id, Path path) {
 }
 
 Path& Seeker::AnswerStorage() {
-    if (!last_) last_.emplace();
+    if (!last_) {
+        last_.emplace();
+        last_->vectorPath.reserve(Path::kTypicalPoints);
+    }
     return *last_;
 }
 

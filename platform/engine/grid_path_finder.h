@@ -86,6 +86,9 @@ private:
 
 // One answer: the points to walk, or an error.
 struct Path {
+    // Points that an answer's storage holds from the start: a walk across a
+    // scene turns a few times, and a longer one grows it once.
+    static constexpr std::size_t kTypicalPoints = 32;
     std::vector<Vector3> vectorPath;
     bool error = false;
     std::string errorLog;

@@ -201,6 +201,15 @@ std::optional<SkeletonData> ParseSkeletonData(std::string name, std::string_view
 // --- entries ---
 
 namespace {
+const std::string& EmptyAnimationName() {
+    static const std::string name("<empty>");
+    return name;
+}
+const std::string& NoAnimationName() {
+    static const std::string name;
+    return name;
+}
+
 template <typename L, typename F>
 int AddTo(L& list, int& next, F f) {
     if (!f) return 0;
@@ -229,6 +238,8 @@ void Call(L& list, A&... args) {
 }
 }  // namespace
 
+const std::string& TrackEntry::AnimationName() const { return animation_ ? *animation_ : NoAnimationName(); }
+
 int TrackEntry::AddCompleteListener(TrackEntryListener l) { return AddTo(complete_, nextId_, std::move(l)); }
 void TrackEntry::RemoveCompleteListener(int id) { RemoveFrom(complete_, id); }
 int TrackEntry::AddEndListener(TrackEntryListener l) { return AddTo(end_, nextId_, std::move(l)); }
@@ -250,7 +261,8 @@ std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int trackIndex, std::st
         return nullptr;
     }
     auto entry = NewEntry();
-    entry->animation_ = a->name;
+    entry->owner_ = data_;
+    entry->animation_ = &a->name;
     entry->data_ = a;
     entry->track_ = trackIndex;
     entry->loop_ = loop;
@@ -262,7 +274,7 @@ std::shared_ptr<TrackEntry> AnimationState::SetAnimation(int trackIndex, std::st
 std::shared_ptr<TrackEntry> AnimationState::SetEmptyAnimation(int trackIndex, float mixDuration) {
     if (trackIndex < 0) return nullptr;
     auto entry = NewEntry();
-    entry->animation_ = "<empty>";
+    entry->animation_ = &EmptyAnimationName();
     entry->empty_ = true;
     entry->track_ = trackIndex;
     entry->mixDuration_ = std::isfinite(mixDuration) ? std::max(mixDuration, 0.0f) : 0.0f;
@@ -293,15 +305,12 @@ std::shared_ptr<TrackEntry> AnimationState::NewEntry() {
     if (spare_.empty()) return std::make_shared<TrackEntry>();
     std::shared_ptr<TrackEntry> entry = std::move(spare_.back());
     spare_.pop_back();
-    // As made new; the name and the (emptied) listener lists keep their room.
+    // As made new; the (emptied) listener lists keep their room.
     TrackEntry& e = *entry;
-    std::string name = std::move(e.animation_);
     auto complete = std::move(e.complete_);
     auto end = std::move(e.end_);
     auto event = std::move(e.event_);
     e = TrackEntry();
-    name.clear();
-    e.animation_ = std::move(name);
     e.complete_ = std::move(complete);
     e.end_ = std::move(end);
     e.event_ = std::move(event);
@@ -319,6 +328,7 @@ void AnimationState::KeepSpare(std::shared_ptr<TrackEntry> entry) {
     entry->complete_.items.clear();
     entry->end_.items.clear();
     entry->event_.items.clear();
+    if (spare_.capacity() < kSpares) spare_.reserve(kSpares);  // once, not as it fills
     spare_.push_back(std::move(entry));
 }
 

@@ -133,7 +133,7 @@ using TrackEventListener = std::function<void(TrackEntry&, const SkeletonEventDa
 
 class TrackEntry {
 public:
-    const std::string& AnimationName() const { return animation_; }  // "<empty>" for the empty animation
+    const std::string& AnimationName() const;  // "<empty>" for the empty animation
     int TrackIndex() const { return track_; }
     bool Loop() const { return loop_; }
     float AnimationEnd() const { return duration_; }  // seconds
@@ -160,7 +160,10 @@ private:
     struct Listeners {
         std::vector<std::pair<int, F>> items;
     };
-    std::string animation_;
+    // The name is the data's own (held by owner_ as long as the entry lives):
+    // setting an animation copies no string.
+    std::shared_ptr<const SkeletonData> owner_;
+    const std::string* animation_ = nullptr;  // nullptr: no animation set yet
     const SkeletonAnimationData* data_ = nullptr;
     int track_ = 0;
     bool loop_ = false;
@@ -215,6 +218,7 @@ private:
     std::shared_ptr<TrackEntry> NewEntry();
     // Keeps an ended entry that nobody else holds as a spare.
     void Recycle(std::shared_ptr<TrackEntry> entry);
+    // Empties the entry's listener lists and keeps it among the spares.
     void KeepSpare(std::shared_ptr<TrackEntry> entry);
     static void Fire(TrackEntry& entry, TrackEntry::Listeners<TrackEntryListener>& list);
 

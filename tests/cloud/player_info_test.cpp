@@ -197,6 +197,17 @@ TEST_F(PlayerInfoTest, AnUnparsableTextIsLoggedAndReadAsEmpty) {
                 ::testing::ElementsAre(std::pair{-1, 2}, std::pair{302, 4}));
 }
 
+TEST_F(PlayerInfoTest, AnIntMapIsWrittenAsACompactObjectInTheOrderOfItsKeyTexts) {
+    EXPECT_EQ(RecordText::FromIntMap({}), "{}");
+    EXPECT_EQ(RecordText::FromIntMap({{7, 0}}), R"({"7":0})");
+    // Text order: "-12" < "-3" < "10" < "2147483647" < "9".
+    const std::map<std::int32_t, std::int32_t> powers = {
+        {9, 3}, {10, -2}, {-3, 2147483647}, {-12, -2147483647 - 1}, {2147483647, 40}};
+    const std::string text = RecordText::FromIntMap(powers);
+    EXPECT_EQ(text, R"({"-12":-2147483648,"-3":2147483647,"10":-2,"2147483647":40,"9":3})");
+    EXPECT_EQ(RecordText::ToIntMap(text, "monsterPower"), powers);
+}
+
 TEST_F(PlayerInfoTest, TheRecordTextsReadBack) {
     std::map<std::int32_t, BuildingInfo> buildings;
     buildings[3] = BuildingInfo(3);

@@ -126,6 +126,25 @@ TEST(Monster, TheProgressBarFreezesUnderTheGuideBlockAndEmptiesBySecondsWithQuic
     EXPECT_EQ(v->ProgressBar(), nullptr);
 }
 
+TEST(Monster, PooledEffectsReachTheVisitorAtOnce) {
+    Scenario s = Quiet();
+    s.speedUp = true;
+    s.pooledEffects = true;
+    Harness h(s);
+    h.Run(10);
+    Monster* v = h.ShowVisitor(1);
+    ASSERT_NE(v, nullptr);
+    EXPECT_NE(v->SpeedUpEffect(), nullptr);
+    EXPECT_EQ(h.PooledEffectsTaken(), 1);
+    v->StopMove();
+    v->StartService(2.0f);
+    ASSERT_NE(v->ProgressBar(), nullptr);  // in the same frame
+    EXPECT_EQ(h.PooledEffectsTaken(), 2);
+    EXPECT_NE(v->ProgressBar()->Find(Monster::kProgressImage), nullptr);
+    h.Run(3 * kSecond);
+    EXPECT_EQ(v->ProgressBar(), nullptr);
+}
+
 TEST(Monster, TheLoseAnimationEndsTheServiceWhenItCompletes) {
     Harness h(Quiet());
     h.Run(10);

@@ -107,6 +107,15 @@ public:
     void PlayUIEffectGetResource(int, Engine::Vector3) override {}
     // An effect: a new object under the parent with a particle system of 0.5 s; given back, it is destroyed.
     void TakeEffect(std::string_view path, Engine::SceneObject& parent, std::function<void(Engine::SceneObject*)> ready) override {
+        ready(&MakeEffect(path, parent));
+    }
+    // With pooled set, every effect is in the pool.
+    bool TakePooledEffect(std::string_view path, Engine::SceneObject& parent, Engine::SceneObject*& effect) override {
+        effect = pooled ? &MakeEffect(path, parent) : nullptr;
+        pooledTaken += pooled ? 1 : 0;
+        return pooled;
+    }
+    Engine::SceneObject& MakeEffect(std::string_view path, Engine::SceneObject& parent) {
         Engine::SceneObject& effect = Engine::SceneObject::Create("Effect", &parent);
         if (path.ends_with(std::string(Monster::kProgressEffect) + ".prefab")) {
             Engine::SceneObject& back = Engine::SceneObject::Create("Image_Back", &effect);
@@ -118,14 +127,15 @@ public:
         particles.SetStartLifetime(0.25f);
         particles.SetPlayOnAwake(false);
         ++taken;
-        ready(&effect);
+        return effect;
     }
     void ReturnEffect(Engine::SceneObject* effect) override {
         ++returned;
         if (effect != nullptr) effect->Destroy();
     }
     void UpCoach(std::int8_t) override {}
-    int taken = 0, returned = 0;
+    bool pooled = false;
+    int taken = 0, returned = 0, pooledTaken = 0;
 };
 
 class NodeGameState final : public OrvelGame::IGameStateQueries {
@@ -205,6 +215,8 @@ struct HarnessServices {
     Engine::TweenEngine tweens;
     std::optional<OrvelGame::BubbleTemplates> bubbleTemplates;
 };
+
+int Harness::PooledEffectsTaken() const { return services_->controller.pooledTaken; }
 
 Harness::Harness(const Scenario& scenario)
     : clock_((Engine::Application::Reset(), world.UseManualClock(kFrame))),
@@ -289,6 +301,7 @@ Harness::Harness(const Scenario& scenario)
         OrvelGame::RoomRegistry::Register(5, [](Engine::SceneObject& o) -> Building& { return o.AddComponent<LeisureStandIn>(); });
     s.recruitGame.limit = scenario.spawnLimit;
     s.recruitGame.adSpeedUp = scenario.speedUp;
+    s.controller.pooled = scenario.pooledEffects;
     OrvelGame::IRecruitGame::Install(&s.recruitGame);
     Engine::WallClock::Install(&s.wall);
     s.refusing = scenario.refusingRooms;

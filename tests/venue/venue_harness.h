@@ -75,6 +75,7 @@ struct Scenario {
     int guideStep = 11;
     float stage2Rate = 0.6f;
     std::vector<int> refusingRooms;  // Build ids whose lines take nobody
+    bool pooledEffects = false;      // effects come from the pool at once, not through a callback
 };
 
 class Harness {
@@ -90,6 +91,8 @@ public:
     // When each visitor of birth mode 1 appeared: s, unscaled, since the harness started.
     std::vector<double> SpawnTimes() const;
     int Frame() const { return frame_; }
+    // Effects served from the pool (Scenario::pooledEffects).
+    int PooledEffectsTaken() const;
     void Run(int frames);
     // Runs until done() holds or limit frames have run; the frames run.
     int RunUntil(const std::function<bool()>& done, int limit);

@@ -148,6 +148,22 @@ TEST_F(SettingExtensionTest, ValuesReadBackAsWritten) {
     EXPECT_EQ(SE::GetDrawFailR(setting), 0.375f);
 }
 
+TEST_F(SettingExtensionTest, FlagsReadBackUnderShortAndVeryLongPlayerIds) {
+    // A long id makes a key past the reads' own buffer: it is built whole, not cut.
+    const std::string longId(200, 'x');
+    for (const std::string& id : {std::string("Ann"), longId, longId + "y"}) {
+        record.playerId = id;
+        EXPECT_TRUE(SE::IsGuideMonster(setting)) << id.size();
+        EXPECT_TRUE(SE::GetRoleIsNewUnlock(setting, 6)) << id.size();
+        SE::SetGuideMonster(setting, false);
+        SE::SetRoleIsNewUnlock(setting, 6, false);
+        EXPECT_FALSE(SE::IsGuideMonster(setting)) << id.size();
+        EXPECT_FALSE(SE::GetRoleIsNewUnlock(setting, 6)) << id.size();
+    }
+    EXPECT_TRUE(setting.HasSetting("IsGuideMonster_1_" + longId));
+    EXPECT_TRUE(setting.HasSetting("RoleNewUnlock_1_6_" + longId + "y"));
+}
+
 TEST_F(SettingExtensionTest, EstimatedRewardIsKeptToTwoDecimals) {
     const std::vector<std::pair<double, std::string>> cases = {
         {12.5, "12.5"}, {2.0, "2"}, {3.14159, "3.14"}, {0.004, "0"}, {-1.256, "-1.26"}, {0.0, "0"}};
@@ -399,6 +415,9 @@ TEST_F(SettingExtensionTest, FacadesOverDataNodes) {
     EXPECT_TRUE(SE::IsBuildingUnlocked(setting, 10));
     EXPECT_FALSE(SE::IsBuildingUnlocked(setting, 1));
     EXPECT_FALSE(SE::IsBuildingUnlocked(setting, -10));
+    nodes.GetOrAddNode("player.building.2147483647");
+    EXPECT_TRUE(SE::IsBuildingUnlocked(setting, 2147483647));
+    EXPECT_FALSE(SE::IsBuildingUnlocked(setting, 214748364));
 
     EXPECT_EQ(SE::GetCurrentRewardTaskId(setting), 1);
     nodes.SetData<Framework::VarInt16>("player.mainTask", 23);

@@ -165,6 +165,62 @@ TEST_F(TrackTest, InitializingAgainStartsOverAsANewState) {
     role->Initialize(data);
     ASSERT_NE(role->GetAnimationState(), nullptr);
     EXPECT_EQ(State().TrackCount(), 0);
+TEST_F(TrackTest, InitializingAgainDropsTheTracksWithoutEndingThemOrReusingHeldEntries) {
+    int ends = 0, stateCompletes = 0, oldCompletes = 0;
+    auto held = State().SetAnimation(0, "attack", true);
+    held->AddEndListener([&](Engine::TrackEntry&) { ++ends; });
+    held->AddCompleteListener([&](Engine::TrackEntry&) { ++oldCompletes; });
+    {
+        auto loose = State().SetAnimation(1, "idle", true);
+        loose->AddCompleteListener([&](Engine::TrackEntry&) { ++oldCompletes; });
+    }
+    State().SetTimeScale(2.0f);
+    State().SetCompleteListener([&](Engine::TrackEntry&) { ++stateCompletes; });
+
+    role->Initialize(data);
+    EXPECT_EQ(State().TrackCount(), 0);
+    EXPECT_EQ(State().GetCurrent(0), nullptr);
+    EXPECT_FLOAT_EQ(State().TimeScale(), 1.0f);
+    EXPECT_FALSE(held->IsEnded());
+    EXPECT_EQ(ends, 0);
+    EXPECT_EQ(role->GetSkeleton()->SkinName(), "default");
+
+    // New entries: never the held one; the dropped loose one comes back as new.
+    auto a = State().SetAnimation(0, "idle", false);
+    auto b = State().SetAnimation(1, "idle", false);
+    EXPECT_NE(a.get(), held.get());
+    EXPECT_NE(b.get(), held.get());
+    EXPECT_EQ(held->AnimationName(), "attack");
+    EXPECT_TRUE(held->Loop());
+    for (const auto& e : {a, b}) {
+        EXPECT_EQ(e->AnimationName(), "idle");
+        EXPECT_FALSE(e->Loop());
+        EXPECT_EQ(e->CompleteListenerCount(), 0);
+    }
+    world.RunFrames(4);  // 1 s at speed 1: both complete once, the held one is not advanced
+    EXPECT_EQ(a->CompletedLoops(), 1);
+    EXPECT_EQ(oldCompletes, 0);
+    EXPECT_EQ(stateCompletes, 0);
+    EXPECT_FLOAT_EQ(held->TrackTime(), 0.0f);
+}
+
+TEST_F(TrackTest, AnEntryKeepsItsNameAfterItsSkeletonMovesToOtherData) {
+    std::string error;
+    std::shared_ptr<const Engine::SkeletonData> other;
+    {
+        auto parsed = Engine::ParseSkeletonData("Other", R"({"animations": {"Exercise/Exercise3_Possess": 1.5}})", error);
+        ASSERT_TRUE(parsed) << error;
+        other = std::make_shared<const Engine::SkeletonData>(*parsed);
+    }
+    role->Initialize(other);
+    auto entry = State().SetAnimation(0, "Exercise/Exercise3_Possess", false);
+    ASSERT_TRUE(entry);
+    role->Initialize(data);
+    other.reset();  // only the entry holds it now
+    EXPECT_EQ(entry->AnimationName(), "Exercise/Exercise3_Possess");
+    EXPECT_FLOAT_EQ(entry->AnimationEnd(), 1.5f);
+    EXPECT_EQ(State().SetEmptyAnimation(0, 0.5f)->AnimationName(), "<empty>");
+    EXPECT_EQ(Engine::TrackEntry().AnimationName(), "");
 }
 
 }  // namespace
