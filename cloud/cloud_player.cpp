@@ -45,14 +45,13 @@ std::optional<std::int32_t> CloudListInt(const Sdk::BackendValue& v) {
     return std::nullopt;
 }
 
+void LogNotCloudListInt(const Sdk::BackendObject& record, std::string_view key) {
+    Engine::Log::Error("{0}: an element of \"{1}\" is not a 32-bit integer; skipped.", record.ClassName(), key);
+}
+
 std::vector<std::int32_t> CloudIntList(const Sdk::BackendObject& record, std::string_view key) {
     std::vector<std::int32_t> out;
-    if (const Sdk::BackendList* list = record.ReadList(key)) {
-        for (const Sdk::BackendValue& e : *list) {
-            if (auto i = CloudListInt(e)) out.push_back(*i);
-            else Engine::Log::Error("{0}: an element of \"{1}\" is not a 32-bit integer; skipped.", record.ClassName(), key);
-        }
-    }
+    ForEachCloudListInt(record, key, [&](std::int32_t v) { out.push_back(v); });
     return out;
 }
 

@@ -39,6 +39,19 @@ protected:
 // An element of an untyped list as a 32-bit integer: 32- and 64-bit integers
 // within range; anything else is none.
 std::optional<std::int32_t> CloudListInt(const Sdk::BackendValue& v);
+// The error logged for an element of the list under key that CloudListInt refuses.
+void LogNotCloudListInt(const Sdk::BackendObject& record, std::string_view key);
+// each(v) for every element of the list under key that CloudListInt takes, in
+// order, the others logged; nothing for a missing list.
+template <typename Each>
+void ForEachCloudListInt(const Sdk::BackendObject& record, std::string_view key, Each&& each) {
+    if (const Sdk::BackendList* list = record.ReadList(key)) {
+        for (const Sdk::BackendValue& e : *list) {
+            if (std::optional<std::int32_t> v = CloudListInt(e)) each(*v);
+            else LogNotCloudListInt(record, key);
+        }
+    }
+}
 // Every element of the list under key that CloudListInt takes, in order; a
 // missing list is empty.
 std::vector<std::int32_t> CloudIntList(const Sdk::BackendObject& record, std::string_view key);

@@ -1,11 +1,13 @@
 #include "cloud/user_manager.h"
 
+#include <cstdlib>
 #include <thread>
 
 #include "cloud/cloud_services.h"
 #include "cloud/player_info.h"
 #include "kit/game_instance.h"
 #include "platform/engine/json_integer.h"
+#include "platform/engine/json_text.h"
 #include "platform/engine/log.h"
 #include "platform/framework/setting_component.h"
 
@@ -23,7 +25,99 @@ std::string AccountId() {
     return account ? account->Value() : std::string();
 }
 
+const std::string& TextOf(const Sdk::BackendObject& record, std::string_view key) {
+    static const std::string kNone;
+    const Sdk::BackendValue* v = record.Get(key);
+    const std::string* text = v ? std::get_if<std::string>(v) : nullptr;
+    return text ? *text : kNone;
+}
+
+// The client state as a json tree (the form it is stored in).
+nlohmann::json ClientStateTree(const std::string& account, const CloudPlayer& record) {
+    nlohmann::json state = {{"account", account}};
+    if (auto resource = record.Resource())
+        for (std::string_view k : kResourceTexts) state["resource"][std::string(k)] = resource->Read<std::string>(k, "");
+    if (auto progress = record.Progress()) {
+        for (std::string_view k : kProgressTexts) state["progress"][std::string(k)] = progress->Read<std::string>(k, "");
+        state["progress"]["battleLevel"] = progress->BattleLevel();
+        state["progress"]["condGuide"] = CloudIntList(*progress, CloudProgress::Key::ConditionGuideSteps);
+    }
+    return state;
+}
+
+// Whether every text of the client state can be written as JSON.
+bool ClientStateIsUtf8(const std::string& account, const CloudPlayer& record) {
+    bool valid = Engine::JsonText::IsValidUtf8(account);
+    if (auto resource = record.Resource())
+        for (std::string_view k : kResourceTexts) valid = valid && Engine::JsonText::IsValidUtf8(TextOf(*resource, k));
+    if (auto progress = record.Progress())
+        for (std::string_view k : kProgressTexts) valid = valid && Engine::JsonText::IsValidUtf8(TextOf(*progress, k));
+    return valid;
+}
+
+// ClientStateTree(account, record).dump() written into out, for texts that
+// ClientStateIsUtf8 passed; the keys in the order the tree sorts them.
+void WriteClientState(std::string& out, const std::string& account, const CloudPlayer& record) {
+    namespace Text = Engine::JsonText;
+    const auto text = [&](std::string_view key, const std::string& value) {
+        static_cast<void>(Text::AppendKey(out, key));
+        static_cast<void>(Text::AppendString(out, value));
+    };
+    out.clear();
+    out += '{';
+    text("account", account);
+    if (auto progress = record.Progress()) {
+        out += R"(,"progress":{"battleLevel":)";
+        Text::AppendInteger(out, progress->BattleLevel());
+        out += ',';
+        text(CloudProgress::Key::CollectionReward, TextOf(*progress, CloudProgress::Key::CollectionReward));
+        out += R"(,"condGuide":[)";
+        bool first = true;
+        ForEachCloudListInt(*progress, CloudProgress::Key::ConditionGuideSteps, [&](std::int32_t v) {
+            if (!first) out += ',';
+            first = false;
+            Text::AppendInteger(out, v);
+        });
+        out += "],";
+        text(CloudProgress::Key::MonsterPower, TextOf(*progress, CloudProgress::Key::MonsterPower));
+        out += '}';
+    }
+    if (auto resource = record.Resource()) {
+        out += R"(,"resource":{)";
+        text(CloudResource::Key::BuffLvs, TextOf(*resource, CloudResource::Key::BuffLvs));
+        out += ',';
+        text(CloudResource::Key::BuffUpTime, TextOf(*resource, CloudResource::Key::BuffUpTime));
+        out += ',';
+        text(CloudResource::Key::Demons, TextOf(*resource, CloudResource::Key::Demons));
+        out += '}';
+    }
+    out += '}';
+}
+
 }  // namespace
+
+// One save's kept copy and text. The main thread fills copy while done holds
+// true and nobody else holds the slot; the worker writes result.text (or
+// failure) and then sets done, after which it no longer touches the slot.
+class UserManager::Slot {
+public:
+    std::shared_ptr<CloudPlayer> copy;  // result.record shares it
+    Saved result;
+    std::exception_ptr failure;
+    std::atomic<bool> done{true};
+};
+
+void UserManager::SaveResult::wait() const {
+    while (!slot_->done.load(std::memory_order_acquire)) slot_->done.wait(false, std::memory_order_acquire);
+}
+
+const UserManager::Saved& UserManager::SaveResult::get() const {
+    wait();
+    if (slot_->failure) std::rethrow_exception(slot_->failure);
+    return slot_->result;
+}
+
+UserManager::~UserManager() { StopWorker(); }
 
 std::string UserManager::ClientStateKey(const std::string& accountId) {
     return accountId.empty() ? std::string() : "PlayerRecord." + accountId;
@@ -38,6 +132,19 @@ std::shared_ptr<CloudPlayer> UserManager::LoadPlayer() {
     return player;
 }
 
+std::shared_ptr<UserManager::Slot>& UserManager::FreeSlot() {
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        // Only slots_ holds a free slot; the acquire pairs with the worker's release of done.
+        if (slots_[i].use_count() == 1 && slots_[i]->done.load(std::memory_order_acquire)) {
+            lastSave_ = i;
+            return slots_[i];
+        }
+    }
+    slots_.push_back(std::make_shared<Slot>());
+    lastSave_ = slots_.size() - 1;
+    return slots_.back();
+}
+
 void UserManager::Save() {
     const std::shared_ptr<CloudPlayer>& record = PlayerInfo::Instance().PlayerServerInfo();
     if (record == nullptr) {
@@ -45,34 +152,77 @@ void UserManager::Save() {
         return;
     }
     ++saveCount_;
-    std::shared_ptr<CloudPlayer> copy = record->CloneRecord();
-    std::promise<Saved> promise;
-    lastSave_ = promise.get_future().share();
-    std::thread([copy = std::move(copy), promise = std::move(promise)]() mutable {
-        try {
-            std::string text = copy->Encode().dump();
-            promise.set_value(Saved{std::move(copy), std::move(text)});
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
-    }).detach();
+    Slot& slot = *FreeSlot();
+    slot.failure = nullptr;
+    // Dropped first, so the copy is reused in place only when no one took it from an earlier result.
+    slot.result.record = nullptr;
+    record->CloneInto(slot.copy);
+    slot.result.record = slot.copy;
+    slot.done.store(false, std::memory_order_relaxed);
+    if (!worker_.joinable()) StartWorker();
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.push_back(&slot);
+    }
+    queued_.notify_one();
     StoreClientState(*record);
 }
 
-void UserManager::StoreClientState(const CloudPlayer& record) const {
-    Framework::SettingComponent* settings = OrvelKit::GameInstance::Setting();
-    const std::string account = AccountId();
-    const std::string key = ClientStateKey(account);
-    if (settings == nullptr || key.empty()) return;
-    nlohmann::json state = {{"account", account}};
-    if (auto resource = record.Resource())
-        for (std::string_view k : kResourceTexts) state["resource"][std::string(k)] = resource->Read<std::string>(k, "");
-    if (auto progress = record.Progress()) {
-        for (std::string_view k : kProgressTexts) state["progress"][std::string(k)] = progress->Read<std::string>(k, "");
-        state["progress"]["battleLevel"] = progress->BattleLevel();
-        state["progress"]["condGuide"] = CloudIntList(*progress, CloudProgress::Key::ConditionGuideSteps);
+void UserManager::StartWorker() {
+    worker_ = std::thread([this] { RunWorker(); });
+    static const bool stopAtExit = std::atexit([] { UserManager::Instance().StopWorker(); }) == 0;
+    static_cast<void>(stopAtExit);
+}
+
+void UserManager::RunWorker() {
+    std::vector<Slot*> batch;  // swapped with queue_, so both keep their storage
+    for (;;) {
+        {
+            std::unique_lock lock(queueMutex_);
+            queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            if (queue_.empty()) return;
+            batch.swap(queue_);
+        }
+        for (Slot* slot : batch) {
+            try {
+                slot->copy->EncodeTextInto(slot->result.text);
+            } catch (...) {
+                slot->failure = std::current_exception();
+            }
+            slot->done.store(true, std::memory_order_release);
+            slot->done.notify_all();
+        }
+        batch.clear();
     }
-    settings->SetString(key, state.dump());
+}
+
+void UserManager::StopWorker() {
+    if (!worker_.joinable()) return;
+    {
+        std::lock_guard lock(queueMutex_);
+        stopping_ = true;
+    }
+    queued_.notify_one();
+    worker_.join();
+    std::lock_guard lock(queueMutex_);
+    stopping_ = false;
+}
+
+void UserManager::StoreClientState(const CloudPlayer& record) {
+    Framework::SettingComponent* settings = OrvelKit::GameInstance::Setting();
+    const auto* accountNode = CloudNode<DataNodePath::AccountID>();
+    if (settings == nullptr || accountNode == nullptr || accountNode->Value().empty()) return;
+    const std::string& account = accountNode->Value();
+    if (clientKey_.empty() || clientAccount_ != account) {
+        clientAccount_ = account;
+        clientKey_ = ClientStateKey(account);
+    }
+    if (ClientStateIsUtf8(account, record)) {
+        WriteClientState(clientText_, account, record);
+        settings->SetString(clientKey_, clientText_);
+    } else {
+        settings->SetString(clientKey_, ClientStateTree(account, record).dump());  // throws, as the tree's dump does
+    }
     settings->Save();
 }
 

@@ -191,6 +191,16 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
         Log::Error("Preference store: the text of '{0}' is not valid UTF-8; not stored.", IsValidUtf8(key) ? key : "?");
         return;
     }
+    // A text over a text is compared and assigned in place, reusing its storage
+    // (stored keys are valid UTF-8 already).
+    if (auto it = m_Values.find(key); it != m_Values.end()) {
+        if (auto* text = std::get_if<std::string>(&it->second)) {
+            if (*text == value) return;
+            text->assign(value);
+            m_Dirty = true;
+            return;
+        }
+    }
     Set(key, std::string(value));
 }
 

@@ -46,6 +46,18 @@ std::string MemorySettingHelper::GetString(std::string_view name, std::string_vi
     return value ? *value : std::string(defaultValue);
 }
 
+void MemorySettingHelper::SetString(std::string_view name, std::string_view value) {
+    // A text over a text is assigned in place, reusing its storage.
+    auto it = values_.find(name);
+    if (it != values_.end()) {
+        if (auto* text = std::get_if<std::string>(&it->second)) {
+            text->assign(value);
+            return;
+        }
+    }
+    Set(name, std::string(value));
+}
+
 void MemorySettingHelper::Set(std::string_view name, Value value) {
     auto it = values_.find(name);
     if (it == values_.end()) {

@@ -29,7 +29,7 @@ public:
     float GetFloat(std::string_view name, float defaultValue) const override;
     void SetFloat(std::string_view name, float value) override { Set(name, value); }
     std::string GetString(std::string_view name, std::string_view defaultValue) const override;
-    void SetString(std::string_view name, std::string_view value) override { Set(name, std::string(value)); }
+    void SetString(std::string_view name, std::string_view value) override;
 
 private:
     using Value = std::variant<int, float, std::string>;

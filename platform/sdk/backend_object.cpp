@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/engine/json_integer.h"
+#include "platform/engine/json_text.h"
 
 namespace Sdk {
 
@@ -24,6 +25,52 @@ BackendValue CloneValue(const BackendValue& v) {
         return copy;
     }
     return v;
+}
+
+void CopyValue(BackendValue& to, const BackendValue& from);
+
+// to becomes a copy of from, keeping the entries (and so the storage) of the
+// keys both hold; copyEntry copies one value over another.
+template <typename Map, typename CopyEntry>
+void CopyMap(Map& to, const Map& from, CopyEntry copyEntry) {
+    auto t = to.begin();
+    for (const auto& [key, value] : from) {
+        while (t != to.end() && to.key_comp()(t->first, key)) t = to.erase(t);
+        if (t != to.end() && t->first == key) {
+            copyEntry(t->second, value);
+            ++t;
+        } else {
+            copyEntry(to.emplace_hint(t, key, typename Map::mapped_type{})->second, value);
+        }
+    }
+    to.erase(t, to.end());
+}
+
+void CopyList(BackendList& to, const BackendList& from) {
+    if (to.size() > from.size()) to.erase(to.begin() + static_cast<std::ptrdiff_t>(from.size()), to.end());
+    for (std::size_t i = 0; i < to.size(); ++i) CopyValue(to[i], from[i]);
+    for (std::size_t i = to.size(); i < from.size(); ++i) to.push_back(CloneValue(from[i]));
+}
+
+// to becomes what CloneValue(from) gives, in place where both hold the same type.
+void CopyValue(BackendValue& to, const BackendValue& from) {
+    if (to.index() != from.index()) {
+        to = CloneValue(from);
+        return;
+    }
+    if (const auto* text = std::get_if<std::string>(&from)) {
+        std::get<std::string>(to) = *text;
+    } else if (const auto* list = std::get_if<BackendList>(&from)) {
+        CopyList(std::get<BackendList>(to), *list);
+    } else if (const auto* map = std::get_if<BackendMap>(&from)) {
+        CopyMap(std::get<BackendMap>(to), *map, CopyValue);
+    } else if (const auto* object = std::get_if<BackendObjectPtr>(&from)) {
+        BackendObjectPtr& target = std::get<BackendObjectPtr>(to);
+        if (*object == nullptr) target = nullptr;
+        else (*object)->CloneInto(target);
+    } else {
+        to = from;
+    }
 }
 
 std::map<std::string, BackendFactory>& Registry() {
@@ -60,6 +107,99 @@ nlohmann::json EncodeValue(const BackendValue& v) {
         }
     };
     return std::visit(Visitor{}, static_cast<const BackendValue::variant&>(v));
+}
+
+namespace Text = Engine::JsonText;
+
+// The text of EncodeValue(v).dump() appended to out; false where a text (a key or
+// a value) is not valid UTF-8.
+bool WriteValue(std::string& out, const BackendValue& v);
+
+bool WriteMap(std::string& out, const BackendMap& map) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : map) {
+        if (!first) out += ',';
+        first = false;
+        if (!Text::AppendKey(out, key) || !WriteValue(out, value)) return false;
+    }
+    out += '}';
+    return true;
+}
+
+// The text of o.Encode().dump(); the keys in the order the json object sorts them.
+bool WriteObject(std::string& out, const BackendObject& o) {
+    out += R"({"className":)";
+    if (!Text::AppendString(out, o.ClassName())) return false;
+    if (o.CreatedAt()) {
+        out += R"(,"createdAt":)";
+        Text::AppendInteger(out, Millis(*o.CreatedAt()));
+    }
+    out += R"(,"objectId":)";
+    if (!Text::AppendString(out, o.ObjectId())) return false;
+    if (o.UpdatedAt()) {
+        out += R"(,"updatedAt":)";
+        Text::AppendInteger(out, Millis(*o.UpdatedAt()));
+    }
+    out += R"(,"values":)";
+    if (!WriteMap(out, o.Values())) return false;
+    out += '}';
+    return true;
+}
+
+// The visitor behind WriteValue.
+struct ValueWriter {
+    std::string& out;
+    // {"type":"<type>","value":<what write appends>}
+    template <typename Write>
+    bool Typed(std::string_view type, Write write) const {
+        out += R"({"type":")";
+        out += type;
+        out += R"(","value":)";
+        if (!write()) return false;
+        out += '}';
+        return true;
+    }
+    bool operator()(std::monostate) const {
+        out += R"({"type":"null"})";
+        return true;
+    }
+    bool operator()(bool b) const { return Typed("bool", [&] { return Text::AppendBool(out, b), true; }); }
+    bool operator()(std::int32_t i) const {
+        return Typed("int", [&] { return Text::AppendInteger(out, i), true; });
+    }
+    bool operator()(std::int64_t i) const {
+        return Typed("long", [&] { return Text::AppendInteger(out, i), true; });
+    }
+    // The tree holds a float as the double it widens to.
+    bool operator()(float f) const { return Typed("float", [&] { return Text::AppendDouble(out, f), true; }); }
+    bool operator()(double d) const { return Typed("double", [&] { return Text::AppendDouble(out, d), true; }); }
+    bool operator()(const std::string& s) const {
+        return Typed("string", [&] { return Text::AppendString(out, s); });
+    }
+    bool operator()(BackendTime t) const {
+        return Typed("date", [&] { return Text::AppendInteger(out, Millis(t)), true; });
+    }
+    bool operator()(const BackendList& l) const {
+        return Typed("list", [&] {
+            out += '[';
+            for (std::size_t i = 0; i < l.size(); ++i) {
+                if (i > 0) out += ',';
+                if (!WriteValue(out, l[i])) return false;
+            }
+            out += ']';
+            return true;
+        });
+    }
+    bool operator()(const BackendMap& m) const { return Typed("map", [&] { return WriteMap(out, m); }); }
+    bool operator()(const BackendObjectPtr& o) const {
+        if (o == nullptr) return (*this)(std::monostate{});
+        return Typed("object", [&] { return WriteObject(out, *o); });
+    }
+};
+
+bool WriteValue(std::string& out, const BackendValue& v) {
+    return std::visit(ValueWriter{out}, static_cast<const BackendValue::variant&>(v));
 }
 
 // Throws std::runtime_error (or a json error) on a malformed value.
@@ -196,6 +336,24 @@ BackendObjectPtr BackendObject::Clone() const {
     copy->access_ = access_;
     for (const auto& [key, value] : values_) copy->values_[key] = CloneValue(value);
     return copy;
+}
+
+void BackendObject::CopyStoredState(const BackendObject& from) {
+    if (this == &from) return;
+    className_ = from.className_;
+    objectId_ = from.objectId_;
+    createdAt_ = from.createdAt_;
+    updatedAt_ = from.updatedAt_;
+    CopyMap(access_, from.access_, [](Access& to, const Access& a) { to = a; });
+    CopyMap(values_, from.values_, CopyValue);
+}
+
+void BackendObject::EncodeTextInto(std::string& out) const {
+    out.clear();
+    if (WriteObject(out, *this)) return;
+    // Text that is not valid UTF-8: the tree's dump() fails on it as it always has.
+    out.clear();
+    out = EncodeText();
 }
 
 nlohmann::json BackendObject::Encode() const {

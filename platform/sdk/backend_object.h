@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -74,10 +76,29 @@ public:
 
     // A deep copy: nested objects are copied too, keeping their record classes.
     BackendObjectPtr Clone() const;
+    // Makes to what Clone() would give, reusing to's storage (its strings, lists,
+    // maps and nested objects) where to is an object of this record class that
+    // nobody else holds; otherwise to gets a fresh Clone(). Only the stored state
+    // is copied: a record class's own members of a reused to keep their values,
+    // so callers reuse only copies that nobody changes.
+    template <typename T>
+    void CloneInto(std::shared_ptr<T>& to) const {
+        static_assert(std::is_base_of_v<BackendObject, T> && !std::is_const_v<T>);
+        if (to && to.use_count() == 1 && typeid(*to) == typeid(*this)) {
+            to->CopyStoredState(*this);
+        } else {
+            to = std::static_pointer_cast<T>(Clone());
+        }
+    }
 
     // The text form: class, id, times and every value with its type.
     nlohmann::json Encode() const;
     std::string EncodeText() const { return Encode().dump(); }
+    // The bytes of EncodeText() written into out (replacing what it held) without
+    // building the json tree, so a kept out allocates nothing once it is large
+    // enough. Throws what EncodeText() throws (a json type_error for text that is
+    // not valid UTF-8).
+    void EncodeTextInto(std::string& out) const;
     // Reads a text form back; objects of a registered class come back as their
     // record class. None (with the reason in error) for text that does not
     // parse, a malformed value, or a class other than expectedClass when given.
@@ -96,6 +117,9 @@ protected:
     virtual BackendObjectPtr MakeEmpty() const { return std::make_shared<BackendObject>(className_); }
 
 private:
+    // Copies from's class, id, times, access list and values over this object's.
+    void CopyStoredState(const BackendObject& from);
+
     std::string className_;
     std::string objectId_;
     std::optional<BackendTime> createdAt_, updatedAt_;

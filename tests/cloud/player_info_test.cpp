@@ -188,6 +188,76 @@ TEST_F(PlayerInfoTest, SaveSerialisesACopyOnTheWorker) {
     EXPECT_NE(result.text.find("\"monsterPower\""), std::string::npos);
 }
 
+TEST_F(PlayerInfoTest, EverySaveKeepsItsOwnResultWhileItIsHeld) {
+    Load();
+    const auto power = [&] { return info.PlayerServerInfo()->Progress()->MonsterPower(); };
+    info.SetMonsterPower(4, 90);
+    const auto first = users.LastSave();
+    const std::string firstPower = power();
+    info.SetMonsterPower(4, 91);
+    info.SetMonsterPower(4, 92);
+    const auto last = users.LastSave();
+    ASSERT_NE(power(), firstPower);
+    EXPECT_EQ(first.get().record->Progress()->MonsterPower(), firstPower);
+    EXPECT_EQ(first.get().text, first.get().record->EncodeText());
+    EXPECT_EQ(last.get().record->Progress()->MonsterPower(), power());
+    EXPECT_EQ(last.get().text, info.PlayerServerInfo()->EncodeText());  // the latest state, saved last
+
+    // A copy taken out of a result whose handles are gone stays as it was through later saves.
+    const std::shared_ptr<const CloudPlayer> taken = last.get().record;
+    const std::string takenText = taken->EncodeText();
+    const std::shared_ptr<CloudResource> takenResource = last.get().record->Resource();
+    const std::int64_t takenCoin = takenResource->Balance("coin");
+    for (int p = 93; p < 97; ++p) {
+        info.SetResource("coin", 5 + p);  // saved by the next line's save
+        info.SetMonsterPower(4, p);
+        users.LastSave().wait();
+    }
+    EXPECT_EQ(taken->EncodeText(), takenText);
+    EXPECT_EQ(takenResource->Balance("coin"), takenCoin);
+    EXPECT_NE(users.LastSave().get().record, taken);
+    EXPECT_EQ(users.LastSave().get().text, info.PlayerServerInfo()->EncodeText());
+}
+
+TEST_F(PlayerInfoTest, AFailedSaveIsReportedByItsResultAndTheNextSaveWorks) {
+    Load();
+    info.PlayerServerInfo()->Set(CloudPlayer::Key::NickName, std::string("\xFF"));  // not UTF-8
+    info.SetMonsterPower(4, 90);
+    const auto failed = users.LastSave();
+    EXPECT_THROW(failed.get(), nlohmann::json::type_error);
+    info.PlayerServerInfo()->Set(CloudPlayer::Key::NickName, std::string("Ann"));
+    info.SetMonsterPower(4, 91);
+    EXPECT_EQ(users.LastSave().get().text, info.PlayerServerInfo()->EncodeText());
+    EXPECT_THROW(failed.get(), nlohmann::json::type_error);
+}
+
+TEST_F(PlayerInfoTest, TheClientStateIsStoredAsItsJsonText) {
+    Load();
+    info.SetBuffLevel(3, 2);
+    info.SetDemonLevel(7, 4);
+    info.SetMonsterPower(4, 90);
+    info.ChangeBattleLevel(6);
+    auto progress = info.PlayerServerInfo()->Progress();
+    auto resource = info.PlayerServerInfo()->Resource();
+    progress->Set(CloudProgress::Key::CollectionReward, std::string("q\" \xC3\xA9\n\x01"));
+    progress->Set(CloudProgress::Key::ConditionGuideSteps,
+                  Sdk::BackendList{std::int32_t{3}, std::string("x"), std::int64_t{5}});
+    Engine::Log::Clear();
+    users.Save();
+    const nlohmann::json expected = {
+        {"account", "acct-1"},
+        {"progress",
+         {{"battleLevel", 6},
+          {"collectionReward", "q\" \xC3\xA9\n\x01"},
+          {"condGuide", {3, 5}},
+          {"monsterPower", progress->MonsterPower()}}},
+        {"resource", {{"buffLv", resource->BuffLvs()}, {"buffUpTime", resource->BuffUpTime()}, {"demons", resource->Demons()}}},
+    };
+    EXPECT_EQ(settings.GetString("PlayerRecord.acct-1"), expected.dump());
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "an element of \"condGuide\" is not a 32-bit integer"));
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Error), 1u);
+}
+
 TEST_F(PlayerInfoTest, AnUnparsableTextIsLoggedAndReadAsEmpty) {
     auto resource = std::make_shared<CloudResource>();
     EXPECT_TRUE(RecordText::ToIntMap("{\"3\":", "buffLv").empty());
