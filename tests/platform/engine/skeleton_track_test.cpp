@@ -165,6 +165,8 @@ TEST_F(TrackTest, InitializingAgainStartsOverAsANewState) {
     role->Initialize(data);
     ASSERT_NE(role->GetAnimationState(), nullptr);
     EXPECT_EQ(State().TrackCount(), 0);
+}
+
 TEST_F(TrackTest, InitializingAgainDropsTheTracksWithoutEndingThemOrReusingHeldEntries) {
     int ends = 0, stateCompletes = 0, oldCompletes = 0;
     auto held = State().SetAnimation(0, "attack", true);
