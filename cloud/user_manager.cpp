@@ -1,6 +1,8 @@
 #include "cloud/user_manager.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <thread>
 
 #include "cloud/cloud_services.h"

@@ -2,8 +2,8 @@
 // (Load) and serialises it after changes (Save).
 //
 // Save serialises a copy of the record, taken on the main thread, on the save
-// worker (one thread, started by the first Save, serving saves in their order);
-// the text goes nowhere. Copies and texts live in kept slots, reused once the
+// worker (one thread, started by the first Save, serving saves in their order
+// and, at process exit, what is queued before it ends); the text goes nowhere. Copies and texts live in kept slots, reused once the
 // worker is done with them and nobody holds their result, so a steady run of
 // saves allocates nothing. It then keeps the record's client-only state
 // (treasure levels and upgrade times, demon levels, condition guides,
@@ -11,10 +11,8 @@
 // under a key per account ("player.accountID"), which Load restores for the
 // same account.
 #pragma once
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>

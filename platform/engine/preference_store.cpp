@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/json_integer.h"
+#include "platform/engine/json_text.h"
 #include "platform/engine/log.h"
 
 namespace Engine {
@@ -19,13 +20,30 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-bool IsValidUtf8(std::string_view text) {
-    try {
-        (void)Json(text).dump();
-        return true;
-    } catch (const Json::type_error&) {
-        return false;
+// What the document's dump() takes, checked without copying the text.
+bool IsValidUtf8(std::string_view text) { return JsonText::IsValidUtf8(text); }
+
+// The document as Json::dump(2) writes it, and a newline, written into out. Keys
+// and texts are valid UTF-8 and floats finite (Set refuses the others).
+template <typename Values>
+void WriteDocument(std::string& out, const Values& values) {
+    out.clear();
+    if (values.empty()) {
+        out += "{}\n";
+        return;
     }
+    out += "{\n";
+    bool first = true;
+    for (const auto& [key, value] : values) {
+        out += first ? "  " : ",\n  ";
+        first = false;
+        static_cast<void>(JsonText::AppendString(out, key));
+        out += ": ";
+        if (const int* i = std::get_if<int>(&value)) JsonText::AppendInteger(out, *i);
+        else if (const float* f = std::get_if<float>(&value)) JsonText::AppendDouble(out, *f);
+        else static_cast<void>(JsonText::AppendString(out, std::get<std::string>(value)));
+    }
+    out += "\n}\n";
 }
 
 // Writes every byte of `text` to `fd`, retrying short writes and interruptions.
@@ -87,7 +105,7 @@ fs::path PreferenceStore::DefaultPath(std::string_view appName) {
     return fs::path(std::string(appName)) / file;
 }
 
-PreferenceStore::PreferenceStore(fs::path file) : m_Path(std::move(file)) { Load(); }
+PreferenceStore::PreferenceStore(fs::path file) : m_Path(std::move(file)), m_Dir(m_Path.parent_path()) { Load(); }
 
 void PreferenceStore::Load() {
     std::error_code ec;
@@ -221,11 +239,8 @@ void PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::Save() {
     if (!m_Dirty) return true;
-    Json doc = Json::object();
-    for (const auto& entry : m_Values) {
-        std::visit([&](const auto& v) { doc[entry.first] = v; }, entry.second);
-    }
-    const std::string text = doc.dump(2) + "\n";
+    WriteDocument(m_Text, m_Values);
+    const std::string& text = m_Text;
 
     auto fail = [&](std::string_view step, int fd, const std::string& temp) {
         const char* reason = std::strerror(errno);
@@ -235,7 +250,7 @@ bool PreferenceStore::Save() {
         return false;
     };
 
-    const fs::path dir = m_Path.parent_path();
+    const fs::path& dir = m_Dir;
     std::error_code ec;
     if (!dir.empty()) {
         fs::create_directories(dir, ec);
@@ -245,7 +260,8 @@ bool PreferenceStore::Save() {
         }
     }
     // A unique name, so two writers never share a temporary file; mkstemp makes it 0600.
-    std::string temp = m_Path.string() + ".tmp.XXXXXX";
+    std::string& temp = m_Temp;
+    temp.assign(m_Path.native()).append(".tmp.XXXXXX");
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail("create temporary file", -1, {});
     if (!WriteAll(fd, text)) return fail("write", fd, temp);

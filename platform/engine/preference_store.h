@@ -51,8 +51,10 @@ private:
     void Set(std::string_view key, Value value);
 
     std::filesystem::path m_Path;
+    std::filesystem::path m_Dir;  // m_Path's folder
     std::map<std::string, Value, std::less<>> m_Values;
     bool m_Dirty = false;
+    std::string m_Text, m_Temp;  // Save's document and temporary file name (kept buffers)
 };
 
 }  // namespace Engine

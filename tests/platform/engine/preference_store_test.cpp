@@ -1,6 +1,7 @@
 #include "platform/engine/preference_store.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +103,37 @@ TEST_F(PreferenceStoreTest, EveryKindSurvivesSaveAndReload) {
     store.DeleteAll();
     ASSERT_TRUE(store.Save());
     EXPECT_FALSE(PreferenceStore(file).HasKey("Setting.Language"));
+}
+
+TEST_F(PreferenceStoreTest, TheFileHoldsTheDocumentsIndentedJsonText) {
+    PreferenceStore store(file);
+    store.SetString("text", "q\" \\ \x01\n \xC3\xBC \xE6\xBC\xA2");
+    store.SetString("text", "shorter");  // over a text, in place
+    store.SetString("b", "a text long enough to need the heap, then replaced by a longer one");
+    store.SetString("b", "a text long enough to need the heap, then replaced by a longer one, like this");
+    store.SetFloat("f", 0.1f);
+    store.SetFloat("whole", 3.0f);
+    store.SetInt("i", -7);
+    ASSERT_TRUE(store.Save());
+    const nlohmann::json expected = {
+        {"text", "shorter"},
+        {"b", "a text long enough to need the heap, then replaced by a longer one, like this"},
+        {"f", 0.1f},
+        {"whole", 3.0f},
+        {"i", -7},
+    };
+    EXPECT_EQ(ReadFile(file), expected.dump(2) + "\n");
+
+    // The same text again changes nothing: the file is not rewritten.
+    const fs::path link = dir / "same-link";
+    fs::create_hard_link(file, link);
+    store.SetString("text", "shorter");
+    ASSERT_TRUE(store.Save());
+    EXPECT_TRUE(fs::equivalent(link, file));
+
+    store.DeleteAll();
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(ReadFile(file), "{}\n");
 }
 
 TEST_F(PreferenceStoreTest, SaveReplacesTheFileAtomically) {
