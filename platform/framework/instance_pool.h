@@ -41,7 +41,8 @@ public:
     }
 
     // A kept instance of the asset, out of the pool now; nullptr when none.
-    // The oldest kept one of the asset comes first.
+    // The first of the asset in the pool's order comes out: the order they were
+    // added in, with the ones a release check kept newest first.
     T* Take(std::string_view assetPath) {
         const auto kept = entries_.begin() + static_cast<std::ptrdiff_t>(count_);
         for (auto e = entries_.begin(); e != kept; ++e) {
