@@ -46,7 +46,8 @@ public:
     }
 
     // A kept instance of the asset, out of the pool now; nullptr when none.
-    // The first kept comes first (after a release check: the newest kept then).
+    // The first of the asset in the pool's order comes out: the order they were
+    // added in, with the ones a release check kept newest first.
     T* Take(std::string_view assetPath) {
         Bucket* b = Find(assetPath);
         if (b == nullptr) return nullptr;
