@@ -459,8 +459,8 @@ Engine::Routine BuildingMap::TonMonstersCo() {
     Engine::Ref<Engine::SceneObject> portal = m_Config.PPortalBlue;
     PlayParticles(portal.Get(), true);
     const auto* adverts = Table<OrvelKit::DRAD>();
-    const int adType = static_cast<int>(OrvelKit::MoreStudent);
-    const OrvelKit::DRAD* row = adverts ? adverts->GetDataRow([adType](const OrvelKit::DRAD& r) { return r.Type() == adType; }) : nullptr;
+    constexpr int adType = static_cast<int>(OrvelKit::MoreStudent);
+    const OrvelKit::DRAD* row = adverts ? adverts->GetDataRow([](const OrvelKit::DRAD& r) { return r.Type() == adType; }) : nullptr;
     if (row == nullptr) Engine::Log::Error("Advert crowd: no \"AD\" row of Type {0}; no visitors come.", adType);
     int count = row ? row->Value() : 0;
     co_await MoveCamera(portal ? portal->GetTransform().Position() : Engine::Vector3(0.0f), kCrowdMoveSeconds);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 #include "platform/engine/time.h"
@@ -15,8 +16,18 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& f) {
         f(*this);
         return;
     }
-    // Collected first: f may change the tree's systems but not the tree.
-    std::vector<ParticleSystem*> systems;
+    // Collected first: f may change the tree's systems but not the tree. The
+    // lists are kept for their storage (effects play and stop all the time),
+    // one a nesting level, as f may play another tree.
+    thread_local std::deque<std::vector<ParticleSystem*>> kept;
+    thread_local std::size_t depth = 0;
+    if (kept.size() <= depth) kept.emplace_back();
+    std::vector<ParticleSystem*>& systems = kept[depth];
+    systems.clear();
+    struct Nested {
+        Nested() { ++depth; }
+        ~Nested() { --depth; }
+    } nested;
     Owner().GetComponentsInChildren<ParticleSystem>(systems, false);
     if (std::find(systems.begin(), systems.end(), this) == systems.end()) systems.insert(systems.begin(), this);
     for (ParticleSystem* s : systems) f(*s);
