@@ -491,11 +491,8 @@ bool SettingExtension::IsPassConditionTask(const Setting&, int taskId) {
 
 bool SettingExtension::IsBuildingUnlocked(const Setting&, int buildId, int) {
     Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
-    if (nodes == nullptr || buildId < 0) return false;
-    // Asked for every room by every deciding visitor: the path is written into a buffer on the stack.
-    char path[40];
-    const auto written = fmt::format_to_n(path, sizeof path, "player.building.{}", buildId);
-    return nodes->GetNode(std::string_view(path, written.out - path)) != nullptr;
+    // Asked for every room by every deciding visitor: the path is written on the stack.
+    return nodes && buildId >= 0 && nodes->GetNode(KeyText("player.building.{}", buildId)) != nullptr;
 }
 
 int SettingExtension::GetCounterLevel(const Setting&, int queueIndex, int) {

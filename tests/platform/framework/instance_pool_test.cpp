@@ -18,6 +18,12 @@ protected:
 
     Pooled& Make(const std::string& name) { return world.CreateObject(name).AddComponent<Pooled>(); }
     void Add(Pooled& p, std::string_view path, double keptAt) { pool.Add(path, Engine::Ref<Pooled>(p), keptAt); }
+    // A new instance, kept under path since keptAt.
+    Pooled& Kept(const std::string& name, std::string_view path, double keptAt) {
+        Pooled& p = Make(name);
+        Add(p, path, keptAt);
+        return p;
+    }
     // The names of what Take(path) hands out until the pool has none of it.
     std::vector<std::string> Drain(std::string_view path) {
         std::vector<std::string> out;
@@ -27,14 +33,10 @@ protected:
 };
 
 TEST_F(InstancePoolTest, TakeHandsOutTheOldestOfTheAssetAndAddsReuseTakenPlaces) {
-    Pooled& a1 = Make("a1");
-    Pooled& b1 = Make("b1");
-    Pooled& a2 = Make("a2");
-    Pooled& a3 = Make("a3");
-    Add(a1, "A", 0.0);
-    Add(b1, "B", 0.0);
-    Add(a2, "A", 0.0);
-    Add(a3, "A", 0.0);
+    Pooled& a1 = Kept("a1", "A", 0.0);
+    Kept("b1", "B", 0.0);
+    Pooled& a2 = Kept("a2", "A", 0.0);
+    Kept("a3", "A", 0.0);
     EXPECT_EQ(pool.Take("A"), &a1);
     EXPECT_EQ(pool.Count(), 3u);
     Add(a1, "A", 1.0);  // back in, after the others
@@ -50,16 +52,11 @@ TEST_F(InstancePoolTest, TakeHandsOutTheOldestOfTheAssetAndAddsReuseTakenPlaces)
 TEST_F(InstancePoolTest, ReleaseKeepsTheNewestWithinCapacityAndDropsExpiredAndDestroyed) {
     pool.SetCapacity(2);
     pool.SetExpireTime(10.0f);
-    Pooled& old = Make("old");
-    Pooled& tie1 = Make("tie1");
-    Pooled& tie2 = Make("tie2");
-    Pooled& newest = Make("newest");
-    Pooled& gone = Make("gone");
-    Add(old, "A", 0.0);
-    Add(tie1, "A", 1.0);
-    Add(gone, "A", 1.5);
-    Add(tie2, "A", 1.0);
-    Add(newest, "A", 2.0);
+    Pooled& old = Kept("old", "A", 0.0);
+    Pooled& tie1 = Kept("tie1", "A", 1.0);
+    Pooled& gone = Kept("gone", "A", 1.5);
+    Pooled& tie2 = Kept("tie2", "A", 1.0);
+    Pooled& newest = Kept("newest", "A", 2.0);
     gone.Owner().Destroy();
     world.RunFrame();
 
@@ -86,14 +83,10 @@ TEST_F(InstancePoolTest, ReleaseKeepsTheNewestWithinCapacityAndDropsExpiredAndDe
 }
 
 TEST_F(InstancePoolTest, ADestroyedKeptInstanceIsSkippedAndCountedUntilTheCheck) {
-    Pooled& gone = Make("gone");
-    Pooled& a1 = Make("a1");
-    Pooled& b1 = Make("b1");
-    Pooled& a2 = Make("a2");
-    Add(gone, "A", 0.0);
-    Add(a1, "A", 0.0);
-    Add(b1, "B", 0.0);
-    Add(a2, "A", 0.0);
+    Pooled& gone = Kept("gone", "A", 0.0);
+    Pooled& a1 = Kept("a1", "A", 0.0);
+    Kept("b1", "B", 0.0);
+    Kept("a2", "A", 0.0);
     gone.Owner().Destroy();
     world.RunFrame();
     EXPECT_EQ(pool.Take("A"), &a1);
