@@ -5,6 +5,8 @@
 // on them: accept the consent, and once the channel has logged the account in,
 // tick the agreement and press login (again whenever the buttons come back).
 #pragma once
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,13 +17,23 @@
 class LoginRoad {
 public:
     // server: "HOST:PORT" of the notice board and server list, or empty for the
-    // loopback server, which plays worldFile. Nothing (logged) when it cannot be used.
-    static std::unique_ptr<LoginRoad> Create(const std::string& server, const std::string& worldFile);
+    // loopback server. It plays the saved world in saveFolder ("world.sqlite",
+    // made from worldFile on the first run and migrated with its values); with
+    // newGame a new game starts from worldFile and the previous save is kept
+    // as a dated backup beside it. Nothing (logged) when it cannot be used.
+    static std::unique_ptr<LoginRoad> Create(const std::string& server, const std::string& worldFile, bool newGame,
+                                             const std::filesystem::path& saveFolder);
 
     // When a (new) start-up world is built: its forms and settings are set up afresh.
     void OnWorldBuilt();
     // After every frame.
     void OnFrame();
+    // Before a frame of an unthrottled run: with the embedded server, waits
+    // until it has answered what earlier frames sent (the connect, every
+    // upstream byte, the HTTP requests) and its answers are in, so a run plays
+    // the same at any machine load. The wait is bounded by bound of real time
+    // and logged when the bound is hit. Against another server it does nothing.
+    void AwaitEmbeddedServer(std::chrono::milliseconds bound);
     // "Login: ..." once the main game was reached, else why not.
     std::string Report() const;
     bool ReachedMain() const { return reachedMain_; }

@@ -165,6 +165,12 @@ std::size_t WebRequestComponent::PendingCount() const {
     return worker_->unreported;
 }
 
+std::size_t WebRequestComponent::UnansweredCount() const {
+    if (!worker_) return 0;
+    std::lock_guard lock(worker_->mutex);
+    return worker_->unreported - worker_->done.size();
+}
+
 void WebRequestComponent::ModuleUpdate(float, float) {
     if (!worker_) return;
     std::vector<Result> done;
