@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/loopback_server/world_store.h"
@@ -24,10 +28,11 @@ struct GameRun {
 // A data folder of its own for a test's runs (preferences and saved world),
 // never the user's.
 struct DataFolder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("orvel_app_" + std::to_string(getpid()) + "_" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    DataFolder() {
+    std::filesystem::path path;
+    explicit DataFolder(const std::string& suffix = "")
+        : path(std::filesystem::temp_directory_path() /
+               ("orvel_app_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix)) {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
     }
@@ -35,11 +40,12 @@ struct DataFolder {
     std::filesystem::path Orvel() const { return path / "orvel"; }
 };
 
-// Runs the game with these arguments on that data folder, killed after 200 s of wall time.
-GameRun RunGame(const std::string& args, const DataFolder& data) {
+// Runs the game with these arguments on that data folder, killed after 200 s
+// of wall time; out holds stdout, and the log too unless logless.
+GameRun RunGame(const std::string& args, const DataFolder& data, bool logless = false) {
     GameRun run;
     const std::string command = "env -u ORVEL_PREFERENCES XDG_DATA_HOME='" + data.path.string() + "' timeout 200 '" +
-                                ORVEL_APP + "' " + args + " 2>&1";
+                                ORVEL_APP + "' " + args + (logless ? " 2>/dev/null" : " 2>&1");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
     char buffer[4096];
@@ -180,4 +186,52 @@ TEST(HeadlessVenue, TheSavedWorldContinuesAndAWorldFileStartsANewGameKeepingABac
     const auto kept = Loopback::WorldStore::Open(backups[0], *Loopback::World::Load(ORVEL_LOOPBACK_WORLD));
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->Loaded().player.account.nickName, "Keeper");
+}
+
+// The same seed and world play the same game at any load: eight runs at once
+// beside busy processes print the same, apart from the login line (account
+// and port differ per fresh run), and each reaches the main game.
+TEST(HeadlessVenue, EightRunsAtOnceBesideACpuLoadPlayTheSameGame) {
+    // The load: busy loops on a quarter of the cores, ended by the test (or their own time limit).
+    std::vector<pid_t> load;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency() / 4); ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execlp("timeout", "timeout", "300", "sh", "-c", "while :; do :; done", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid > 0) load.push_back(pid);
+    }
+    std::vector<std::unique_ptr<DataFolder>> folders;
+    std::vector<GameRun> runs(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        folders.push_back(std::make_unique<DataFolder>("_" + std::to_string(i)));
+        threads.emplace_back([&runs, &folders, i] {
+            runs[i] = RunGame(std::string("--headless --unthrottled --frames 1800 --seed 7 --world '") +
+                                  ORVEL_DEVELOPED_WORLD + "'",
+                              *folders[i], true);
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const pid_t pid : load) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    const auto withoutLogin = [](const std::string& out) {
+        std::string kept;
+        std::size_t at = 0;
+        while (at < out.size()) {
+            const std::size_t end = std::min(out.find('\n', at), out.size());
+            if (out.compare(at, 7, "Login: ") != 0) kept.append(out, at, end + 1 - at);
+            at = end + 1;
+        }
+        return kept;
+    };
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(runs[i].status, 0) << runs[i].out;
+        EXPECT_NE(runs[i].out.find("Venue: map shown; rooms [4, 5, 6"), std::string::npos) << runs[i].out;
+        EXPECT_EQ(withoutLogin(runs[i].out), withoutLogin(runs[0].out));
+    }
 }
