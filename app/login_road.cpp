@@ -1,5 +1,6 @@
 #include "app/login_road.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -15,6 +16,7 @@
 #include "kit/ui_form_templates.h"
 #include "kit/ui_form_type.h"
 #include "platform/engine/log.h"
+#include "platform/engine/real_time.h"
 #include "platform/engine/time.h"
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/data_table_component.h"
@@ -103,6 +105,23 @@ std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server, const st
 void LoginRoad::OnWorldBuilt() {
     settingsWritten_ = false;
     formsRegistered_ = false;
+    subscriptions_.Clear();
+    subscribed_ = false;
+}
+
+void LoginRoad::OnLoginFailed(const OrvelGame::LoginFailedEventArgs& e) {
+    if (loopback_ || !playerHand_) return;  // the embedded server's run stays frame-exact; a player retries at will
+    constexpr double kFirstWait = 1.0, kLongestWait = 60.0;  // seconds, real time
+    retryWait_ = retryWait_ <= 0.0 ? kFirstWait : std::min(retryWait_ * 2.0, kLongestWait);
+    nextPressAt_ = Engine::RealTime::Now() + retryWait_;
+    if (!failureLogged_) {
+        failureLogged_ = true;
+        Engine::Log::Error("The login to the server {0}:{1} failed: {2}. It is tried again after {3:.0f} s, each wait "
+                           "twice the one before, up to {4:.0f} s.",
+                           host_, port_, e.Reason, kFirstWait, kLongestWait);
+    } else {
+        Engine::Log::Info("The login is tried again in {0:.0f} s.", retryWait_);
+    }
 }
 
 void LoginRoad::OnFrame() {
@@ -132,6 +151,14 @@ void LoginRoad::OnFrame() {
             OrvelGame::VenueInstallation::RegisterVisitorTemplates(*resource, *entities);
         formsRegistered_ = true;
     }
+    if (!subscribed_) {
+        if (Framework::EventComponent* events = OrvelKit::GameInstance::Event()) {
+            subscriptions_.Add<LoginFailedEventArgs>(
+                *events, Framework::EventHandler::WithToken<LoginFailedEventArgs>(
+                             this, [this](const Framework::AnyRef&, const LoginFailedEventArgs& e) { OnLoginFailed(e); }));
+            subscribed_ = true;
+        }
+    }
     Framework::UIComponent* ui = OrvelKit::GameInstance::UI();
     if (ui == nullptr || procedures == nullptr) return;
 
@@ -143,7 +170,8 @@ void LoginRoad::OnFrame() {
         Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
         const bool account = nodes && nodes->GetData<Framework::VarString>(DataNodePath::AccountID::Pattern_) != nullptr;
         auto* form = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::LoginForm>(*ui, OrvelKit::UIFormType::U_Login);
-        if (form && account && procedures->IsCurrent<ProcedureLogin>() && form->ButtonsShown()) {
+        if (form && account && procedures->IsCurrent<ProcedureLogin>() && form->ButtonsShown() &&
+            Engine::RealTime::Now() >= nextPressAt_) {
             if (Framework::Toggle* tick = form->ToggleProtocol()) tick->SetIsOn(true);
             form->OnBtnLogin();
         }

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "cloud/channel_sdk_driver.h"
+#include "game/game_events.h"
+#include "platform/framework/event_component.h"
 #include "tools/loopback_server/loopback_server.h"
 
 class LoginRoad {
@@ -54,4 +56,13 @@ private:
     bool formsRegistered_ = false;
     bool reachedMain_ = false;
     std::string login_;
+
+    // Against --server, the hand tries a failed login again after a wait that
+    // doubles each time (real time); the first failure is logged as an error.
+    void OnLoginFailed(const OrvelGame::LoginFailedEventArgs& e);
+    Framework::EventSubscriptions subscriptions_;
+    bool subscribed_ = false;
+    double retryWait_ = 0.0;    // seconds, real time; 0 before a failure
+    double nextPressAt_ = 0.0;  // Engine::RealTime::Now() seconds
+    bool failureLogged_ = false;
 };

@@ -235,3 +235,23 @@ TEST(HeadlessVenue, EightRunsAtOnceBesideACpuLoadPlayTheSameGame) {
         EXPECT_EQ(withoutLogin(runs[i].out), withoutLogin(runs[0].out));
     }
 }
+
+// --server at a closed port: one error with the reason, then logins tried
+// again after waits that double (1 s, 2 s, 4 s ...), not every frame.
+TEST(HeadlessVenue, AClosedServerPortIsOneErrorAndRetriesThatWaitLongerEachTime) {
+    const DataFolder data;
+    // Port 9 (discard) has no listener on a test machine.
+    const GameRun run = RunGame("--headless --frames 240 --server 127.0.0.1:9", data);
+    EXPECT_EQ(run.status, 1) << run.out;
+    const auto count = [&run](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = run.out.find(what); at != std::string::npos; at = run.out.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("[Error] The login to the server 127.0.0.1:9 failed: "), 1u) << run.out;
+    EXPECT_NE(run.out.find("no connection (nothing answers at that address and port)"), std::string::npos) << run.out;
+    // 8 s at 30 frames a second: the first try, then after 1, 2 and 4 s at most.
+    const std::size_t tries = count("Login failed (");
+    EXPECT_GE(tries, 2u) << run.out;
+    EXPECT_LE(tries, 4u) << run.out;
+}
