@@ -30,7 +30,8 @@ public:
     void OnWorldBuilt();
     // After every frame.
     void OnFrame();
-    // Before a frame of an unthrottled run: with the embedded server, waits
+    // Before a frame of a run without a player at the window (and of every
+    // unthrottled run): with the embedded server, waits
     // until it has answered what earlier frames sent (the connect, every
     // upstream byte, the HTTP requests) and its answers are in, so a run plays
     // the same at any machine load. The wait is bounded by bound of real time

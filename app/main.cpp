@@ -211,8 +211,9 @@ int main(int argc, char** argv) {
         Engine::World& world = runner.World();
         const bool first = Engine::Time::FrameCount() == 0;
         if (window) window->PumpEvents(world);
-        // The same seed and world play the same game at any machine load.
-        if (unthrottled) loginRoad->AwaitEmbeddedServer(kEmbeddedServerBound);
+        // The same seed and world play the same game at any machine load; a
+        // bounded run without a player reaches the game in as many frames.
+        if (unthrottled || !playerAtTheWindow) loginRoad->AwaitEmbeddedServer(kEmbeddedServerBound);
         world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
         ++framesRun;
         loginRoad->OnFrame();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -437,7 +438,12 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int1"), "100");
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int2"), "30");
     EXPECT_EQ(s.Text(*recruitForm, "m_TxtSpeedUp"), "1001");
-    const std::size_t receivedBefore = server.ReceivedCount();
+    // Requests other than heartbeats (which come every 20 s however many frames a wait runs).
+    const auto requests = [&server] {
+        const auto frames = server.ReceivedFrames();
+        return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.id != M::MSG_U2GS_HeartBeat; });
+    };
+    const auto receivedBefore = requests();
     ASSERT_TRUE(s.Click(*recruitForm, "m_BtnStartAcceleration"));
     s.Frames(5);
     // Running: arrivals 2 -> 4 a minute, 30:00 left on the wall clock, the other cards greyed,
@@ -447,7 +453,7 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "String"), "30:00");
     EXPECT_EQ(s.SpriteName(*recruitForm, "m_ItemCardRecruit_3/m_ImgBackground"), "UI/UICommon/bg_card_grey");
     EXPECT_FALSE(s.Probe().Within(*recruitForm).IsVisible("Frame/m_BtnStartAcceleration"));
-    EXPECT_EQ(server.ReceivedCount(), receivedBefore);
+    EXPECT_EQ(requests(), receivedBefore);
     s.Step(kSteps[7]);
 
     // ---- 30 minutes later on the wall clock: the coin acceleration is over; an advert
