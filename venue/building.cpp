@@ -15,6 +15,7 @@
 #include "kit/sound_type.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
+#include "platform/engine/real_time.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/particles.h"
@@ -393,7 +394,7 @@ bool Building::TryCollect() {
     // cannot hold every room's collection back.
     if (controller->GetBuildingResource(std::vector<std::int8_t>{static_cast<std::int8_t>(BuildId())})) {
         controller->SetLockSendMSG(true);
-        m_CollectionLockedAt = Engine::Time::RealtimeSinceStartup();
+        m_CollectionLockedAt = Engine::RealTime::Now();
     }
     return true;
 }
@@ -405,7 +406,7 @@ void Building::CheckCollectionLock() {
         m_CollectionLockedAt.reset();
         return;
     }
-    if (Engine::Time::RealtimeSinceStartup() - *m_CollectionLockedAt < kCollectionLockTimeout) return;
+    if (Engine::RealTime::Now() - *m_CollectionLockedAt < kCollectionLockTimeout) return;
     Engine::Log::Warning("Building {0}: no building update came within {1} s of the collection request; collection is open again.",
                          BuildId(), kCollectionLockTimeout);
     controller->SetLockSendMSG(false);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -330,22 +331,24 @@ void Run(const StepHook& afterStep) {
         if (!s.Click(*roomForm, button)) return false;
         return s.Until([&] { return upgrades() > before && !OrvelGame::GameController::Instance().LockSendMSG(); });
     };
+    // Each upgrade shows once the server's building update is in.
     ASSERT_TRUE(press("m_BtnRoomUpgrade"));
-    s.Frames(5);
+    EXPECT_TRUE(s.Until([&] { return s.Param(*roomForm, "m_TxtRoomLevelNow") == "2"; }));
     EXPECT_EQ(OrvelGame::GameController::Instance().GetBuildingLevel(4), 2);
     EXPECT_EQ(s.Param(*roomForm, "m_TxtRoomLevelNow"), "2");
     EXPECT_EQ(s.Text(*roomForm, "m_TxtRoomIncome"), "8");  // 6 + 2
     ASSERT_TRUE(press("m_BtnPositionUpgrade"));
-    s.Frames(5);
+    EXPECT_TRUE(s.Until([&] { return s.Text(*roomForm, "m_TxtRoomIncome") == "10"; }));
     EXPECT_EQ(s.Text(*roomForm, "m_TxtRoomIncome"), "10");  // 6 + 4
     ASSERT_TRUE(press("m_BtnTimeUpgrade"));
-    s.Frames(5);
+    EXPECT_TRUE(s.Until([&] { return s.Param(*roomForm, "m_TextTime", "Float") == "9.5"; }));
     EXPECT_EQ(s.Param(*roomForm, "m_TextTime", "Float"), "9.5");
     // The server got level, seats and time of room 4, and took 60 + 600 + 160 coins.
     std::vector<std::pair<int, int>> sent;
     for (const auto& r : Requests<M::U2GS_UpBuilding>(server)) sent.emplace_back(r.m_id, r.m_type);
     EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}, {4, 3}}));
-    EXPECT_EQ(s.Text(*bar, "m_ItemCoin/m_TxtValue"), "6700");
+    EXPECT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemCoin/m_TxtValue") == "6700"; }))
+        << s.Text(*bar, "m_ItemCoin/m_TxtValue");
     EXPECT_EQ(Balance(kFame), kFameStart + 1 + 2 + 1);
     EXPECT_EQ(OrvelGame::GameController::Instance().GetExerciseBuildingHoleLevel(4), 2);
     EXPECT_EQ(OrvelGame::GameController::Instance().GetExerciseBuildingTimeLevel(4), 2);
@@ -412,7 +415,7 @@ void Run(const StepHook& afterStep) {
     ASSERT_TRUE(s.Click(*line1, "m_BtnUpgrade"));
     ASSERT_TRUE(s.Until([&] { return Requests<M::U2GS_UpItem>(server).size() > items &&
                                      OrvelGame::GameController::Instance().GetReceptionLevel(1) == 2; }));
-    s.Frames(5);
+    EXPECT_TRUE(s.Until([&] { return s.Param(*line1, "m_TxtLevel") == "2" && s.Param(*reception, "m_TxtLevelNow") == "2"; }));
     const auto up = Requests<M::U2GS_UpItem>(server).back();
     EXPECT_EQ(std::make_pair(int{up.m_type}, int{up.m_id}), std::make_pair(1, 1));  // reception line 1
     EXPECT_EQ(s.Param(*line1, "m_TxtLevel"), "2");
@@ -435,7 +438,12 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int1"), "100");
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int2"), "30");
     EXPECT_EQ(s.Text(*recruitForm, "m_TxtSpeedUp"), "1001");
-    const std::size_t receivedBefore = server.ReceivedCount();
+    // Requests other than heartbeats (which come every 20 s however many frames a wait runs).
+    const auto requests = [&server] {
+        const auto frames = server.ReceivedFrames();
+        return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.id != M::MSG_U2GS_HeartBeat; });
+    };
+    const auto receivedBefore = requests();
     ASSERT_TRUE(s.Click(*recruitForm, "m_BtnStartAcceleration"));
     s.Frames(5);
     // Running: arrivals 2 -> 4 a minute, 30:00 left on the wall clock, the other cards greyed,
@@ -445,7 +453,7 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "String"), "30:00");
     EXPECT_EQ(s.SpriteName(*recruitForm, "m_ItemCardRecruit_3/m_ImgBackground"), "UI/UICommon/bg_card_grey");
     EXPECT_FALSE(s.Probe().Within(*recruitForm).IsVisible("Frame/m_BtnStartAcceleration"));
-    EXPECT_EQ(server.ReceivedCount(), receivedBefore);
+    EXPECT_EQ(requests(), receivedBefore);
     s.Step(kSteps[7]);
 
     // ---- 30 minutes later on the wall clock: the coin acceleration is over; an advert

@@ -16,6 +16,8 @@ struct Notice {
     std::string title;
     std::string content;
     nlohmann::json sort;  // the notice's key: a number or a text
+
+    friend bool operator==(const Notice&, const Notice&) = default;
 };
 
 // The fields of GS2U_Login that name the account, and the login's uid.
@@ -23,11 +25,15 @@ struct Account {
     std::string uid;            // U2GS_Login m_uid
     std::string nickName;
     std::int32_t timeZone = 0;  // seconds east of UTC
+
+    friend bool operator==(const Account&, const Account&) = default;
 };
 
 struct Resource {             // record Resource
     std::int8_t id = 0;       // CostType
     std::int64_t balance = 0;
+
+    friend bool operator==(const Resource&, const Resource&) = default;
 };
 
 struct Building {             // record Building
@@ -36,17 +42,23 @@ struct Building {             // record Building
     std::int8_t holeLevel = 0;  // seat level
     std::int8_t timeLevel = 0;
     std::int64_t lastOutputTime = 0;  // seconds since 1970, 0: never
+
+    friend bool operator==(const Building&, const Building&) = default;
 };
 
 struct Coach {                // record Coach
     std::int8_t id = 0;       // "Coach" Id
     std::int8_t level = 0;
+
+    friend bool operator==(const Coach&, const Coach&) = default;
 };
 
 struct Item {                 // record Item; the game keys it type x 1000 + id
     std::int8_t type = 0;     // 0 leisure item, 1 reception line, 2 fitting-room line, 3 booth item
     std::int8_t id = 0;       // line number from 1, or the item's id
     std::int8_t level = 0;
+
+    friend bool operator==(const Item&, const Item&) = default;
 };
 
 struct PlayerState {
@@ -73,6 +85,8 @@ struct PlayerState {
     std::int64_t lotusDay = -1;
     std::int8_t lotusIndex = -1;
     std::uint32_t lotusDraw = 1;
+
+    friend bool operator==(const PlayerState&, const PlayerState&) = default;
 };
 
 struct World {
@@ -86,6 +100,8 @@ struct World {
     static std::optional<World> Parse(const std::string& text);
     // The notice board's reply: [{"title": ..., "content": ..., "sort": ...}, ...]
     std::string NoticeBoardJson() const;
+
+    friend bool operator==(const World&, const World&) = default;
 };
 
 }  // namespace Loopback
