@@ -31,6 +31,7 @@
 #include "cloud/user_manager.h"
 #include "config/state/state_sources.h"
 #include "game/account_interfaces.h"
+#include "app/art_setup.h"
 #include "app/login_road.h"
 #include "app/venue_watch.h"
 #include "game/game_procedures.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
             Engine::Log::Error("--window: {0}", error);
             return EXIT_FAILURE;
         }
+        OrvelApp::LoadArtManifest(*window, std::string(ORVEL_SOURCE_DATA_DIR) + "/Art/manifest.json");
     }
     Engine::Application::SetHeadless(!window);
     InstallSignalHandlers();
@@ -187,6 +189,7 @@ int main(int argc, char** argv) {
         loginRoad->OnFrame();
         if (loginRoad->ReachedMain()) watch.OnFrame();
         if (window) {
+            OrvelApp::FollowArtNamesSetting(*window);
             window->Draw(world);
             if (!screenshot.empty() && framesRun == static_cast<std::uint64_t>(frames)) {
                 std::string error;
