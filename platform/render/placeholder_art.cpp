@@ -439,18 +439,14 @@ void PlaceholderArt::SetDrawNames(bool on) {
     Clear();
 }
 
-ArtLook PlaceholderArt::LookOf(std::string_view name) const {
-    if (manifest_)
-        if (auto look = manifest_->LookOf(name)) return *look;
-    // Not in the manifest: a plain tile in the name's colour.
-    ArtLook look;
-    look.style = ArtStyle::Panel;
-    look.color = ColorOfName(name);
-    return look;
+std::optional<ArtLook> PlaceholderArt::LookOf(std::string_view name) const {
+    return manifest_ ? manifest_->LookOf(name) : std::nullopt;
 }
 
 int PlaceholderArt::SliceBorder(std::string_view name) const {
-    switch (LookOf(name).style) {
+    const std::optional<ArtLook> look = LookOf(name);
+    if (!look) return 0;
+    switch (look->style) {
     case ArtStyle::Panel:
     case ArtStyle::Button:
     case ArtStyle::Tab:
@@ -469,8 +465,13 @@ SDL_Surface* PlaceholderArt::MakeSurface(ArtKind kind, std::string_view name) co
         const SDL_Color m = ColorOfName(name);
         const Sdf diamond = [](float x, float y) { return (std::abs(x - 0.5f) + std::abs(y - 0.5f) - 0.46f) * 0.7f; };
         canvas.Paint(diamond, {m.r, m.g, m.b, 150}, {m.r, m.g, m.b, 90}, 0.0f, 1.0f);
+    } else if (const std::optional<ArtLook> look = LookOf(name)) {
+        DrawStyle(canvas, *look, name);
     } else {
-        DrawStyle(canvas, LookOf(name), name);
+        // Not in the manifest: a flat rounded tile in the name's colour.
+        const SDL_Color m = ColorOfName(name);
+        canvas.Paint(Box(0.0f, 0.0f, 1.0f, 1.0f, 0.18f), Dark(m));
+        canvas.Paint(Box(0.03f, 0.03f, 0.97f, 0.97f, 0.15f), m);
     }
     SDL_Surface* surface = canvas.ToSurface();
     if (!surface) {

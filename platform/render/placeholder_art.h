@@ -54,7 +54,7 @@ public:
     std::size_t Count() const { return textures_.size(); }
 
 private:
-    ArtLook LookOf(std::string_view name) const;
+    std::optional<ArtLook> LookOf(std::string_view name) const;
     void Clear();
 
     SDL_Renderer* renderer_;
