@@ -37,6 +37,7 @@
 #include "cloud/user_manager.h"
 #include "config/state/state_sources.h"
 #include "game/account_interfaces.h"
+#include "app/art_setup.h"
 #include "app/login_road.h"
 #include "app/venue_watch.h"
 #include "battle/battle_install.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
             Engine::Log::Error("--window: {0}", error);
             return EXIT_FAILURE;
         }
+        OrvelApp::LoadArtManifest(*window, std::string(ORVEL_SOURCE_DATA_DIR) + "/Art/manifest.json");
     }
     Engine::Application::SetHeadless(!window);
     // Time-outs and intervals of real time read the steady clock in every mode.
@@ -222,6 +224,7 @@ int main(int argc, char** argv) {
         loginRoad->OnFrame();
         if (loginRoad->ReachedMain()) watch.OnFrame();
         if (window) {
+            OrvelApp::FollowArtNamesSetting(*window);
             window->Draw(world);
             if (!screenshot.empty() && framesRun == static_cast<std::uint64_t>(frames)) {
                 std::string error;

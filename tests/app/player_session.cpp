@@ -1,5 +1,7 @@
 #include "tests/app/player_session.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,7 +134,7 @@ public:
         Engine::SceneObject* content = FindPath(list, "Content");
         if (content == nullptr) return nullptr;
         for (const auto& child : content->Children())
-            if (child->ActiveSelf() && Text(*child, "m_TxtName") == nameTerm) return child.get();
+            if (child->ActiveSelf() && Term(*child, "m_TxtName") == nameTerm) return child.get();
         ADD_FAILURE() << "no cell " << nameTerm << "\n" << TestSupport::UiProbe::Dump(list);
         return nullptr;
     }
@@ -159,6 +161,12 @@ public:
             for (const auto& [k, v] : text->Parameters())
                 if (k == key) return v;
         return "(none)";
+    }
+    // The term a text follows, or "(none)".
+    std::string Term(Engine::SceneObject& root, std::string_view name) {
+        Engine::SceneObject* target = FindPath(root, name);
+        auto* text = target ? target->GetComponent<Framework::Text>() : nullptr;
+        return text && text->HasTerm() ? text->Term() : "(none)";
     }
     std::string Text(Engine::SceneObject& root, std::string_view name) {
         Engine::SceneObject* target = FindPath(root, name);
@@ -257,6 +265,7 @@ std::int64_t Balance(int costType) { return OrvelGame::ReadResourceBalance(costT
 }  // namespace
 
 void Run(const StepHook& afterStep) {
+    setenv("LC_ALL", "en_US.UTF-8", 1);  // the session starts in English, whatever the machine speaks
     Engine::ScopedLogCapture log;  // the game logs a lot; a failure shows the checks
     std::optional<Loopback::World> world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
     ASSERT_TRUE(world);
@@ -314,7 +323,7 @@ void Run(const StepHook& afterStep) {
     ASSERT_TRUE(roomForm);
     // Level 1 of 10 on the bar, 7 coins a visit (5 + 2), the next level for 60 coins at fame 1,
     // seats for 600, time (10 s a visit) for 160.
-    EXPECT_EQ(s.Text(*roomForm, "m_TxtTitle"), "Build4_Name");
+    EXPECT_EQ(s.Text(*roomForm, "m_TxtTitle"), "Jump gym");
     EXPECT_EQ(s.Param(*roomForm, "m_TxtRoomLevelNow"), "1");
     EXPECT_EQ(s.Text(*roomForm, "m_TxtRoomIncome"), "7");
     EXPECT_EQ(s.Text(*roomForm, "m_BtnRoomUpgrade/m_TxtCostValue"), "60");
@@ -492,6 +501,21 @@ void Run(const StepHook& afterStep) {
     // The server took the rename's price; the bar shows what it answered.
     EXPECT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemJade/m_TxtValue") == "100"; }));
     s.Step(kSteps[9]);
+
+    // ---- settings: the arrow switches the language and redraws the open settings form and the
+    // main screen at once: English, Simplified, Traditional Chinese and back to English.
+    struct Shown {
+        const char *language, *title, *task;
+    };
+    int shot = 10;
+    for (const Shown& l : {Shown{"简体中文", "设置", "招生处升到2级"}, Shown{"繁體中文", "設置", "招生處升到2級"},
+                           Shown{"English", "Settings", "Raise the recruit gate to Lv.2"}}) {
+        ASSERT_TRUE(s.Click(*settings, "BtnSwitchRight"));
+        EXPECT_EQ(s.Text(*settings, "LanguageText"), l.language);
+        EXPECT_EQ(s.Text(*settings, "Frame/Title"), l.title);
+        EXPECT_EQ(s.Text(*main, "m_TxtTaskDes"), l.task);
+        if (shot <= 11) s.Step(kSteps[shot++]);
+    }
     ASSERT_TRUE(s.Close(UIFormType::U_Settings));
 
     // ---- the connection lost: back at the login form, and in again.
@@ -518,7 +542,7 @@ void Run(const StepHook& afterStep) {
     Engine::SceneObject* settingsAgain = s.Open(UIFormType::U_Settings, *mainAgain, "m_BtnSettings", 5);
     ASSERT_TRUE(settingsAgain);
     EXPECT_EQ(s.Text(*settingsAgain, "NickNameTxt"), "Keeper");
-    s.Step(kSteps[10]);
+    s.Step(kSteps[12]);
 }
 
 }  // namespace PlayerSession
