@@ -267,7 +267,7 @@ int main(int argc, char** argv) {
     fmt::print("{}\n", loginRoad->Report());
     if (loginRoad->ReachedMain()) {
         fmt::print("{}\n", OrvelGame::DescribeShownVenue());
-        fmt::print("{}\n", FormatVenueSummary(watch.Current()));
+        fmt::print("{}\n{}\n", FormatVenueSummary(watch.Current()), FormatLongestWait(watch.Current()));
     }
 
     if (stopSignal != 0)

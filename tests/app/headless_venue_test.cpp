@@ -114,6 +114,10 @@ TEST(HeadlessVenue, TheDevelopedVenueServesVisitorsAndSumsItUpEveryTenGameSecond
     EXPECT_NE(run.out.find("Venue: map shown; rooms [4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21, 23]"),
               std::string::npos)
         << run.out;
+    // Each line is followed by the longest stay of a visitor in one step so far.
+    static const std::regex wait(R"(Venue longest wait: (\d+) s in step (\d+)\n)");
+    const auto waits = std::distance(std::sregex_iterator(run.out.begin(), run.out.end(), wait), std::sregex_iterator());
+    EXPECT_EQ(static_cast<std::size_t>(waits), lines.size()) << run.out;
 }
 
 TEST(HeadlessVenue, AWorldFileThatCannotBeReadOrWithAServerIsRefused) {
