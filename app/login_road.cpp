@@ -30,6 +30,7 @@
 #include "ui/frame/form_template.h"
 #include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
+#include "ui/equipment/equip_templates.h"
 #include "ui/venue/item_position.h"
 #include "venue/venue_install.h"
 
@@ -139,6 +140,7 @@ void LoginRoad::OnFrame() {
         // stand-in and the empty placeholders only where no file exists.
         OrvelUI::RegisterFrameComponents();
         OrvelUI::RegisterVenueComponents();
+        OrvelUI::RegisterEquipmentComponents();
         OrvelUI::FormTemplateLoader::RegisterDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Forms");
         // The GM and test forms and the keyboard shortcuts, for developer builds only.
         if (OrvelUI::RegisterDeveloperPanels(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/DeveloperForms"))

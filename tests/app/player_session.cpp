@@ -45,6 +45,10 @@ constexpr std::int64_t kCoins = 5000;
 constexpr std::int64_t kJadeStart = 200;
 constexpr std::int64_t kRenameCost = 100;  // jade, Param "ReviseName"
 constexpr std::int64_t kFameStart = 5;  // the first exercise room's FameAdd
+constexpr int kBox = 11;               // CostType of the equipment boxes
+constexpr std::int64_t kBoxes = 2;
+// Past main task 3 ("Function1"), which opens the role button.
+constexpr std::int16_t kMainTask = 15;
 // The server's clock during the session, s since 1970 (the manual wall clock starts there too).
 constexpr std::int64_t kServerNow = 1'800'000'000;
 
@@ -272,7 +276,9 @@ void Run(const StepHook& afterStep) {
     for (Loopback::Resource& r : world->player.resources) {
         if (r.id == kCoin) r.balance = kCoins;
         if (r.id == kJade) r.balance = kJadeStart;
+        if (r.id == kBox) r.balance = kBoxes;
     }
+    world->player.mainTask = kMainTask;
     // The account was made an hour before the session: its rooms hold an hour of output.
     world->player.createTime = kServerNow - 3600;
     Engine::ManualWallClock wall(kServerNow * 1000);  // ms since 1970
@@ -543,6 +549,34 @@ void Run(const StepHook& afterStep) {
     ASSERT_TRUE(settingsAgain);
     EXPECT_EQ(s.Text(*settingsAgain, "NickNameTxt"), "Keeper");
     s.Step(kSteps[12]);
+    ASSERT_TRUE(s.Close(UIFormType::U_Settings));
+
+    // ---- the equipment: a box opened from the role button, its piece worn.
+    // The server's first draw: 38 of the weights 60/25/10/4/1 (White), the
+    // ninth row of slots 1 to 6 (Equip 9, a helmet); value 20 + 5 x 0.
+    Engine::SceneObject* equip = s.Open(UIFormType::U_Equip, *mainAgain, "Btn_Role");
+    ASSERT_TRUE(equip);
+    EXPECT_EQ(s.Text(*equip, "Box1/Count"), "x2");
+    EXPECT_FALSE(Session::FindPath(*equip, "Slot1/Level")->ActiveInHierarchy());
+    EXPECT_EQ(s.Text(*equip, "Common1/Value"), "600");
+    ASSERT_TRUE(s.Click(*equip, "Box1"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_EquipCompare) != nullptr; }));
+    s.Frames(10);
+    EXPECT_EQ(Requests<M::U2GS_OpenBox>(server).size(), 1u);
+    EXPECT_EQ(s.Text(*equip, "Box1/Count"), "x1");
+    Engine::SceneObject* compare = s.Form(UIFormType::U_EquipCompare);
+    ASSERT_TRUE(compare);
+    EXPECT_EQ(s.Text(*compare, "NewCommonAttiPanel/Value"), "20");
+    ASSERT_TRUE(s.Click(*compare, "EquipBtn"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_EquipCompare) == nullptr; }));
+    ASSERT_TRUE(s.Until([&] { return s.Text(*equip, "Common1/Value") == "620"; }));
+    EXPECT_TRUE(Session::FindPath(*equip, "Slot1/Level")->ActiveInHierarchy());
+    EXPECT_EQ(s.Param(*equip, "Slot1/Level"), "1");
+    EXPECT_EQ(s.Text(*equip, "Slot1/Strengthen"), "+0");
+    EXPECT_FALSE(Session::FindPath(*equip, "Box3/Pending")->ActiveInHierarchy());
+    EXPECT_EQ(s.Param(*equip, "LvFramePanel/LevelText"), "1");
+    EXPECT_EQ(s.Text(*equip, "LvFramePanel/ExpText"), "1/10");
+    s.Step(kSteps[13]);
 }
 
 }  // namespace PlayerSession

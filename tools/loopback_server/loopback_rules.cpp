@@ -673,7 +673,9 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"Counter", &tables.counter}, std::pair{"FittingRoom", &tables.fittingRoom},
                                 std::pair{"Item", &tables.item}, std::pair{"Coach", &tables.coach},
                                 std::pair{"CoachUpgrade", &tables.coachUpgrade}, std::pair{"Decorate", &tables.decorate},
-                                std::pair{"Task", &tables.task}, std::pair{"Param", &tables.param}}) {
+                                std::pair{"Task", &tables.task}, std::pair{"Param", &tables.param},
+                                std::pair{"Equip", &tables.equip}, std::pair{"BoxLv", &tables.boxLv},
+                                std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

@@ -22,6 +22,7 @@
 #include "platform/engine/log.h"
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
+#include "tools/loopback_server/loopback_equipment.h"
 #include "tools/loopback_server/loopback_rules.h"
 
 namespace Loopback {
@@ -400,11 +401,14 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         M::GS2U_Owner reply;
         reply.m_level = p.ownerLevel;
         reply.m_exp = p.ownerExp;
+        for (const EquipSlot& slot : p.equipSlots) reply.m_equipTypes.push_back(ToRecord(slot));
+        reply.m_properties = CuratorProperties(p);
+        if (p.tempEquip) reply.m_tempEquip = ToRecord(*p.tempEquip);
         return one(reply);
     }
     case M::MSG_U2GS_Box: {
         M::GS2U_Box reply;
-        reply.m_box.m_level = 1;
+        reply.m_box = ToRecord(p.box);
         return one(reply);
     }
     case M::MSG_U2GS_Invite: {
@@ -432,7 +436,9 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_part = pass.m_part;
         return one(reply);
     }
-    default: return ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
+    default:
+        if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
+        return ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
     }
 }
 

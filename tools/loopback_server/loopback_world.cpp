@@ -87,6 +87,41 @@ bool ReadList(const Json& obj, const char* key, const std::string& where, std::v
     return true;
 }
 
+bool ReadEquip(const Json& e, const std::string& w, Equip& out) {
+    return ReadInt(e, "showId", w, out.showId) && ReadInt(e, "level", w, out.level) && ReadInt(e, "quality", w, out.quality) &&
+           ReadInt(e, "property", w, out.property);
+}
+
+bool ReadEquipment(const Json& p, const std::string& at, PlayerState& out) {
+    if (p.contains("equipSlots") &&
+        !ReadList(p, "equipSlots", at, out.equipSlots, [](const Json& e, const std::string& w, EquipSlot& s) {
+            const Json* piece = nullptr;
+            return ReadInt(e, "type", w, s.type) && ReadInt(e, "strengthenLevel", w, s.strengthenLevel) &&
+                   ReadObject(e, "equip", w, piece) && ReadEquip(*piece, w + ".equip", s.equip);
+        }))
+        return false;
+    if (p.contains("tempEquip")) {
+        const Json* piece = nullptr;
+        Equip e;
+        if (!ReadObject(p, "tempEquip", at, piece) || !ReadEquip(*piece, at + ".tempEquip", e)) return false;
+        out.tempEquip = e;
+    }
+    if (p.contains("box")) {
+        const Json* box = nullptr;
+        if (!ReadObject(p, "box", at, box) || !ReadInt(*box, "level", at + ".box", out.box.level) ||
+            !ReadInt(*box, "stage", at + ".box", out.box.stage) || !ReadInt(*box, "reward", at + ".box", out.box.reward))
+            return false;
+    }
+    if (p.contains("properties")) {
+        out.properties.clear();
+        if (!ReadList(p, "properties", at, out.properties, [](const Json& e, const std::string& w, Property& r) {
+                return ReadInt(e, "id", w, r.id) && ReadInt(e, "value", w, r.value);
+            }))
+            return false;
+    }
+    return !p.contains("equipDraw") || ReadInt(p, "equipDraw", at, out.equipDraw);
+}
+
 bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
     const Json* account = nullptr;
     if (!ReadObject(p, "account", at, account)) return false;
@@ -117,10 +152,15 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
            (!p.contains("guide") || ReadInt(p, "guide", at, out.guide)) &&
            (!p.contains("chapter") || ReadInt(p, "chapter", at, out.chapter)) &&
            (!p.contains("chapterPart") || ReadInt(p, "chapterPart", at, out.chapterPart)) &&
-           (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask));
+           (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out);
 }
 
 }  // namespace
+
+std::vector<Property> NewCuratorProperties() {
+    // Attack 60, Hp 600, Defense 30, Agile 12; the rest start at 0.
+    return {{1, 60}, {2, 600}, {3, 30}, {4, 12}, {5, 0}, {6, 0}, {105, 0}, {106, 0}, {107, 0}, {108, 0}, {109, 0}, {110, 0}};
+}
 
 std::optional<World> World::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -61,6 +61,41 @@ struct Item {                 // record Item; the game keys it type x 1000 + id
     friend bool operator==(const Item&, const Item&) = default;
 };
 
+struct Equip {                // record Equip: one piece
+    std::int16_t showId = 0;   // "Equip" Id; 0: none
+    std::int16_t level = 0;
+    std::int8_t quality = 0;   // 1..8
+    std::int64_t property = 0; // the value of the piece's basic attribute
+
+    friend bool operator==(const Equip&, const Equip&) = default;
+};
+
+struct EquipSlot {            // record EquipType, without refining lines
+    std::int8_t type = 0;     // EquipType 1..6
+    std::int16_t strengthenLevel = 0;
+    Equip equip;
+
+    friend bool operator==(const EquipSlot&, const EquipSlot&) = default;
+};
+
+struct BoxState {             // record Box
+    std::int16_t level = 1;
+    std::int8_t stage = 0;
+    std::int8_t reward = 0;   // bit i: stage reward i claimed
+
+    friend bool operator==(const BoxState&, const BoxState&) = default;
+};
+
+struct Property {             // record Property
+    std::int16_t id = 0;      // AttriType
+    std::int64_t value = 0;
+
+    friend bool operator==(const Property&, const Property&) = default;
+};
+
+// The new curator's base attributes (AttriType 1..6 and 105..110).
+std::vector<Property> NewCuratorProperties();
+
 struct PlayerState {
     Account account;
     std::vector<Resource> resources;
@@ -85,6 +120,15 @@ struct PlayerState {
     std::int64_t lotusDay = -1;
     std::int8_t lotusIndex = -1;
     std::uint32_t lotusDraw = 1;
+    // The curator's equipment ("equipSlots", "tempEquip", "box", "properties"
+    // and "equipDraw" may be given): the worn slots, the one pending piece of
+    // an opened box, the box ladder, the base attributes the worn pieces add
+    // to, and the seeded draw of the boxes' pieces.
+    std::vector<EquipSlot> equipSlots;
+    std::optional<Equip> tempEquip;
+    BoxState box;
+    std::vector<Property> properties = NewCuratorProperties();
+    std::uint32_t equipDraw = 1;
 
     friend bool operator==(const PlayerState&, const PlayerState&) = default;
 };
