@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -30,11 +32,15 @@ inline bool WaitUntil(const std::function<bool()>& done, const std::function<voi
 }
 
 inline std::vector<std::uint8_t> Frame(std::uint32_t total, std::uint16_t id, std::vector<std::uint8_t> body) {
-    std::vector<std::uint8_t> out = {
+    // Sized once: growing a six-byte vector by insert makes GCC 12 at -O3 warn
+    // (-Warray-bounds) about the copy of the old bytes it inlines.
+    std::vector<std::uint8_t> out(6 + body.size());
+    const std::uint8_t header[] = {
         static_cast<std::uint8_t>(total), static_cast<std::uint8_t>(total >> 8),
         static_cast<std::uint8_t>(total >> 16), static_cast<std::uint8_t>(total >> 24),
         static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8)};
-    out.insert(out.end(), body.begin(), body.end());
+    std::copy(std::begin(header), std::end(header), out.begin());
+    std::copy(body.begin(), body.end(), out.begin() + 6);
     return out;
 }
 

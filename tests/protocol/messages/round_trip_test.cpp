@@ -44,8 +44,17 @@ struct Filler {
         } else if constexpr (std::is_same_v<F, std::string>) {
             field = "f" + std::to_string(n) + "\u00e9\u4e2d";
         } else if constexpr (IsVector<F>::value) {
-            field.resize(listSize);
-            for (auto& element : field) Fill(element);
+            // Each element filled before it goes in: filling in place after a
+            // resize makes GCC 12 at -O3 see writes into an empty region
+            // (-Wstringop-overflow, a false positive).
+            F filled;
+            filled.reserve(listSize);
+            for (std::size_t i = 0; i < listSize; ++i) {
+                typename F::value_type element{};
+                Fill(element);
+                filled.push_back(std::move(element));
+            }
+            field = std::move(filled);
         } else {
             Fields::ForEach(field, *this);
         }
