@@ -16,7 +16,6 @@
 #include "kit/game_instance.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
-#include "platform/engine/canvas.h"
 #include "platform/engine/log.h"
 #include "platform/engine/screen.h"
 #include "platform/framework/ui_component.h"
@@ -52,9 +51,12 @@ void DrawnFrame(benchmark::State& state) {
             return state.SkipWithError("the building list did not open");
         rig.world.RunFrames(30);  // its opening tween
     }
-    if (view == 0)
-        for (Framework::UIFormLogic* form : ui->GetUIFormsInDrawOrder())
-            if (auto* canvas = form->Owner().GetComponent<Engine::Canvas>()) canvas->SetEnabled(false);
+    if (view == 0)  // every form's tree, from the root that holds the UI groups
+        for (Framework::UIFormLogic* form : ui->GetUIFormsInDrawOrder()) {
+            Engine::SceneObject* root = &form->Owner();
+            while (root->Parent()) root = root->Parent();
+            root->SetActive(false);
+        }
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
