@@ -16,7 +16,10 @@
 // to back on a fixed step of 1/30 s of game time each; against the embedded
 // server each frame first waits for its answers to what earlier frames sent,
 // so a seed and a world give the same run at any load. Time-outs and
-// intervals of real time keep the steady clock in every mode.
+// intervals of real time keep the steady clock in every mode. With --screenshot-dir
+// DIR, each SIGUSR1 writes the next drawn frame to DIR/shot-N.png (N from 1)
+// and logs the path; the window also logs its frame times beside the venue
+// summary.
 #include <charconv>
 #include <chrono>
 #include <csignal>
@@ -62,6 +65,7 @@
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t shotRequests = 0;  // SIGUSR1s received
 
 // How long an unthrottled frame waits for the embedded server's answers.
 constexpr std::chrono::milliseconds kEmbeddedServerBound{5000};
@@ -70,12 +74,20 @@ void OnSignal(int signal) {
     stopSignal = signal;
 }
 
+void OnShotSignal(int) {
+    shotRequests = shotRequests + 1;
+}
+
 void InstallSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    struct sigaction shot {};
+    shot.sa_handler = OnShotSignal;
+    sigemptyset(&shot.sa_mask);
+    sigaction(SIGUSR1, &shot, nullptr);
 }
 
 }  // namespace
@@ -121,6 +133,8 @@ int main(int argc, char** argv) {
     app.add_option("--height", windowOptions.height, "Window height in pixels")->check(CLI::PositiveNumber);
     app.add_option("--screenshot", screenshot,
                    "Draw the frames in a window (software renderer) and write the last one to this PNG file");
+    std::string screenshotDir;
+    app.add_option("--screenshot-dir", screenshotDir, "In the window, write the next frame here on each SIGUSR1 (shot-N.png)");
     CLI11_PARSE(app, argc, argv);
     const bool playerAtTheWindow = useWindow && screenshot.empty();
 
@@ -173,7 +187,10 @@ int main(int argc, char** argv) {
     const std::unique_ptr<OrvelGame::VenueInstallation> venue = OrvelGame::InstallVenue();
     VenueWatch watch(venue->Payments());
 
-    OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad, &preferences, unthrottled](Engine::World& world) {
+    // The start of the frame's work, after the wait for it (the window's frame times).
+    std::chrono::steady_clock::time_point frameStart{};
+    OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad, &preferences, unthrottled, &frameStart](Engine::World& world) {
+        world.AddFrameStartStep([&frameStart] { frameStart = std::chrono::steady_clock::now(); });
         // Unthrottled: a fixed 1/30 s of game time a frame, however fast the frames run.
         if (unthrottled)
             world.SetFrameClock(std::make_unique<Engine::ManualClock>(1.0 / 30.0));
@@ -207,6 +224,7 @@ int main(int argc, char** argv) {
     });
 
     std::uint64_t framesRun = 0;  // over every world of the run
+    int shotsTaken = 0;
     bool screenshotFailed = false;
     std::uint64_t handoverFrame = 0;
     std::optional<std::string> failure;
@@ -235,7 +253,18 @@ int main(int argc, char** argv) {
                     screenshotFailed = true;
                 }
             }
+            if (!screenshotDir.empty() && shotsTaken != shotRequests) {
+                shotsTaken = shotRequests;
+                const std::string path = (std::filesystem::path(screenshotDir) / fmt::format("shot-{}.png", shotsTaken)).string();
+                std::string error;
+                if (window->SaveScreenshot(path, error))
+                    Engine::Log::Info("Screenshot {0} of frame {1} written to {2}", shotsTaken, framesRun, path);
+                else
+                    Engine::Log::Error("Screenshot: {0}", error);
+            }
             window->Present();
+            if (loginRoad->ReachedMain())
+                watch.AddFrameTime(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
         }
         if (first) {
             if (unthrottled) Engine::Time::SetTargetFrameRate(0);

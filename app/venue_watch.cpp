@@ -82,10 +82,19 @@ void VenueWatch::OnFrame() {
         VenueSummary s = Current();
         s.gameSeconds = next_ - started_;
         fmt::print("{}\n{}\n", FormatVenueSummary(s), FormatLongestWait(s));
+        if (frameTimes_.frames > 0) {
+            fmt::print("{}\n", FormatFrameTimes(s.gameSeconds, frameTimes_));
+            frameTimes_ = {};
+        }
         std::fflush(stdout);
         ++lines_;
         next_ += kSummarySeconds;
     }
+}
+
+std::string FormatFrameTimes(double gameSeconds, const FrameTimes& t) {
+    return fmt::format("Frames at {0:.0f} s: {1} drawn, mean {2:.1f} ms, worst {3:.1f} ms", gameSeconds, t.frames,
+                       t.frames > 0 ? t.totalMs / t.frames : 0.0, t.worstMs);
 }
 
 VenueSummary VenueWatch::Current() const {

@@ -1,6 +1,7 @@
 // Watches the shown venue for the headless run: every frame it sees which
 // visitors are shown and the service step each reached; every 10 s of game
-// time it prints one summary line (FormatVenueSummary).
+// time it prints one summary line (FormatVenueSummary), and in the window
+// the mean and worst frame time since the last line (FormatFrameTimes).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -32,6 +33,19 @@ std::string FormatVenueSummary(const VenueSummary& s);
 // "Venue longest wait: 12 s in step 3" (the run's longest stay of a visitor in one step).
 std::string FormatLongestWait(const VenueSummary& s);
 
+// The frames' work (update and drawing, without the wait for the next frame).
+struct FrameTimes {
+    int frames = 0;
+    double totalMs = 0.0, worstMs = 0.0;
+    void Add(double ms) {
+        ++frames;
+        totalMs += ms;
+        if (ms > worstMs) worstMs = ms;
+    }
+};
+// "Frames at 10 s: 300 drawn, mean 6.2 ms, worst 11.8 ms"
+std::string FormatFrameTimes(double gameSeconds, const FrameTimes& t);
+
 // The service kind a visitor's step begins, if any.
 bool ServiceOfStep(OrvelGame::MonsterStep step, ServiceKind& kind);
 
@@ -44,6 +58,8 @@ public:
     // since the map was first shown.
     void OnFrame();
     VenueSummary Current() const;
+    // The window's frames: each one's work in ms, logged with the summary.
+    void AddFrameTime(double ms) { frameTimes_.Add(ms); }
     int Lines() const { return lines_; }
 
 private:
@@ -54,4 +70,5 @@ private:
     double started_ = -1.0;  // game time the map was first seen, s
     double next_ = 0.0;
     int lines_ = 0;
+    FrameTimes frameTimes_;
 };

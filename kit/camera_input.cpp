@@ -4,6 +4,7 @@
 
 #include "kit/camera_controller.h"
 #include "kit/input_controller.h"
+#include "kit/utilities.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
@@ -162,6 +163,10 @@ void CameraKeyboardMouseInput::OnDrag(PointerActionInfo& pointer) {
 void CameraKeyboardMouseInput::OnWheel(const WheelInfo& wheel) {
     CameraController* rig = Rig();
     if (!rig) return;
+    // The wheel over a form or a list is theirs, not the venue's.
+    if (const InputController* input = InputController::Instance())
+        if (const PointerInfo* cursor = input->basicMouseInfo(); cursor && Utilities::UI::IsPositionOverUI(cursor->currentPosition))
+            return;
     rig->ZoomTo(rig->CurrZoom() - wheel.zoomAmount * m_ZoomSpeed, false);
 }
 

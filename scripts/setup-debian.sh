@@ -8,6 +8,7 @@ packages=(
   libasio-dev libcpp-httplib-dev libssl-dev libcli11-dev libsqlite3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   xvfb xauth fonts-noto-cjk fonts-dejavu-core
+  xdotool  # test only: the real-app window test drives the window with X input events
   python3
 )
 missing=()

@@ -220,6 +220,20 @@ bool EventSystem::PointerLeave(int pointerId) {
     return true;
 }
 
+bool EventSystem::PointerScroll(int pointerId, Engine::Vector2 position, float steps) {
+    if (!IsActiveAndEnabled()) return false;
+    Engine::SceneObject* top = RaycastTop(Owner().GetWorld(), position);
+    Engine::SceneObject* target = FindHandlerObject<ScrollHandler>(top);
+    if (!target) return true;
+    PointerEventData e;
+    e.pointerId = pointerId;
+    e.position = e.pressPosition = position;
+    e.hit = top;
+    e.scrollDelta = steps;
+    ExecuteOn<ScrollHandler>(target, [&](ScrollHandler& h) { h.OnScroll(e); });
+    return true;
+}
+
 Engine::SceneObject* EventSystem::Hovered(int pointerId) const {
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end() || it->second.hovered.empty()) return nullptr;
@@ -262,6 +276,7 @@ void EventSystem::ReadInput() {
             else if (in.GetMouseButtonUp(b)) PointerUp(id, b, pos);
             else if (b == 0 || in.GetMouseButton(b)) PointerMove(id, pos);
         }
+        if (in.MouseScrollWheel() != 0.0f) PointerScroll(-1, pos, in.MouseScrollWheel());
     }
     for (const Engine::Touch& t : in.Touches()) {
         switch (t.phase) {

@@ -23,6 +23,7 @@
 // that object, and a click follows when the release lands on the same object
 // and no drag began; moving a pressed pointer past the drag threshold starts a
 // drag on the nearest object with a drag handler, which cancels the click.
+// The mouse wheel goes to the nearest scroll handler above the topmost hit.
 //
 // Disabling the component (the camera input does while the camera moves)
 // ends every pointer's hover and press (exit, then release, never a click)
@@ -81,6 +82,9 @@ public:
     bool PointerUp(int pointerId, int button, Engine::Vector2 position);
     // The pointer is gone (a lifted finger): exit from everything it hovers.
     bool PointerLeave(int pointerId);
+    // The wheel turned by steps with the pointer there: a scroll event to the
+    // nearest scroll handler from the topmost UI hit upwards.
+    bool PointerScroll(int pointerId, Engine::Vector2 position, float steps);
 
     // The object a pointer hovers (its topmost hit), or nullptr.
     Engine::SceneObject* Hovered(int pointerId) const;

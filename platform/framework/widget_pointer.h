@@ -19,6 +19,7 @@ struct PointerEventData {
     Engine::Vector2 pressPosition{0.0f};  // screen pixels at the press
     Engine::SceneObject* hit = nullptr;   // the object under the pointer, if any
     bool dragging = false;
+    float scrollDelta = 0.0f;  // wheel steps of a scroll event, positive away from the user
 };
 
 class PointerEnterHandler {
@@ -53,6 +54,13 @@ public:
     virtual void OnBeginDrag(const PointerEventData& e) = 0;
     virtual void OnDrag(const PointerEventData& e) = 0;
     virtual void OnEndDrag(const PointerEventData& e) = 0;
+};
+
+// The mouse wheel over the object.
+class ScrollHandler {
+public:
+    virtual ~ScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& e) = 0;
 };
 
 // A one-line description of a widget's state, for test probes and tree dumps.

@@ -141,6 +141,19 @@ void ScrollView::OnDrag(const PointerEventData& e) {
     NotifyIfMoved();
 }
 
+void ScrollView::OnScroll(const PointerEventData& e) {
+    Engine::RectTransform* c = Content();
+    if (!c || dragging_ || e.scrollDelta == 0.0f) return;
+    Engine::Vector2 anchored = c->AnchoredPosition();
+    const float move = e.scrollDelta * scrollSensitivity_;
+    if (vertical_) anchored.y -= move;
+    else if (horizontal_) anchored.x += move;
+    else return;
+    c->SetAnchoredPosition(anchored);
+    Clamp();
+    NotifyIfMoved();
+}
+
 void ScrollView::OnEndDrag(const PointerEventData&) {
     StopMovement();
 }

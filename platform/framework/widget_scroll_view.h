@@ -10,7 +10,8 @@
 // larger than the viewport keeps its left or top edge at the viewport's);
 // elastic lets a drag pass the edges and settles inside them at the end of
 // the drag or the next late update (no animation yet); unrestricted never
-// clamps. There is no inertia yet.
+// clamps. The mouse wheel scrolls the vertical axis (the horizontal one when
+// only that scrolls). There is no inertia yet.
 #pragma once
 #include "platform/engine/behaviour.h"
 #include "platform/engine/transform.h"
@@ -20,14 +21,14 @@
 
 namespace Framework {
 
-class ScrollView final : public Engine::Behaviour, public WidgetDescription, public DragHandler {
+class ScrollView final : public Engine::Behaviour, public WidgetDescription, public DragHandler, public ScrollHandler {
 public:
     enum class MovementType { Unrestricted, Elastic, Clamped };
 
     ScrollView() = default;
     ScrollView(const ScrollView& o)
         : Behaviour(o), content_(o.content_), viewport_(o.viewport_), horizontal_(o.horizontal_),
-          vertical_(o.vertical_), movement_(o.movement_) {}
+          vertical_(o.vertical_), movement_(o.movement_), scrollSensitivity_(o.scrollSensitivity_) {}
 
     Engine::RectTransform* Content() const;
     void SetContent(Engine::SceneObject* content);
@@ -41,6 +42,10 @@ public:
     void SetVertical(bool v) { vertical_ = v; }
     MovementType GetMovementType() const { return movement_; }
     void SetMovementType(MovementType m) { movement_ = m; }
+
+    // Viewport units the content moves per wheel step (default 60).
+    float ScrollSensitivity() const { return scrollSensitivity_; }
+    void SetScrollSensitivity(float units) { scrollSensitivity_ = units; }
 
     Engine::Vector2 NormalizedPosition() const;
     // Moves the content there (kept in [0, 1] unless unrestricted).
@@ -57,6 +62,9 @@ public:
     void OnBeginDrag(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;
     void OnEndDrag(const PointerEventData& e) override;
+    // A wheel step away from the user shows what lies above (or left): the
+    // content moves down (right), kept inside the edges unless unrestricted.
+    void OnScroll(const PointerEventData& e) override;
     std::string Describe() const override;
 
 protected:
@@ -74,6 +82,7 @@ private:
     ObjectLink content_, viewport_;
     bool horizontal_ = true, vertical_ = true;
     MovementType movement_ = MovementType::Elastic;
+    float scrollSensitivity_ = 60.0f;
     bool dragging_ = false;
     Engine::Vector2 dragStartPointer_{0.0f};  // in viewport space
     Engine::Vector2 dragStartContent_{0.0f};  // anchored position

@@ -253,6 +253,7 @@ void SceneRenderer::Render(const Engine::World& world) {
     if (const Engine::Camera* camera = Engine::Camera::Main()) DrawWorld(world, *camera, width, height, false);
     DrawCanvases(world, width, height);
     Flush();
+    texts_.EndFrame();
 }
 
 void SceneRenderer::DrawTargets(const Engine::World& world) {

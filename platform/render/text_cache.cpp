@@ -112,12 +112,16 @@ SDL_Surface* TextCache::RenderSurface(std::string_view text, int pixelSize, int 
 const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int wrapWidth, TextAlign align) {
     if (text.empty() || pixelSize < 1) return nullptr;
     Key key{std::string(text), pixelSize, std::max(wrapWidth, 0), static_cast<int>(align)};
-    if (auto it = entries_.find(key); it != entries_.end()) return it->second.texture ? &it->second : nullptr;
+    if (auto it = entries_.find(key); it != entries_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
     if (entries_.size() >= kMaxEntries) {
         for (auto& [k, entry] : entries_) SDL_DestroyTexture(entry.texture);
         entries_.clear();
     }
     Entry entry;
+    entry.lastUsed = frame_;
     if (SDL_Surface* surface = RenderSurface(text, pixelSize, wrapWidth, align)) {
         entry.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         entry.width = surface->w;
@@ -127,6 +131,16 @@ const TextCache::Entry* TextCache::Get(std::string_view text, int pixelSize, int
     }
     auto [it, inserted] = entries_.emplace(std::move(key), entry);
     return it->second.texture ? &it->second : nullptr;
+}
+
+void TextCache::EndFrame() {
+    ++frame_;
+    if (frame_ % 30 != 0) return;  // a sweep a second is enough
+    std::erase_if(entries_, [this](const auto& item) {
+        if (item.second.lastUsed + kUnusedFrames >= frame_) return false;
+        SDL_DestroyTexture(item.second.texture);
+        return true;
+    });
 }
 
 }  // namespace Render

@@ -1,7 +1,9 @@
 // Fonts and rendered texts. Fonts are the system's own, found through
 // fontconfig (a CJK face for texts beyond ASCII, a Latin face for the rest);
 // each text is rendered once per string, pixel size, wrap width and alignment
-// into a white texture that draws tinted by its vertex colour.
+// into a white texture that draws tinted by its vertex colour (so one
+// texture serves every colour). A text not drawn for kUnusedFrames frames is
+// released at the next frame's end.
 #pragma once
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -35,7 +37,9 @@ public:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;  // pixels
+        std::uint64_t lastUsed = 0;  // frame
     };
+    static constexpr std::uint64_t kUnusedFrames = 300;  // 10 s at 30 frames a second
 
     TextCache(SDL_Renderer* renderer, Fonts fonts);
     ~TextCache();
@@ -48,6 +52,8 @@ public:
     // The same as a surface the caller owns (for drawing onto generated art).
     SDL_Surface* RenderSurface(std::string_view text, int pixelSize, int wrapWidth, TextAlign align);
     std::size_t Size() const { return entries_.size(); }
+    // After each drawn frame: releases the texts unused for kUnusedFrames frames.
+    void EndFrame();
 
 private:
     TTF_Font* Font(bool cjk, int pixelSize);
@@ -62,6 +68,7 @@ private:
         std::size_t operator()(const Key& k) const;
     };
     std::unordered_map<Key, Entry, KeyHash> entries_;
+    std::uint64_t frame_ = 0;
 };
 
 }  // namespace Render

@@ -62,6 +62,10 @@ void RegisterRoomFormComponents() {
         scroll.SetContent(content);
         scroll.SetHorizontal(v.value("horizontal", false));
         scroll.SetVertical(v.value("vertical", true));
+        // The viewport clips the cells that scroll out of it, and takes drags and the
+        // wheel over its whole rect, between the cells too (an unseen graphic).
+        if (v.value("mask", true)) o.GetOrAddComponent<Framework::RectMask>();
+        if (!o.GetComponent<Framework::Graphic>()) o.AddComponent<Framework::Image>().SetColor({1.0f, 1.0f, 1.0f, 0.0f});
     });
     // "duration": seconds, scaled.
     FormTemplateLoader::RegisterComponent("ParticleSystem", [](Engine::SceneObject& o, const Json& v) {

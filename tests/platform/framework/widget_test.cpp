@@ -345,6 +345,16 @@ TEST_F(SliderScrollTest, ScrollViewNormalizedPositionAndValueChanged) {
     events.PointerUp(1, PointerButton::Left, {540.0f, 1206.0f});
     EXPECT_FLOAT_EQ(cr.AnchoredPosition().y, 306.0f);
     EXPECT_FLOAT_EQ(ys.back(), 0.9f);
+
+    // The wheel over the list: towards the user shows later rows, 60 units a step, kept inside
+    // the edges; outside the list it does nothing.
+    events.PointerScroll(-1, {540.0f, 960.0f}, -2.0f);
+    EXPECT_FLOAT_EQ(cr.AnchoredPosition().y, 426.0f);
+    events.PointerScroll(-1, {540.0f, 960.0f}, 10.0f);
+    EXPECT_FLOAT_EQ(cr.AnchoredPosition().y, 0.0f);
+    EXPECT_EQ(ys.back(), 1.0f);
+    events.PointerScroll(-1, {50.0f, 50.0f}, -2.0f);
+    EXPECT_FLOAT_EQ(cr.AnchoredPosition().y, 0.0f);
 }
 
 TEST_F(SliderScrollTest, ADragOverAButtonInsideAScrollViewCancelsTheClick) {
