@@ -311,7 +311,7 @@ void DrawMonster(Canvas& c, SDL_Color m, float top) {
     c.Outlined(Polygon({{0.2f, cy - ry * 0.6f}, {0.26f, cy - ry * 1.5f}, {0.42f, cy - ry * 0.85f}}), m, 0.03f);
     c.Outlined(Polygon({{0.8f, cy - ry * 0.6f}, {0.74f, cy - ry * 1.5f}, {0.58f, cy - ry * 0.85f}}), m, 0.03f);
     c.Paint(Ellipse(0.5f, cy, 0.42f, ry * 1.04f + 0.03f), Dark(m));
-    c.Paint(Ellipse(0.5f, cy, 0.39f, ry * 1.04f), Light(m), m, cy - ry, cy + ry);
+    c.Paint(Ellipse(0.5f, cy, 0.39f, ry * 1.04f), m);  // flat: the body shows the kind's colour
     c.Paint(Ellipse(0.5f, cy + ry * 0.35f, 0.22f, ry * 0.5f), Mix(m, kWhite, 0.6f));
     for (float ex : {0.36f, 0.64f}) {
         c.Paint(Circle(ex, cy - ry * 0.3f, 0.1f), kWhite);
