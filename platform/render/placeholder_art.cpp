@@ -311,7 +311,7 @@ void DrawMonster(Canvas& c, SDL_Color m, float top) {
     c.Outlined(Polygon({{0.2f, cy - ry * 0.6f}, {0.26f, cy - ry * 1.5f}, {0.42f, cy - ry * 0.85f}}), m, 0.03f);
     c.Outlined(Polygon({{0.8f, cy - ry * 0.6f}, {0.74f, cy - ry * 1.5f}, {0.58f, cy - ry * 0.85f}}), m, 0.03f);
     c.Paint(Ellipse(0.5f, cy, 0.42f, ry * 1.04f + 0.03f), Dark(m));
-    c.Paint(Ellipse(0.5f, cy, 0.39f, ry * 1.04f), Light(m), m, cy - ry, cy + ry);
+    c.Paint(Ellipse(0.5f, cy, 0.39f, ry * 1.04f), m);  // flat: the body shows the kind's colour
     c.Paint(Ellipse(0.5f, cy + ry * 0.35f, 0.22f, ry * 0.5f), Mix(m, kWhite, 0.6f));
     for (float ex : {0.36f, 0.64f}) {
         c.Paint(Circle(ex, cy - ry * 0.3f, 0.1f), kWhite);
@@ -324,14 +324,16 @@ void DrawStyle(Canvas& c, const ArtLook& look, std::string_view name) {
     const SDL_Color m = look.color, dark = Dark(m), light = Light(m);
     switch (look.style) {
     case ArtStyle::Panel:
+        // Shaded at its edges only, so a stretched panel's middle stays one colour.
         c.Paint(Box(0.0f, 0.0f, 1.0f, 1.0f, 0.22f), dark);
-        c.Paint(Box(0.04f, 0.04f, 0.96f, 0.96f, 0.18f), Mix(m, kWhite, 0.3f), m, 0.0f, 1.0f);
-        c.Paint(Box(0.1f, 0.07f, 0.9f, 0.1f, 0.015f), Mix(m, kWhite, 0.6f));
+        c.Paint(Box(0.04f, 0.04f, 0.96f, 0.96f, 0.18f), Mix(m, dark, 0.35f));
+        c.Paint(Box(0.04f, 0.04f, 0.96f, 0.9f, 0.18f), Mix(m, kWhite, 0.3f));
+        c.Paint(Box(0.04f, 0.1f, 0.96f, 0.9f, 0.16f), m);
         break;
     case ArtStyle::Button:
         c.Paint(Box(0.0f, 0.0f, 1.0f, 1.0f, 0.24f), dark);
-        c.Paint(Box(0.04f, 0.04f, 0.96f, 0.88f, 0.2f), light, m, 0.05f, 0.8f);
-        c.Paint(Box(0.12f, 0.08f, 0.88f, 0.3f, 0.1f), Mix(light, kWhite, 0.35f));
+        c.Paint(Box(0.04f, 0.04f, 0.96f, 0.88f, 0.2f), Mix(m, light, 0.4f), m, 0.05f, 0.5f);
+        c.Paint(Box(0.12f, 0.07f, 0.88f, 0.16f, 0.05f), Mix(m, light, 0.6f));  // a thin gloss, white labels stay readable
         break;
     case ArtStyle::Tab:
         c.Paint(Box(0.0f, 0.0f, 1.0f, 1.0f, 0.18f), dark);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -79,6 +81,14 @@ TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
     options.software = true;  // the same pixels on every machine
     std::unique_ptr<Render::Window> window = Render::Window::Open(options, error);
     ASSERT_TRUE(window) << error;
+    // The art the app draws: its looks from the manifest.
+    {
+        std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/Art/manifest.json");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto manifest = Render::ArtManifest::Parse(text, error);
+        ASSERT_TRUE(manifest) << error;
+        window->Scene().Art().SetManifest(std::move(*manifest));
+    }
     std::map<std::string, std::string> written;  // step -> path
     PlayerSession::Run([&](Engine::World& world, const std::string& step) {
         window->PumpEvents(world);

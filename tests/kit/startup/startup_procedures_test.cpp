@@ -11,6 +11,7 @@
 #include "config/data_rows.h"
 #include "kit/builtin_data_component.h"
 #include "kit/dialog.h"
+#include "platform/framework/localization_component.h"
 #include "platform/framework/resource_component.h"
 #include "kit/sound_extension.h"
 #include "kit/startup_support.h"

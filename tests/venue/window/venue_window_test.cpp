@@ -144,12 +144,12 @@ TEST_F(VenueWindow, FiguresAndRoomSpritesStandWhereTheVenuePlacesThemBehindTheBo
     const Shot shot = Draw();
     ASSERT_TRUE(shot);
     // Each visitor's figure stands up from its feet towards the camera's up,
-    // 1.5 units high: its body shows 1.1 units above its position.
+    // 1.5 units high: its body shows 0.9 units above its position, above the eyes.
     const Engine::Vector3 up = camera->GetTransform().Up();
     const SDL_Color figure = Render::ColorOfName("Monster");
     int shown = 0, drawn = 0;
     for (const OrvelGame::Monster* m : harness.Visitors()) {
-        const SDL_Point p = Project(m->GetTransform().Position() + up * 1.1f);
+        const SDL_Point p = Project(m->GetTransform().Position() + up * 0.9f);
         if (!OverTheVenue(p)) continue;
         ++shown;
         if (shot.Count(p.x, p.y, 3, figure) >= 20) ++drawn;
