@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "cloud/channel_sdk_driver.h"
-#include "cloud/desktop_account.h"
 #include "cloud/player_info.h"
 #include "cloud/user_manager.h"
 #include "config/data_rows.h"
@@ -98,9 +97,7 @@ protected:
         OrvelKit::StartupSceneOptions options;
         options.packageFolders = {std::filesystem::path(ORVEL_SOURCE_DIR) / "data",
                                   std::filesystem::path(ORVEL_BINARY_DIR) / "data"};
-        options.addGameProcedures = &OrvelGame::AddGameProcedures;
-        options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
-        options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
+        OrvelGame::SetGameStartup(options);
         options.addChannelSDK = [](Engine::SceneObject& shell) {
             OrvelGame::AddChannelSDKDriver(shell, std::make_unique<Sdk::DesktopChannelSdk>());
         };
@@ -182,7 +179,7 @@ protected:
             OrvelGame::AccountServices::Uninstall();
             OrvelGame::StateSources::Uninstall();
         }
-        OrvelCloud::DesktopChannelSDK sdk;
+        OrvelGame::ChannelSDKLookup sdk;  // the shell's channel driver, as in the app
         std::unique_ptr<OrvelGame::VenueInstallation> venue;
     } installed;
     Engine::World world;
