@@ -278,8 +278,10 @@ TEST_F(VenueUnlock, APendingUnlockRunsThroughTheToursTimingsAndLeavesThePendingL
     ASSERT_TRUE(sentAt.contains(number)) << "the unlock left before the map was shown";
     const double asked = sentAt[number] - shown;
     // 5 s, the zoom out to the largest zoom and its 0.3 s, the 1.2 s move: each wait ends on a frame.
-    EXPECT_GE(asked, 5.0 + 0.3 + 1.2 - 3 * kStep);
-    EXPECT_LE(asked, 5.0 + 0.3 + 1.2 + 3 * kStep);
+    // The clock's sums of 1/30 s differ in their last bits from one run to the next.
+    constexpr double kRounding = 1e-9;
+    EXPECT_GE(asked, 5.0 + 0.3 + 1.2 - 3 * kStep - kRounding);
+    EXPECT_LE(asked, 5.0 + 0.3 + 1.2 + 3 * kStep + kRounding);
     EXPECT_EQ(UnlockRequests(), (std::vector<int>{5}));
 
     // The server's reply runs the unlock as a click's would.
