@@ -80,7 +80,7 @@ struct Fixture {
     void ReadTimes() {
         volatile std::int64_t sink = controller.GetOfflineIntervalTime();
         sink = sink + controller.ServerTimeNow();
-        for (const auto& [id, amount] : controller.GetOutLineResource()) sink = sink + amount;
+        for (const auto& entry : controller.GetOutLineResource()) sink = sink + entry.second;
         sink = sink + OrvelGame::Player::Instance().SevenDaysEventDay();
         sink = sink + OrvelGame::SettingExtension::GetLastLotusDate(settings).year;
         sink = sink + OrvelGame::SettingExtension::GetLastDrawDate(settings).year;
