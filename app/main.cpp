@@ -34,6 +34,7 @@
 
 #include "cloud/channel_sdk_driver.h"
 #include "cloud/cloud_component.h"
+#include "cloud/cloud_funcs_adapter.h"
 #include "cloud/cloud_notify.h"
 #include "cloud/mobile_sdk_driver.h"
 #include "cloud/player_info.h"
@@ -181,7 +182,8 @@ int main(int argc, char** argv) {
     // The game's channel-SDK calls go to the shell's ChannelSDKDriver, which
     // answers a frame later; the login form waits for the account.
     OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
-                                        nullptr, &loginRoad->ChannelSDK(), &OrvelGame::CloudNotifies::Instance());
+                                        &OrvelGame::CloudFuncsAdapter::Instance(), &loginRoad->ChannelSDK(),
+                                        &OrvelGame::CloudNotifies::Instance());
     OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
     // The venue in the main scene: its services, entity classes and rooms.
     const std::unique_ptr<OrvelGame::VenueInstallation> venue = OrvelGame::InstallVenue();
@@ -200,8 +202,7 @@ int main(int argc, char** argv) {
         options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
         options.readWriteFolder = readWriteFolder;
         options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(preferences);
-        options.addGameProcedures = &OrvelGame::AddGameProcedures;
-        options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
+        OrvelGame::SetGameStartup(options);
         // This desktop's stand-ins for the Android layer and the channel SDK.
         options.addMobileSDK = [](Engine::SceneObject& shell) {
             OrvelGame::AddMobileSDKDriver(shell, std::make_unique<Sdk::DesktopNativeHost>());
@@ -209,7 +210,6 @@ int main(int argc, char** argv) {
         options.addChannelSDK = [](Engine::SceneObject& shell) {
             OrvelGame::AddChannelSDKDriver(shell, std::make_unique<Sdk::DesktopChannelSdk>());
         };
-        options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
         loginRoad->OnWorldBuilt();
         OrvelKit::BuildStartupScene(world, std::move(options));
         if (Framework::ResourceComponent* resource = OrvelKit::GameInstance::Resource()) {

@@ -1,6 +1,9 @@
 // Building the player's four records from the data nodes of the initial state.
 #include "cloud/cloud_player.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -146,11 +149,12 @@ void CloudPlayer::AddExp(int exp) {
     if (!AttributeObj) ConvertData();
     if (LvUpExp <= 0) return;
     if (!AttributeObj) AttributeObj = AttributeInfo(Lv(), 0);
-    std::int64_t total = std::int64_t{Exp()} + exp;
-    while (total >= LvUpExp) {
-        total -= LvUpExp;
-        ++AttributeObj->Level;
-    }
+    // Whole levels by division (a huge gain would loop for long), the level held at its range.
+    std::int64_t total = std::max<std::int64_t>(0, std::int64_t{Exp()} + exp);
+    const std::int64_t levels = total / LvUpExp;
+    total %= LvUpExp;
+    AttributeObj->Level = static_cast<int>(
+        std::min<std::int64_t>(std::int64_t{AttributeObj->Level} + levels, std::numeric_limits<std::int32_t>::max()));
     Set(Key::Exp, static_cast<std::int32_t>(total));
     Set(Key::Lv, AttributeObj->Level);
     SyncAttribute();

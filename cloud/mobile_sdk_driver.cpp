@@ -1,5 +1,6 @@
 #include "cloud/mobile_sdk_driver.h"
 
+#include <cstdint>
 #include <optional>
 
 #include "cloud/channel_records.h"
@@ -23,6 +24,20 @@ constexpr const char* kDocument = "Native message";
 std::string Text(const nlohmann::json& json, const char* key) {
     const auto it = json.find(key);
     return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// An account id as text: a text as it is, a whole number as its decimal text;
+// nothing for anything else or an empty text.
+std::optional<std::string> AccountText(const nlohmann::json& json, const char* key) {
+    const auto it = json.find(key);
+    if (it == json.end()) return std::nullopt;
+    if (it->is_string()) {
+        std::string text = it->get<std::string>();
+        return text.empty() ? std::nullopt : std::optional(std::move(text));
+    }
+    if (it->is_number_unsigned()) return std::to_string(it->get<std::uint64_t>());
+    if (it->is_number_integer()) return std::to_string(it->get<std::int64_t>());
+    return std::nullopt;
 }
 
 void Mask(nlohmann::json& value) {
@@ -166,9 +181,16 @@ void MobileSDKDriver::HandleChannelLoginState(int state, const nlohmann::json& j
         ChannelAccount::ClearLogin();
         return;
     }
-    const std::string userId = Text(json, "userId"), userName = Text(json, "userName");
-    Engine::Log::Info("[HandleChannelLoginState][userId:{0}][userName:{1}]", userId, userName);
-    ChannelAccount::StoreLogin(userId, userName, Text(json, "token"));
+    const std::optional<std::string> userId = AccountText(json, "userId");
+    const std::string userName = Text(json, "userName");
+    if (!userId) {
+        // Never an empty account: the login fails as the channel's failure does.
+        Engine::Log::Error("The channel's login names no account id (\"userId\" is missing, empty or no whole number); it fails.");
+        ChannelAccount::ClearLogin();
+        return;
+    }
+    Engine::Log::Info("[HandleChannelLoginState][userId:{0}][userName:{1}]", *userId, userName);
+    ChannelAccount::StoreLogin(*userId, userName, Text(json, "token"));
 }
 
 void MobileSDKDriver::HandleChannelLogoutState(int state) {
@@ -178,8 +200,13 @@ void MobileSDKDriver::HandleChannelLogoutState(int state) {
 
 void MobileSDKDriver::HandleChannelSwitchAccountState(int state, const nlohmann::json& json) {
     std::string userId, token, channelId;
+    const std::optional<std::string> switchedId = AccountText(json, "userId");
+    if (state == STATE_SUCCESS && !switchedId) {
+        Engine::Log::Error("The channel's account switch names no account id; it is taken as failed.");
+        state = STATE_ERROR;
+    }
     if (state == STATE_SUCCESS) {
-        userId = Text(json, "userId");
+        userId = *switchedId;
         token = Text(json, "token");
         channelId = Text(json, "channelId");
         Engine::Log::Info("[HandleChannelSwitchAccountState][userId:{0}][userName:{1}]", userId,

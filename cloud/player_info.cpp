@@ -177,6 +177,14 @@ void PlayerInfo::InitByServerPlayer(std::shared_ptr<CloudPlayer> player) {
         Engine::Log::Error("PlayerInfo: there is no player record to take in.");
         return;
     }
+    // A naming sent in an earlier session and never answered is not this login's:
+    // the next answer must not pop it. Its callers (forms) are gone with that session.
+    if (!pendingNames_.empty()) {
+        Engine::Log::Warning("PlayerInfo: {0} unanswered naming requests of an earlier session are dropped.",
+                             pendingNames_.size());
+        pendingNames_.clear();
+        UnsubscribeAll();
+    }
     const auto* nick = CloudNode<DataNodePath::NickName>();
     player->Set(CloudPlayer::Key::NickName, nick ? nick->Value() : std::string());
     player->ConvertData();
@@ -392,7 +400,10 @@ int PlayerInfo::GetDemonLevel(int roleId) const {
 void PlayerInfo::SetDemonLevel(int roleId, int lv) {
     mDemonsDic[roleId] = lv;
     // Kept in the record's text too, so the level survives a save and a new login.
-    if (auto resource = Resource()) resource->Set(CloudResource::Key::Demons, RecordText::FromIntMap(mDemonsDic));
+    if (auto resource = Resource()) {
+        resource->Set(CloudResource::Key::Demons, RecordText::FromIntMap(mDemonsDic));
+        Save();  // as the record's other kept fields are
+    }
 }
 
 bool PlayerInfo::IsIslandUnlocked(int id) const {

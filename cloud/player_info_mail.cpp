@@ -1,5 +1,8 @@
 // PlayerInfo: the mail cache, purchases, the nickname and the game pass.
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
 
 #include "cloud/cloud_funcs.h"
 #include "cloud/cloud_services.h"
@@ -22,6 +25,24 @@ void RaiseMailRefresh(PlayerInfo* sender) { RaiseEvent(sender, MailRefreshEventA
 
 }  // namespace
 
+namespace {
+
+// The clock's nanoseconds hold about 292 years either side of 1970: a send time
+// outside 1970 to that end is logged once for the mail and read as 1970.
+std::chrono::system_clock::time_point SendTime(const Network::Messages::Mail& m) {
+    using Clock = std::chrono::system_clock;
+    constexpr std::int64_t kLast = std::chrono::duration_cast<std::chrono::seconds>(Clock::duration::max()).count();
+    if (m.m_sendTime >= 0 && m.m_sendTime <= kLast) return Clock::time_point(std::chrono::seconds(m.m_sendTime));
+    static std::map<std::int64_t, std::int64_t> logged;  // mail uid -> the bad time logged
+    if (auto it = logged.find(m.m_uid); it == logged.end() || it->second != m.m_sendTime) {
+        Engine::Log::Error("Mail {0}: the send time {1} is no time; it is read as 1970.", m.m_uid, m.m_sendTime);
+        logged.insert_or_assign(m.m_uid, m.m_sendTime);
+    }
+    return Clock::time_point{};
+}
+
+}  // namespace
+
 const std::vector<std::shared_ptr<CloudMail>>& PlayerInfo::CheckMails(bool) {
     std::vector<std::shared_ptr<CloudMail>> mails;
     for (const Network::Messages::Mail& m : ServerMails()) {
@@ -35,7 +56,7 @@ const std::vector<std::shared_ptr<CloudMail>>& PlayerInfo::CheckMails(bool) {
         mail->SetRead(type == 1 ? m.m_status == 2 : m.m_status != 0);
         mail->SetResources(m.m_resources);
         mail->SetMailObjectId(std::to_string(m.m_uid));
-        mail->SetCreatedAtTime(Clock::time_point(std::chrono::seconds(m.m_sendTime)));
+        mail->SetCreatedAtTime(SendTime(m));
         mails.push_back(std::move(mail));
     }
     ClearMails();

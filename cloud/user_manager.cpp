@@ -34,19 +34,6 @@ const std::string& TextOf(const Sdk::BackendObject& record, std::string_view key
     return text ? *text : kNone;
 }
 
-// The client state as a json tree (the form it is stored in).
-nlohmann::json ClientStateTree(const std::string& account, const CloudPlayer& record) {
-    nlohmann::json state = {{"account", account}};
-    if (auto resource = record.Resource())
-        for (std::string_view k : kResourceTexts) state["resource"][std::string(k)] = resource->Read<std::string>(k, "");
-    if (auto progress = record.Progress()) {
-        for (std::string_view k : kProgressTexts) state["progress"][std::string(k)] = progress->Read<std::string>(k, "");
-        state["progress"]["battleLevel"] = progress->BattleLevel();
-        state["progress"]["condGuide"] = CloudIntList(*progress, CloudProgress::Key::ConditionGuideSteps);
-    }
-    return state;
-}
-
 // Whether every text of the client state can be written as JSON.
 bool ClientStateIsUtf8(const std::string& account, const CloudPlayer& record) {
     bool valid = Engine::JsonText::IsValidUtf8(account);
@@ -57,8 +44,10 @@ bool ClientStateIsUtf8(const std::string& account, const CloudPlayer& record) {
     return valid;
 }
 
-// ClientStateTree(account, record).dump() written into out, for texts that
-// ClientStateIsUtf8 passed; the keys in the order the tree sorts them.
+// The client state as the JSON text of {"account", "progress": {"battleLevel",
+// "collectionReward", "condGuide", "monsterPower"}, "resource": {"buffLv",
+// "buffUpTime", "demons"}} written into out, for texts that ClientStateIsUtf8
+// passed; the keys in the order a json tree sorts them.
 void WriteClientState(std::string& out, const std::string& account, const CloudPlayer& record) {
     namespace Text = Engine::JsonText;
     const auto text = [&](std::string_view key, const std::string& value) {
@@ -128,10 +117,16 @@ std::string UserManager::ClientStateKey(const std::string& accountId) {
 std::shared_ptr<ICloudPlayer> UserManager::Load() { return LoadPlayer(); }
 
 std::shared_ptr<CloudPlayer> UserManager::LoadPlayer() {
-    std::shared_ptr<CloudPlayer> player = CloudPlayer::CreateAndInit(LocalUserId);
-    RestoreClientState(*player);
-    PlayerInfo::Instance().InitByServerPlayer(player);
-    return player;
+    try {
+        loadedAccount_ = AccountId();
+        std::shared_ptr<CloudPlayer> player = CloudPlayer::CreateAndInit(LocalUserId);
+        RestoreClientState(*player);
+        PlayerInfo::Instance().InitByServerPlayer(player);
+        return player;
+    } catch (const std::exception& e) {
+        Engine::Log::Error("UserManager: the player record cannot be built: {0}", e.what());
+        return nullptr;
+    }
 }
 
 std::shared_ptr<UserManager::Slot>& UserManager::FreeSlot() {
@@ -212,31 +207,35 @@ void UserManager::StopWorker() {
 
 void UserManager::StoreClientState(const CloudPlayer& record) {
     Framework::SettingComponent* settings = OrvelKit::GameInstance::Setting();
-    const auto* accountNode = CloudNode<DataNodePath::AccountID>();
-    if (settings == nullptr || accountNode == nullptr || accountNode->Value().empty()) return;
-    const std::string& account = accountNode->Value();
+    // The loaded record's account: the node may already name the next account.
+    const std::string& account = loadedAccount_;
+    if (settings == nullptr || account.empty()) return;
     if (clientKey_.empty() || clientAccount_ != account) {
         clientAccount_ = account;
         clientKey_ = ClientStateKey(account);
     }
-    if (ClientStateIsUtf8(account, record)) {
-        WriteClientState(clientText_, account, record);
-        settings->SetString(clientKey_, clientText_);
-    } else {
-        settings->SetString(clientKey_, ClientStateTree(account, record).dump());  // throws, as the tree's dump does
+    if (!ClientStateIsUtf8(account, record)) {
+        Engine::Log::Error("UserManager: a text of the client state is not UTF-8; this save of it is skipped.");
+        return;
     }
+    WriteClientState(clientText_, account, record);
+    settings->SetString(clientKey_, clientText_);
     settings->Save();
 }
 
 void UserManager::RestoreClientState(CloudPlayer& record) const {
     Framework::SettingComponent* settings = OrvelKit::GameInstance::Setting();
-    const std::string account = AccountId();
-    const std::string key = ClientStateKey(account);
+    const std::string key = ClientStateKey(loadedAccount_);
     if (settings == nullptr || key.empty() || !settings->HasSetting(key)) return;
-    const nlohmann::json state = nlohmann::json::parse(settings->GetString(key), nullptr, false);
-    if (state.is_discarded() || !state.is_object() || state.value("account", std::string()) != account) {
+    RestoreClientStateText(settings->GetString(key), loadedAccount_, record);
+}
+
+bool UserManager::RestoreClientStateText(std::string_view text, const std::string& account, CloudPlayer& record) {
+    const nlohmann::json state = nlohmann::json::parse(text, nullptr, false);
+    if (state.is_discarded() || !state.is_object() || !state.contains("account") || !state.at("account").is_string() ||
+        state.at("account").get_ref<const std::string&>() != account) {
         Engine::Log::Error("UserManager: the saved player state of this account is malformed; it is not restored.");
-        return;
+        return false;
     }
     auto resource = record.Resource();
     auto progress = record.Progress();
@@ -245,7 +244,7 @@ void UserManager::RestoreClientState(CloudPlayer& record) const {
     for (std::string_view k : kResourceTexts)
         if (resource && r.is_object() && r.contains(std::string(k)) && r.at(std::string(k)).is_string())
             resource->Set(k, r.at(std::string(k)).get<std::string>());
-    if (progress == nullptr || !p.is_object()) return;
+    if (progress == nullptr || !p.is_object()) return true;
     for (std::string_view k : kProgressTexts)
         if (p.contains(std::string(k)) && p.at(std::string(k)).is_string())
             progress->Set(k, p.at(std::string(k)).get<std::string>());
@@ -258,6 +257,7 @@ void UserManager::RestoreClientState(CloudPlayer& record) const {
             if (auto v = Engine::JsonInteger::From<std::int32_t>(m)) marks.push_back(*v);
         progress->Set(CloudProgress::Key::ConditionGuideSteps, ToCloudList(marks));
     }
+    return true;
 }
 
 }  // namespace OrvelGame

@@ -29,6 +29,7 @@ class UserManager final : public Singleton<UserManager>, public IUserManager {
 public:
     static constexpr const char* LocalUserId = "kq1";
 
+    // Nothing, with the reason logged, when the record cannot be built.
     std::shared_ptr<ICloudPlayer> Load() override;
     std::shared_ptr<CloudPlayer> LoadPlayer();
     void Save() override;
@@ -60,6 +61,12 @@ public:
 
     // The preference key of an account's client-only state; empty for no account.
     static std::string ClientStateKey(const std::string& accountId);
+    // Restores the stored client state text of the account into the record:
+    // false (logged, the record unchanged) for a text that is malformed or
+    // made for another account. Never throws.
+    static bool RestoreClientStateText(std::string_view text, const std::string& account, CloudPlayer& record);
+    // The account whose record was loaded last; its client state is stored under it.
+    const std::string& LoadedAccount() const { return loadedAccount_; }
 
 private:
     friend class Singleton<UserManager>;
@@ -88,6 +95,7 @@ private:
 
     // The client state's key, the account it was made for, and its text (kept buffers).
     std::string clientAccount_, clientKey_, clientText_;
+    std::string loadedAccount_;  // read at Load: an account switch writes the next one's id before the last save
 };
 
 }  // namespace OrvelGame

@@ -247,6 +247,9 @@ public:
     std::map<std::int32_t, std::int64_t> GetOutLineResource() const;
     // An amount handed to a 32-bit field: saturated at the int32 limits.
     static std::int32_t SaturateToInt32(std::int64_t amount);
+    // A server time in seconds since 1970, or nothing when it lies outside
+    // 1970 to the year 9999: logged once for the source while it stays the same.
+    static std::optional<std::int64_t> CheckServerSeconds(std::int64_t seconds, std::string_view source);
 
     // ---- buildings, coaches, items, islands ("player.building.{id}" ...; 0 when missing) ----
     int GetBuildingLevel(int buildingId) const;
@@ -310,6 +313,12 @@ public:
                          const std::string& channelId = {});
     // Raises ChannelLoggedInEventArgs (state 0) with the kept ids (nothing calls it).
     void ContinueLoginAfterSwitchedAccount();
+    // From the initial fetch's last reply until the main screen is open, no
+    // one else hears a lost connection or a kick-out: this watch keeps the
+    // loss, and the main game's entry then goes back to login at once. After
+    // the entry a logout with no main screen to hear it goes back directly.
+    void WatchConnectionUntilMainScreen();
+    bool EntryConnectionLost() const { return m_EntryLost; }
 
     bool Running() const { return m_Running; }
     bool Ready() const { return m_Ready; }
@@ -453,6 +462,9 @@ private:
     void OnNetworkMissHeartBeat(const Framework::AnyRef& sender, const Framework::NetworkMissHeartBeatEventArgs& e);
     void OnNetworkCustomError(const Framework::AnyRef& sender, const Framework::NetworkCustomErrorEventArgs& e);
     void LoseConnection(std::string_view why);
+    void OnEntryLoss(std::string_view why, bool close);
+    // Whether the connection is gone before the main game could hear it; goes back then.
+    bool BackToLoginIfLostOnEntry();
 
     bool m_Running = false;
     bool m_Ready = false;
@@ -461,6 +473,10 @@ private:
     int m_ServerPort = 0;
     std::string m_TempUserId, m_TempToken, m_TempChannelId;
     Framework::EventSubscriptions m_Subscriptions;
+    Framework::EventSubscriptions m_EntryWatch;   // the network events until the main game's entry
+    Framework::EventSubscriptions m_LogoutWatch;  // logouts until the main screen hears them
+    bool m_EntryLost = false;   // lost between the fetch and the main game's entry
+    bool m_InMainGame = false;  // entered, not yet left
     // ---- connection ----
     bool m_lockSendMSG = false;     // an output collection awaits its building update
     bool m_isReconnecting = false;  // the reconnection runs (nothing starts it)

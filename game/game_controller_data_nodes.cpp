@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "config/data_rows.h"
 #include "config/param_utility.h"
@@ -13,6 +15,7 @@
 #include "kit/game_instance.h"
 #include "kit/timer_component.h"
 #include "platform/engine/log.h"
+#include "platform/engine/time.h"
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/data_table_component.h"
 
@@ -54,12 +57,26 @@ std::int64_t GameController::GetOfflineIntervalTime() const {
     const auto* server = Find<DataNodePath::ServerTime>();
     const auto* logout = Find<DataNodePath::LastLogoutTime>();
     if (server == nullptr || logout == nullptr) return 0;
-    return server->Value() - logout->Value();
+    const std::optional<std::int64_t> now = CheckServerSeconds(server->Value(), "the server time");
+    const std::optional<std::int64_t> left = CheckServerSeconds(logout->Value(), "the last logout time");
+    return now && left ? *now - *left : 0;
 }
 
 std::int64_t GameController::ServerTimeNow() const {
     const OrvelKit::TimerComponent* timers = OrvelKit::GameInstance::TimerMgr();
-    return GetLastAsynServerTime() + (timers ? timers->GetTimerCount(GameServerTimerName) : 0);
+    const std::int64_t last = CheckServerSeconds(GetLastAsynServerTime(), "the server time").value_or(0);
+    return Engine::SaturatingAdd(last, timers ? timers->GetTimerCount(GameServerTimerName) : 0);
+}
+
+std::optional<std::int64_t> GameController::CheckServerSeconds(std::int64_t seconds, std::string_view source) {
+    if (seconds >= 0 && seconds <= Engine::MaxDateTimeMilliseconds / 1000) return seconds;
+    static std::map<std::string, std::int64_t, std::less<>> logged;  // the bad value last logged per source
+    auto it = logged.find(source);
+    if (it == logged.end() || it->second != seconds) {
+        Engine::Log::Error("The game server sent {0} as {1}, which is no time; it is read as none.", seconds, source);
+        logged.insert_or_assign(std::string(source), seconds);
+    }
+    return std::nullopt;
 }
 
 std::int32_t GameController::SaturateToInt32(std::int64_t amount) {
@@ -81,18 +98,25 @@ std::map<std::int32_t, std::int64_t> GameController::GetOutLineResource() const 
             Engine::Log::Error("Offline income: a placed room has no build row; it is skipped.");
             return std::nullopt;
         }
-        const std::int64_t elapsed = now - GetBuildingLastOutputTime(row->Id());  // s
+        // A last output time that is no time counts as now: nothing earned.
+        const std::int64_t last =
+            CheckServerSeconds(GetBuildingLastOutputTime(row->Id()), "a room's last output time").value_or(now);
+        const std::int64_t elapsed = Engine::SaturatingSub(now, last);  // s
         const std::int64_t minutes = elapsed > 0 ? elapsed / 60 : 0;
-        return std::pair{row->OutputID(), std::int64_t{room.GetIncomingPerMinute()} * std::min(limit, minutes)};
+        return std::pair{row->OutputID(), Engine::SaturatingMul(room.GetIncomingPerMinute(), std::min(limit, minutes))};
+    };
+    auto add = [&](const std::pair<std::int32_t, std::int64_t>& entry) {
+        std::int64_t& sum = result[entry.first];
+        sum = Engine::SaturatingAdd(sum, entry.second);
     };
     for (const auto& rooms : {map->ExerciseRooms(), map->LeisureRooms(), map->TestRooms()}) {
         for (const IOutputRoom* room : rooms) {
             if (room == nullptr) continue;
-            if (auto entry = amountOf(*room)) result[entry->first] += entry->second;
+            if (auto entry = amountOf(*room)) add(*entry);
         }
     }
     if (const IOutputRoom* booth = map->BoothRoom()) {
-        if (auto entry = amountOf(*booth); entry && entry->second >= 1) result[entry->first] += entry->second;
+        if (auto entry = amountOf(*booth); entry && entry->second >= 1) add(*entry);
     }
     return result;
 }

@@ -68,6 +68,9 @@ Engine::Routine ReconnectAfterWait(GameController& controller) {
 
 void GameController::OnInit(OrvelKit::ProcedureOwner&) {
     if (!m_Running) m_Running = true;
+    // The default game server, until a server-list reply names one.
+    m_ServerIP = FlowSettings::GetString(FlowSettings::GameServerIP, FlowSettings::DefaultGameServerIP);
+    m_ServerPort = FlowSettings::GetInt(FlowSettings::GameServerPort, FlowSettings::DefaultGameServerPort);
 }
 
 void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
@@ -82,6 +85,8 @@ void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
     if (procedureId != OrvelKit::ProcedureType::Game || !m_Running) return;
 
     m_Subscriptions.Clear();
+    m_EntryWatch.Clear();
+    m_InMainGame = true;
     SubscribeSceneHandlers();
     if (Framework::EventComponent* events = OrvelKit::GameInstance::Event()) {
         m_Subscriptions.Add<Framework::NetworkConnectedEventArgs>(
@@ -95,6 +100,7 @@ void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
         m_Subscriptions.Add<Framework::NetworkCustomErrorEventArgs>(
             *events, EventHandler::Bind<&GameController::OnNetworkCustomError>(this));
     }
+    Player::Instance().Enter();
 
     const auto* scene = owner.GetData<Framework::VarInt32>(OrvelKit::ProcedureBase::kCurrentSceneId);
     m_CurrentSceneId = scene ? scene->Value() : 0;
@@ -110,6 +116,8 @@ void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
         if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI())
             OrvelKit::UIExtension::OpenUIForm(*ui, OrvelKit::UIFormType::U_Name);
     }
+
+    BackToLoginIfLostOnEntry();
 
     OrvelKit::TaskComponent* tasks = OrvelKit::GameInstance::Task();
     if (tasks == nullptr) {
@@ -137,15 +145,20 @@ void GameController::OnEnter(OrvelKit::ProcedureOwner& owner, int procedureId) {
 
 void GameController::OnUpdate(OrvelKit::ProcedureOwner&, int procedureId, float elapseSeconds, float) {
     if (procedureId != OrvelKit::ProcedureType::Game || !m_Running) return;
+    Player::Instance().Update();
     if (ModeBase* mode = Player::Instance().CurrentMode()) mode->OnUpdate(elapseSeconds);
 }
 
 void GameController::OnLeave(OrvelKit::ProcedureOwner&, int procedureId, bool isShutdown) {
     if (procedureId == OrvelKit::ProcedureType::Game && m_Running) {
         m_Ready = false;
+        m_InMainGame = false;
         m_Subscriptions.Clear();
+        m_EntryWatch.Clear();
+        m_LogoutWatch.Clear();
         UnsubscribeSceneHandlers();
         if (ModeBase* mode = Player::Instance().CurrentMode()) mode->OnLeave();
+        Player::Instance().Leave();
         if (OrvelKit::TaskComponent* tasks = OrvelKit::GameInstance::Task())
             if (tasks->HasTaskGroup<OrvelKit::SerialTaskGroup>(LaunchTaskGroup))
                 tasks->CancelTaskGroup(LaunchTaskGroup);
@@ -225,6 +238,77 @@ void GameController::OnNetworkMissHeartBeat(const Framework::AnyRef&,
 
 void GameController::OnNetworkCustomError(const Framework::AnyRef&, const Framework::NetworkCustomErrorEventArgs&) {
     LoseConnection("the stream was refused");
+}
+
+// ---- the way from the fetch to the main screen ----
+
+void GameController::WatchConnectionUntilMainScreen() {
+    m_EntryLost = false;
+    m_EntryWatch.Clear();
+    m_LogoutWatch.Clear();
+    Framework::EventComponent* events = OrvelKit::GameInstance::Event();
+    if (events == nullptr) return;
+    const void* token = &m_EntryWatch;
+    m_EntryWatch.Add<Framework::NetworkErrorEventArgs>(
+        *events, EventHandler::WithToken<Framework::NetworkErrorEventArgs>(
+                     token, [this](const Framework::AnyRef&, const Framework::NetworkErrorEventArgs& e) {
+                         OnEntryLoss(e.ErrorMessage, true);
+                     }));
+    m_EntryWatch.Add<Framework::NetworkClosedEventArgs>(
+        *events, EventHandler::WithToken<Framework::NetworkClosedEventArgs>(
+                     token, [this](const Framework::AnyRef&, const Framework::NetworkClosedEventArgs&) {
+                         OnEntryLoss("closed", true);
+                     }));
+    m_EntryWatch.Add<Framework::NetworkMissHeartBeatEventArgs>(
+        *events, EventHandler::WithToken<Framework::NetworkMissHeartBeatEventArgs>(
+                     token, [this](const Framework::AnyRef&, const Framework::NetworkMissHeartBeatEventArgs&) {
+                         OnEntryLoss("heartbeats missed", true);
+                     }));
+    m_EntryWatch.Add<Framework::NetworkCustomErrorEventArgs>(
+        *events, EventHandler::WithToken<Framework::NetworkCustomErrorEventArgs>(
+                     token, [this](const Framework::AnyRef&, const Framework::NetworkCustomErrorEventArgs&) {
+                         OnEntryLoss("the stream was refused", true);
+                     }));
+    // A kick-out, or the channel SDK's logout, raises this; only the main screen hears it.
+    m_LogoutWatch.Add<ChannelLoggedOutEventArgs>(
+        *events, EventHandler::WithToken<ChannelLoggedOutEventArgs>(
+                     &m_LogoutWatch, [this](const Framework::AnyRef&, const ChannelLoggedOutEventArgs& e) {
+                         if (e.State != 0) return;
+                         Framework::UIComponent* ui = OrvelKit::GameInstance::UI();
+                         if (ui && OrvelKit::UIExtension::HasUIForm(*ui, OrvelKit::UIFormType::U_Game)) {
+                             m_LogoutWatch.Clear();  // the main screen hears it from now on
+                             return;
+                         }
+                         OnEntryLoss("logged out", false);
+                     }));
+}
+
+void GameController::OnEntryLoss(std::string_view why, bool close) {
+    if (m_InMainGame) {
+        // Entered, but the main screen is not there to hear it.
+        Engine::Log::Error("GameController: the game-server connection is lost ({0}) before the main screen; back to login.",
+                           why);
+        m_LogoutWatch.Clear();
+        TryCloseConnectServer();
+        BackToLoginForm(false);
+        return;
+    }
+    if (!m_EntryLost)
+        Engine::Log::Error("GameController: the game-server connection is lost ({0}) on the way to the main game.", why);
+    m_EntryLost = true;
+    if (close) TryCloseConnectServer();
+}
+
+bool GameController::BackToLoginIfLostOnEntry() {
+    Framework::NetworkChannel* channel = GameServerChannel();
+    const bool lost = m_EntryLost || channel == nullptr || !channel->Connected();
+    m_EntryLost = false;
+    if (!lost) return false;
+    Engine::Log::Error("GameController: the game-server connection was lost before the main game; back to login.");
+    m_LogoutWatch.Clear();
+    TryCloseConnectServer();
+    BackToLoginForm(false);
+    return true;
 }
 
 // ---- the way back ----

@@ -439,10 +439,20 @@ void OnChangeStrengthen(GameController& self, const M::GS2U_ChangeStrengthen& m)
     Raise(self, Event::EquipStrengthenEventArgs::Create(m.m_type));
 }
 
+// Lists that later messages add to are held to a size no slot or mailbox
+// reaches; a message past it is logged and refused, as a list too long to decode is.
+constexpr std::size_t kMaxRefiningLines = 64;  // per slot
+constexpr std::size_t kMaxMails = 1000;
+
 void OnRefiningActive(GameController& self, const M::GS2U_RefiningActive& m) {
     auto* held = Find<P::EquipPos>(m.m_type);
     if (held == nullptr) return;
     auto& lines = held->Unwrap().m_refinement;
+    if (lines.size() + m.m_refiningList.size() > kMaxRefiningLines) {
+        Engine::Log::Error("Slot {0} would hold more than {1} refining lines; the new lines are refused.", m.m_type,
+                           kMaxRefiningLines);
+        return;
+    }
     lines.insert(lines.end(), m.m_refiningList.begin(), m.m_refiningList.end());
     Raise(self, Event::EquipRefiningAddHoleEventArgs::Create());
 }
@@ -508,20 +518,24 @@ void OnUpBoxStage(GameController& self, const M::GS2U_UpBoxStage& m) {
 
 // ---- rows: battle chapters, rankings and seasons ----
 
+// The pass request the chapter info sends on its own (at login), until its answer.
+std::optional<std::pair<std::int8_t, std::int8_t>> s_ChapterPassAsked;
+
 void OnChapter(GameController& self, const M::GS2U_Chapter& m) {
     Set<P::ChapterChapter>(m.m_chapter);
     Set<P::ChapterLevel>(m.m_part);
+    s_ChapterPassAsked = std::pair{m.m_chapter, m.m_part};
     self.ChapterPass(m.m_chapter, m.m_part);
 }
 
 void OnChapterPass(GameController& self, const M::GS2U_ChapterPass& m) {
-    // The first pass count since the nodes were filled answers the pass request
-    // the login's chapter info sends: no chapter was passed. Raised, it would
-    // open the battle screen over the main screen whenever it came after the
-    // main screen had opened.
-    const bool loginAnswer = Find<P::ChapterPassNum>() == nullptr;
+    // The answer to the chapter info's own pass request: no chapter was passed.
+    // Raised, it would open the battle screen over the main screen whenever it
+    // came after the main screen had opened. Any other pass is raised.
+    const bool ownAnswer = s_ChapterPassAsked == std::pair{m.m_chapter, m.m_part};
+    if (ownAnswer) s_ChapterPassAsked.reset();
     Set<P::ChapterPassNum>(m.m_num);
-    if (!loginAnswer) Raise(self, Event::ChapterInfoUpdateEventArgs::Create(m.m_chapter, m.m_part));
+    if (!ownAnswer) Raise(self, Event::ChapterInfoUpdateEventArgs::Create(m.m_chapter, m.m_part));
 }
 
 void OnChallengeChapter(GameController& self, const M::GS2U_ChallengeChapter& m) {
@@ -555,11 +569,21 @@ void OnSeasonChapterRankReward(GameController& self, const M::GS2U_SeasonChapter
 
 // ---- rows: mail, shop, invitations and small replies ----
 
-void OnMail(GameController&, const M::GS2U_Mail& m) { Put<P::OwnerMails>(VarMailsInfo::Wrap(m.m_mails)); }
+void OnMail(GameController&, const M::GS2U_Mail& m) {
+    if (m.m_mails.size() > kMaxMails) {
+        Engine::Log::Error("A mail list of {0} mails is more than {1}; it is refused.", m.m_mails.size(), kMaxMails);
+        return;
+    }
+    Put<P::OwnerMails>(VarMailsInfo::Wrap(m.m_mails));
+}
 
 void OnAddMail(GameController& self, const M::GS2U_AddMail& m) {
     auto* mails = Find<P::OwnerMails>();
     if (mails == nullptr) return;
+    if (mails->Unwrap().size() >= kMaxMails) {
+        Engine::Log::Error("The mailbox holds {0} mails; mail {1} is refused.", kMaxMails, m.m_mail.m_uid);
+        return;
+    }
     mails->Unwrap().push_back(m.m_mail);
     M::MailStatus added;
     added.m_uid = m.m_mail.m_uid;

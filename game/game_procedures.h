@@ -13,6 +13,7 @@
 
 #include "game/game_events.h"
 #include "kit/procedure_base.h"
+#include "kit/startup_scene.h"
 #include "platform/engine/real_time.h"
 #include "platform/framework/event_component.h"
 #include "platform/framework/network_events.h"
@@ -170,5 +171,9 @@ public:
 
 // Adds every game procedure to the machine (the app and tests call it).
 void AddGameProcedures(Framework::ProcedureComponent& procedures);
+
+// The game's part of the start-up options: its procedures, the hand-overs to
+// the notice board and the main game, and the player's initialisation at launch.
+void SetGameStartup(OrvelKit::StartupSceneOptions& options);
 
 }  // namespace OrvelGame

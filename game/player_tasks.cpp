@@ -86,12 +86,15 @@ bool Player::HasCanClaimRewardDailyTask() const {
 
 int Player::SevenDaysEventDay() const {
     const auto* created = Node<DataNodePath::CreateTime>();  // ms since 1970
+    const std::optional<std::int64_t> createdSeconds =
+        GameController::CheckServerSeconds(created ? FloorDiv(created->Value(), 1000) : 0, "the account's creation time");
+    if (!createdSeconds) return 0;
     const std::int64_t offset = Engine::WallClock::Current().UtcOffsetSeconds();
-    const std::int64_t createdLocal = (created ? FloorDiv(created->Value(), 1000) : 0) + offset;  // s
+    const std::int64_t createdLocal = *createdSeconds + offset;  // s
     const std::int64_t midnight = FloorDiv(createdLocal, kSecondsPerDay) * kSecondsPerDay;
-    const std::int64_t nowLocal = GameController::Instance().ServerTimeNow() + offset;  // s
+    const std::int64_t nowLocal = Engine::SaturatingAdd(GameController::Instance().ServerTimeNow(), offset);  // s
     // Whole days, truncated toward zero.
-    return static_cast<int>((nowLocal - midnight) / kSecondsPerDay);
+    return GameController::SaturateToInt32(Engine::SaturatingSub(nowLocal, midnight) / kSecondsPerDay);
 }
 
 bool Player::HasCanClaimReward7DaysTask() const {

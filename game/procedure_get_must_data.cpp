@@ -98,18 +98,22 @@ bool ProcedureGetMustData::IsGetAll() const {
 
 void ProcedureGetMustData::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) {
     OrvelKit::ProcedureBase::OnUpdate(owner, elapseSeconds, realElapseSeconds);
-    if (IsGetAll()) {
-        IUserManager* users = AccountServices::UserManager();
-        if (users != nullptr && users->Load() != nullptr) {
-            ChangeState<OrvelKit::ProcedureChangeGameScene>(owner);
-            return;
-        }
-        Engine::Log::Error("Player is null");
-    }
-    // The fetch gives up when the connection drops or the replies are late.
+    // The fetch gives up when the connection drops (even with every reply in) or the replies are late.
     Framework::NetworkChannel* channel = GameServerChannel();
     if (channel == nullptr || !channel->Connected()) {
         GiveUp(owner, "the game-server connection was lost during the initial fetch");
+        return;
+    }
+    if (IsGetAll()) {
+        IUserManager* users = AccountServices::UserManager();
+        if (users != nullptr && users->Load() != nullptr) {
+            GameController::Instance().WatchConnectionUntilMainScreen();
+            ChangeState<OrvelKit::ProcedureChangeGameScene>(owner);
+            return;
+        }
+        // Building it again would fail the same way every frame: the fetch fails once.
+        Engine::Log::Error("Player is null");
+        GiveUp(owner, "the player record could not be built");
         return;
     }
     m_Waited += m_RealStep.Next(realElapseSeconds);  // real time, whatever the frames' game-time step

@@ -10,6 +10,7 @@
 #include "game/request_channel.h"
 #include "kit/delay_task.h"
 #include "kit/game_instance.h"
+#include "kit/sdk_components.h"
 #include "kit/task_component.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
@@ -237,7 +238,11 @@ void ProcedureLogin::StartGame() {
     SetCurrentSceneId(OrvelKit::SceneType::Game);
     SetCurrentProcedureId(OrvelKit::ProcedureType::Game);
     ChangeState<ProcedureGetMustData>(*procedureOwner);
-    // The advert SDK's start (bridge action 4001) has no desktop counterpart.
+    // The advert SDK starts once the game server has logged the player in.
+    if (OrvelKit::MobileSDKComponent* bridge = OrvelKit::GameInstance::MobileSDK())
+        bridge->ADSDKInit();
+    else
+        Engine::Log::Warning("ProcedureLogin: there is no Android bridge; the advert SDK is not started.");
 }
 
 void ProcedureLogin::OnLeave(ProcedureOwner& owner, bool isShutdown) {

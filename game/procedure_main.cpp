@@ -1,5 +1,6 @@
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
+#include "game/player.h"
 #include "kit/game_instance.h"
 #include "kit/startup_procedures.h"
 #include "platform/engine/log.h"
@@ -48,7 +49,11 @@ void ProcedureMain::OnLeave(ProcedureOwner& owner, bool isShutdown) {
     GameController& controller = GameController::Instance();
     controller.TryCloseConnectServer();
     controller.ClearDataNodes();
-    if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI()) ui->CloseAllLoadedUIForms();
+    if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI()) {
+        // A main screen still loading (a loss right at the entry) would open over the login form.
+        ui->CloseAllLoadingUIForms();
+        ui->CloseAllLoadedUIForms();
+    }
 }
 
 void ProcedureMain::ReturnLogin(ProcedureOwner& owner) { ChangeState<ProcedureLogin>(owner); }
@@ -87,6 +92,13 @@ void AddGameProcedures(Framework::ProcedureComponent& procedures) {
     procedures.AddProcedure<ProcedureMain>();
     procedures.AddProcedure<ProcedureGetGameServerInfo>();
     procedures.AddProcedure<ProcedureReconnectGameServer>();
+}
+
+void SetGameStartup(OrvelKit::StartupSceneOptions& options) {
+    options.addGameProcedures = &AddGameProcedures;
+    options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<ProcedureInitDataNode>;
+    options.main = &OrvelKit::ProcedureBase::HandoverTo<ProcedureMain>;
+    options.playerInit = [] { Player::Instance().Init(); };
 }
 
 }  // namespace OrvelGame

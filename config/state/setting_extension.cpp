@@ -136,7 +136,8 @@ std::optional<Time> MillisecondNode(std::string_view path) {
 }
 
 Time Earlier(const Time& time, std::int64_t seconds) {
-    return Engine::DateTimeFromUnixMilliseconds(Engine::UnixMillisecondsFromDateTime(time) - seconds * 1000);
+    return Engine::DateTimeFromUnixMilliseconds(
+        Engine::SaturatingSub(Engine::UnixMillisecondsFromDateTime(time), Engine::SaturatingMul(seconds, 1000)));
 }
 
 std::optional<std::int16_t> Int16Node(std::string_view path) {
@@ -656,8 +657,8 @@ Time SettingExtension::GetLastLotusDate(const Setting&) {
 Time SettingExtension::GetLastDrawDate(const Setting&) {
     const std::optional<Time> next = MillisecondNode("activity.draw.nextTime");
     if (!next) return Utilities::Date::MinValue();
-    return Engine::DateTimeFromUnixMilliseconds(Engine::UnixMillisecondsFromDateTime(*next) -
-                                                static_cast<std::int64_t>(ParamUtility::DefaultDrawCD * 1000.0));
+    return Engine::DateTimeFromUnixMilliseconds(Engine::SaturatingSub(
+        Engine::UnixMillisecondsFromDateTime(*next), Engine::SaturatingInt64(ParamUtility::DefaultDrawCD * 1000.0)));
 }
 
 }  // namespace OrvelGame

@@ -1,19 +1,23 @@
 // Arbitrary bytes as a stream of downstream frames: every message the factory
-// decodes goes to GameController::AllMsgProc on a fixture tree, then one frame
-// dispatches the queued events to a listener of every event. No crash, no
-// sanitizer report, no exception out of the frame.
+// decodes goes to GameController::AllMsgProc on a fixture tree, after which
+// every getter of a time the server sent reads it, then one frame dispatches
+// the queued events to a listener of every event. No crash, no sanitizer
+// report, no exception out of the frame.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "config/data_rows.h"
 #include "config/param_utility.h"
+#include "config/state/setting_extension.h"
 #include "game/data_node_paths.h"
 #include "game/event_catalogue.h"
 #include "game/game_controller.h"
+#include "game/player.h"
 #include "kit/game_instance.h"
 #include "kit/timer_component.h"
 #include "platform/engine/engine.h"
@@ -22,8 +26,10 @@
 #include "platform/framework/event_component.h"
 #include "platform/framework/network_component.h"
 #include "platform/framework/packet_stream_parser.h"
+#include "platform/framework/setting_component.h"
 #include "protocol/messages.h"
 #include "protocol/network_channel_helper.h"
+#include "tests/game/fake_building_map.h"
 
 namespace {
 
@@ -59,7 +65,26 @@ struct Fixture {
                                                  this, [this](const Framework::AnyRef&, const Framework::GameEventArgs&) {
                                                      ++heard;
                                                  }));
+        // Rooms on rows 1 and 2 at the highest rate, so every offline sum is taken.
+        for (int id : {1, 2}) {
+            rooms[id - 1].row = tables.GetDataTable<OrvelKit::DRBuild>()->GetDataRow(id);
+            rooms[id - 1].perMinute = std::numeric_limits<int>::max();
+        }
+        map.exercise = {&rooms[0]};
+        map.booth = &rooms[1];
+        controller.SetBuildingMap(&map);
         world.RunFrame();
+    }
+
+    // Every getter of a server time, on whatever the message left.
+    void ReadTimes() {
+        volatile std::int64_t sink = controller.GetOfflineIntervalTime();
+        sink = sink + controller.ServerTimeNow();
+        for (const auto& entry : controller.GetOutLineResource()) sink = sink + entry.second;
+        sink = sink + OrvelGame::Player::Instance().SevenDaysEventDay();
+        sink = sink + OrvelGame::SettingExtension::GetLastLotusDate(settings).year;
+        sink = sink + OrvelGame::SettingExtension::GetLastDrawDate(settings).year;
+        (void)sink;
     }
 
     // Nodes that the in-place rows find.
@@ -96,6 +121,9 @@ struct Fixture {
     Framework::DataTableComponent& tables = shell.AddComponent<Framework::DataTableComponent>();
     OrvelKit::TimerComponent& timers = shell.AddComponent<OrvelKit::TimerComponent>();
     Framework::NetworkComponent& network = shell.AddComponent<Framework::NetworkComponent>();
+    Framework::SettingComponent& settings = shell.AddComponent<Framework::SettingComponent>();
+    GameTest::FakeRoom rooms[2];
+    GameTest::FakeMap map;
     OrvelGame::GameController& controller = OrvelGame::GameController::Instance();
     std::size_t heard = 0;
 };
@@ -111,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* message = dynamic_cast<M::BaseMessage*>(packet.get());
         if (message == nullptr) __builtin_trap();
         fixture->controller.AllMsgProc(*message);
+        fixture->ReadTimes();
     });
     fixture->world.RunFrame();
     if (fixture->events.QueuedCount() != 0) __builtin_trap();  // the frame dispatched everything

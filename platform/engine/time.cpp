@@ -1,6 +1,8 @@
 #include "platform/engine/time.h"
 
+#include <algorithm>
 #include <ctime>
+#include <limits>
 #include <thread>
 
 #include <fmt/format.h>
@@ -26,6 +28,8 @@ double RealClock::NextFrame(double targetFrameSeconds) {
 
 DateTime DateTimeFromUnixMilliseconds(std::int64_t ms) {
     using namespace std::chrono;
+    // The calendar arithmetic overflows far outside the span.
+    ms = std::clamp(ms, MinDateTimeMilliseconds, MaxDateTimeMilliseconds);
     sys_time<milliseconds> t{milliseconds{ms}};
     sys_days day = floor<days>(t);
     year_month_day ymd{day};
@@ -48,6 +52,31 @@ std::int64_t UnixMillisecondsFromDateTime(const DateTime& d) {
     sys_days day = ymd;
     auto t = day + hours{d.hour} + minutes{d.minute} + seconds{d.second} + milliseconds{d.millisecond};
     return duration_cast<milliseconds>(t.time_since_epoch()).count();
+}
+
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (!__builtin_add_overflow(a, b, &r)) return r;
+    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t SaturatingSub(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (!__builtin_sub_overflow(a, b, &r)) return r;
+    return b < 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t SaturatingMul(std::int64_t a, std::int64_t b) {
+    std::int64_t r = 0;
+    if (!__builtin_mul_overflow(a, b, &r)) return r;
+    return (a < 0) == (b < 0) ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+}
+
+std::int64_t SaturatingInt64(double value) {
+    if (value != value) return 0;
+    if (value <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    if (value >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(value);
 }
 
 std::string FormatDateTime(const DateTime& d) {

@@ -76,9 +76,23 @@ struct DateTime {
     friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
-DateTime DateTimeFromUnixMilliseconds(std::int64_t ms);  // as UTC
+// The span a DateTime holds, in ms since 1970 (UTC): 0001-01-01 00:00:00.000
+// to 9999-12-31 23:59:59.999.
+inline constexpr std::int64_t MinDateTimeMilliseconds = -62'135'596'800'000;
+inline constexpr std::int64_t MaxDateTimeMilliseconds = 253'402'300'799'999;
+
+// As UTC; a time outside the span gives the span's nearer end.
+DateTime DateTimeFromUnixMilliseconds(std::int64_t ms);
 std::int64_t UnixMillisecondsFromDateTime(const DateTime& d);  // read as UTC; ignores dayOfWeek
 std::string FormatDateTime(const DateTime& d);  // "yyyy-MM-dd HH:mm:ss"
+
+// Time arithmetic on values from the server, stored files or tables: held at
+// the ends of the 64-bit range instead of overflowing.
+std::int64_t SaturatingAdd(std::int64_t a, std::int64_t b);
+std::int64_t SaturatingSub(std::int64_t a, std::int64_t b);
+std::int64_t SaturatingMul(std::int64_t a, std::int64_t b);
+// Truncated toward zero and held within the 64-bit range; NaN gives 0.
+std::int64_t SaturatingInt64(double value);
 
 // The wall clock: the only way code reads today's date and time.
 class WallClock {

@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
 #include "cloud/cloud_component.h"
 #include "cloud/cloud_mail.h"
 #include "cloud/cloud_notify.h"
@@ -51,7 +56,15 @@ TEST_F(CloudRecords, AddExpUsesOneRequirementForEveryLevelOfACall) {
     player->AddExp(25);
     EXPECT_EQ(player->Lv(), 4);
     EXPECT_EQ(player->Exp(), 3);
-    EXPECT_NE(player->AttributeInfoText().find("4"), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(player->AttributeInfoText()).at("Level"), 4);
+
+    // A huge gain takes its levels by division, at once, and the level saturates.
+    player->AddExp(std::numeric_limits<int>::max());
+    EXPECT_EQ(player->Lv(), 4 + (3 + std::int64_t{std::numeric_limits<int>::max()}) / 10);
+    EXPECT_EQ(player->Exp(), (3 + std::int64_t{std::numeric_limits<int>::max()}) % 10);
+    for (int i = 0; i < 10; ++i) player->AddExp(std::numeric_limits<int>::max());
+    EXPECT_EQ(player->Lv(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(nlohmann::json::parse(player->AttributeInfoText()).at("Level"), std::numeric_limits<std::int32_t>::max());
 }
 
 TEST_F(CloudRecords, UpdateAttributeSumsTheWornPiecesOverTheOwnLevel) {

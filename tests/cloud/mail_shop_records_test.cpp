@@ -2,7 +2,6 @@
 #include <gmock/gmock.h>
 
 #include "cloud/mail_shop_records.h"
-#include "game/building_upgrade_result.h"
 #include "record_fixture.h"
 
 namespace {
@@ -36,17 +35,6 @@ TEST(MailShopRecords, PooledRecordsComeBackCleared) {
     EXPECT_EQ(mail->CreatedAt, std::chrono::system_clock::time_point::min());
     EXPECT_FALSE(mail->Read);
     EXPECT_FALSE(mail->Id.has_value());
-}
-
-TEST(MailShopRecords, UpgradeResults) {
-    const auto failed = BuildingUpgradeResult::Failure(BuildingUpgradeResult::FameShort);
-    EXPECT_FALSE(failed.Successful);
-    EXPECT_FALSE(failed.IsFullLevel);
-    EXPECT_EQ(failed.Level, 0);
-    EXPECT_EQ(failed.FailedReason, 2);
-    const auto top = BuildingUpgradeResult::Success(40, true);
-    EXPECT_TRUE(top.Successful && top.IsFullLevel);
-    EXPECT_EQ(top.FailedReason, 0);
 }
 
 class ShopAvailability : public CloudTest::RecordFixture {};

@@ -51,6 +51,27 @@ TEST_F(Bridge, ChannelLoginWritesTheAccountAndAFailedOneClearsIt) {
     EXPECT_EQ(Heard(), Lines{});
 }
 
+// A numeric id is its decimal text; a missing or unusable one fails the login, logged.
+TEST_F(Bridge, ANumericAccountIdIsReadAsDecimalTextAndAMissingOneFailsTheLogin) {
+    Receive(R"({"action":1001,"state":0,"userId":10000000001,"userName":"Ann","token":"t"})");
+    EXPECT_EQ(Node("player.accountID"), "10000000001");
+    for (const char* bad : {R"({"action":1001,"state":0,"userName":"Ann","token":"t"})",
+                            R"({"action":1001,"state":0,"userId":"","token":"t"})",
+                            R"({"action":1001,"state":0,"userId":1.5,"token":"t"})"}) {
+        SCOPED_TRACE(bad);
+        Engine::Log::Clear();
+        Receive(R"({"action":1001,"state":0,"userId":"u-7","token":"t"})");
+        Receive(bad);
+        EXPECT_EQ(Node("player.accountID"), "<none>");
+        EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "names no account id"));
+    }
+    Receive(R"({"action":1003,"state":0,"userId":-42,"token":"t2","channelId":"c"})");
+    EXPECT_EQ(Node("player.accountID"), "-42");
+    Receive(R"({"action":1003,"state":0,"token":"t3","channelId":"c"})");
+    EXPECT_EQ(Node("player.accountID"), "<none>");
+    EXPECT_EQ(Heard(), (Lines{"Switched(0,-42,t2,c)", "Switched(2,,,)"}));
+}
+
 TEST_F(Bridge, LogoutAndAccountSwitchEndTheGameAndRaiseTheirEvents) {
     settings.SetString("player", "Ann");
     Receive(R"({"action":1002,"state":0})");

@@ -2,6 +2,9 @@
 // the sync with the uninitialised backend; the server-time cache; EquipInfo's text.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "game/game_events.h"
 #include "kit/subscriptions.h"
 #include "platform/engine/random.h"
@@ -207,6 +210,22 @@ TEST_F(RecordOperations, MailReadRulesAndRefreshEvents) {
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "Delete mails exception:"));
     info.ClearMails();
     EXPECT_TRUE(info.Mails().empty());
+
+    // Send times the clock cannot hold read as 1970, logged once per mail.
+    M::Mail late = mail(7, "", 1), early = mail(8, "", 1);
+    late.m_sendTime = std::numeric_limits<std::int64_t>::max();
+    early.m_sendTime = std::numeric_limits<std::int64_t>::min();
+    nodes.SetData("owner.mails", VarMailsInfo::Wrap({late, early}));
+    for (int i = 0; i < 2; ++i) {
+        const auto& hostile = info.CheckMails(false);
+        ASSERT_EQ(hostile.size(), 2u);
+        EXPECT_EQ(hostile[0]->CreatedAtTime(), std::chrono::system_clock::time_point{});
+        EXPECT_EQ(hostile[1]->CreatedAtTime(), std::chrono::system_clock::time_point{});
+    }
+    const auto lines = Engine::Log::Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const auto& l) { return l.text.find("the send time") != std::string::npos; }),
+              2);
 }
 
 TEST_F(RecordOperations, SyncWithTheUninitialisedBackendWarnsOnceAndChangesNothing) {

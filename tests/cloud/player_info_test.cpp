@@ -81,7 +81,7 @@ TEST_F(PlayerInfoTest, ClientOnlyOperationsSaveAsTheirTableSays) {
         {"SetActivityClaimed", [&] { info.SetActivityClaimed(true); }, true},
         {"ClearActivity", [&] { info.ClearActivity(); }, true},
         {"SetBuildingUnlock", [&] { info.SetBuildingUnlock(3); }, false},
-        {"SetDemonLevel", [&] { info.SetDemonLevel(7, 2); }, false},
+        {"SetDemonLevel", [&] { info.SetDemonLevel(7, 2); }, true},
         {"SetIslandUnlocked(5)", [&] { info.SetIslandUnlocked(5); }, true},
         {"SetIslandUnlocked(5) again", [&] { info.SetIslandUnlocked(5); }, false},
         {"SetBuffLevel", [&] { info.SetBuffLevel(3, 2); }, true},
@@ -174,6 +174,53 @@ TEST_F(PlayerInfoTest, ClientOnlyStateComesBackAtTheNextLoginOfTheSameAccount) {
     EXPECT_EQ(info.GetMonsterPower(4), 0);
     EXPECT_EQ(info.BattleLevel(), 1);
     EXPECT_THAT(info.Purchased(), ::testing::Contains(29));  // kept for the run
+}
+
+// A stored state the game did not write: logged, nothing restored, and the record is still built.
+TEST_F(PlayerInfoTest, AMalformedStoredClientStateRestoresNothingAndNeverThrows) {
+    const char* texts[] = {
+        R"({"account":5,"progress":{"battleLevel":6}})",
+        R"({"account":null})",
+        R"({"account":"acct-2","progress":{"battleLevel":6}})",  // another account's
+        R"([{"account":"acct-1"}])",
+        "{\"account\":\"acct-1\"",
+        "",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        settings.SetString("PlayerRecord.acct-1", text);
+        Engine::Log::Clear();
+        InitialState("acct-1");
+        std::shared_ptr<OrvelGame::ICloudPlayer> record;
+        EXPECT_NO_THROW(record = users.Load());
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(info.BattleLevel(), 1);
+        EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "is malformed; it is not restored"));
+    }
+    // Values of the wrong kind inside a sound state are skipped one by one.
+    settings.SetString("PlayerRecord.acct-1",
+                       R"({"account":"acct-1","resource":{"buffLv":3},"progress":{"battleLevel":"six","condGuide":"x","monsterPower":{}}})");
+    InitialState("acct-1");
+    EXPECT_NO_THROW(Load());
+    EXPECT_EQ(info.BattleLevel(), 1);
+}
+
+// Stored under the loaded account, never the one an account switch has just written.
+TEST_F(PlayerInfoTest, TheClientStateIsStoredUnderTheLoadedAccount) {
+    Load();
+    info.ChangeBattleLevel(6);
+    nodes.SetData<Framework::VarString>("player.accountID", std::string("acct-2"));  // the switch's new account
+    users.Save();
+    EXPECT_FALSE(settings.HasSetting("PlayerRecord.acct-2"));
+    EXPECT_NE(settings.GetString("PlayerRecord.acct-1").find("\"battleLevel\":6"), std::string::npos);
+
+    // A text that is not UTF-8 skips that store, logged, and throws nothing.
+    const std::string before = settings.GetString("PlayerRecord.acct-1");
+    info.PlayerServerInfo()->Progress()->Set(CloudProgress::Key::MonsterPower, std::string("\xFF"));
+    info.ChangeBattleLevel(7);
+    EXPECT_NO_THROW(users.Save());
+    EXPECT_EQ(settings.GetString("PlayerRecord.acct-1"), before);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "is not UTF-8; this save of it is skipped"));
 }
 
 TEST_F(PlayerInfoTest, SaveSerialisesACopyOnTheWorker) {
@@ -307,6 +354,16 @@ TEST_F(PlayerInfoTest, SetNickNameCompletesWithTheServersStatus) {
     EXPECT_EQ(info.NickName(), "Bo");
     ASSERT_NE(nodes.GetData<Framework::VarString>("player.nickName"), nullptr);
     EXPECT_EQ(nodes.GetData<Framework::VarString>("player.nickName")->Value(), "Bo");
+
+    // "Alpha" is never answered; the next login's "Beta" gets the next answer, not "Alpha".
+    info.SetNickName("Alpha", [&](int s) { statuses.push_back(s); });
+    InitialState("acct-1");
+    Load();
+    info.SetNickName("Beta", [&](int s) { statuses.push_back(s + 100); });
+    RaiseEvent(nullptr, Event::ChangeNameEventArgs::Create(0));
+    world.RunFrame();
+    EXPECT_THAT(statuses, ElementsAre(-2, 0, 100));
+    EXPECT_EQ(info.NickName(), "Beta");
 }
 
 }  // namespace

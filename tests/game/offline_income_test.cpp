@@ -8,6 +8,7 @@
 #include "config/data_rows.h"
 #include "game/data_node_paths.h"
 #include "game/data_node_vars.h"
+#include "game/player.h"
 #include "fake_building_map.h"
 #include "game_fixture.h"
 
@@ -101,6 +102,47 @@ TEST_F(OfflineIncome, EdgesOfTheClockAndOfTheAmounts) {
     EXPECT_EQ(GameController::SaturateToInt32(result.at(1)), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(GameController::SaturateToInt32(-12'000'000'000), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(GameController::SaturateToInt32(-5), -5);
+}
+
+static std::size_t NoTimeLines() {
+    std::size_t n = 0;
+    for (const auto& line : Engine::Log::Lines()) n += line.text.find("which is no time") != std::string::npos;
+    return n;
+}
+
+// Times beyond 1970 to 9999 from the server: read as none, logged once while they stay.
+TEST_F(OfflineIncome, HostileServerTimesAreReadAsNoneAndLoggedOnce) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    map.exercise = {&Room(11, 10)};
+    Collected(11, 3600);
+    nodes.SetData<Framework::VarInt64>("player.lastLogoutTime", kNow - 50);
+    EXPECT_EQ(controller.GetOfflineIntervalTime(), 50);
+    EXPECT_EQ(NoTimeLines(), 0u);
+
+    for (std::int64_t bad : {kMax, kMin, std::int64_t{-1}}) {
+        SCOPED_TRACE(bad);
+        // A bad server clock: now is none (0 here), so nothing has been earned.
+        nodes.SetData<Framework::VarInt64>("player.serverTime", bad);
+        const std::size_t before = NoTimeLines();
+        EXPECT_EQ(controller.ServerTimeNow(), 0);
+        EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 0}}));
+        EXPECT_EQ(controller.GetOfflineIntervalTime(), 0);
+        EXPECT_EQ(Player::Instance().SevenDaysEventDay(), 0);
+        EXPECT_EQ(NoTimeLines(), before + 1);  // once, however often it is read
+    }
+    // A bad last output time or logout time on a sound clock: nothing earned, no interval.
+    nodes.SetData<Framework::VarInt64>("player.serverTime", kNow);
+    Network::Messages::Building b;
+    b.m_id = 11;
+    b.m_lastOutputTime = kMin;
+    nodes.SetData(*DataNodePath::Building::Path(11), VarBuildInfo::Wrap(b));
+    EXPECT_EQ(controller.GetOutLineResource(), (std::map<std::int32_t, std::int64_t>{{1, 0}}));
+    nodes.SetData<Framework::VarInt64>("player.lastLogoutTime", kMax);
+    EXPECT_EQ(controller.GetOfflineIntervalTime(), 0);
+    // A creation time of INT64_MIN ms: the event's first day.
+    nodes.SetData<Framework::VarInt64>("player.createTime", kMin);
+    EXPECT_EQ(Player::Instance().SevenDaysEventDay(), 0);
 }
 
 TEST_F(OfflineIncome, TheServerClockIncludesTheGameServerTimer) {

@@ -436,6 +436,16 @@ TEST_F(EquipMirror, RefiningMovesPendingValuesIntoUnlockedLinesOnly) {
     hole.m_refiningList = {Line(2, false, 5, 0)};
     EXPECT_EQ(Feed(hole), (Lines{"EquipRefiningAddHoleEventArgs", Recive(M::MSG_GS2U_RefiningActive)}));
     EXPECT_EQ(Get<P::EquipPos>(2)->Unwrap().m_refinement.size(), 3u);
+    // A slot holds 64 lines at most: lines past that are refused, logged.
+    M::GS2U_RefiningActive flood;
+    flood.m_type = 2;
+    flood.m_refiningList.assign(62, Line(3, false, 0, 0));
+    EXPECT_EQ(Feed(flood), (Lines{Recive(M::MSG_GS2U_RefiningActive)}));
+    EXPECT_EQ(Get<P::EquipPos>(2)->Unwrap().m_refinement.size(), 3u);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "more than 64 refining lines"));
+    flood.m_refiningList.pop_back();
+    Feed(flood);
+    EXPECT_EQ(Get<P::EquipPos>(2)->Unwrap().m_refinement.size(), 64u);
 
     M::GS2U_ChangeStrengthen strengthen;
     strengthen.m_type = 2;
@@ -478,6 +488,19 @@ TEST_F(ServerMirror, MailIsAppendedAndRemovedOrMarkedByStatus) {
     M::GS2U_Mail none;  // absent: an empty list
     Feed(none);
     EXPECT_TRUE(Get<P::OwnerMails>()->Unwrap().empty());
+
+    // The mailbox holds 1,000 mails: a longer list and a mail past a full box are refused, logged.
+    M::GS2U_Mail many;
+    for (int uid = 1; uid <= 1001; ++uid) many.m_mails.push_back(Mail(uid));
+    Feed(many);
+    EXPECT_TRUE(Get<P::OwnerMails>()->Unwrap().empty());
+    many.m_mails.pop_back();
+    Feed(many);
+    EXPECT_EQ(Get<P::OwnerMails>()->Unwrap().size(), 1000u);
+    add.m_mail = Mail(2000);
+    EXPECT_EQ(Feed(add), (Lines{Recive(M::MSG_GS2U_AddMail)}));
+    EXPECT_EQ(Get<P::OwnerMails>()->Unwrap().size(), 1000u);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "mail 2000 is refused"));
 }
 
 TEST_F(ServerMirror, ShopBuyUpdatesAKnownCountUnderANewWrapper) {
@@ -569,8 +592,11 @@ TEST_F(ServerMirror, PlainRowsWriteTheirNodesAndPostTheirEvents) {
          [&] { EXPECT_EQ(Get<P::OwnerBox>()->Unwrap().m_stage, 4); }},
         {[] { auto m = std::make_unique<M::GS2U_Chapter>(); m->m_chapter = 2; m->m_part = 4; return m; }, {},
          [&] { EXPECT_EQ(Get<P::ChapterLevel>()->Value(), 4); }},
-        // The first pass count answers the login's own pass request: nothing was passed.
-        {[] { auto m = std::make_unique<M::GS2U_ChapterPass>(); m->m_chapter = 2; m->m_part = 3; m->m_num = 8; return m; },
+        // The chapter info asked for the pass of (2, 4): a pass of another part is a real one,
+        // the answer to (2, 4) is not; later passes of (2, 4) are.
+        {[] { auto m = std::make_unique<M::GS2U_ChapterPass>(); m->m_chapter = 2; m->m_part = 3; m->m_num = 7; return m; },
+         {"ChapterInfoUpdateEventArgs(2,3)"}, [&] { EXPECT_EQ(Get<P::ChapterPassNum>()->Value(), 7); }},
+        {[] { auto m = std::make_unique<M::GS2U_ChapterPass>(); m->m_chapter = 2; m->m_part = 4; m->m_num = 8; return m; },
          {}, [&] { EXPECT_EQ(Get<P::ChapterPassNum>()->Value(), 8); }},
         {[] { auto m = std::make_unique<M::GS2U_ChapterPass>(); m->m_chapter = 2; m->m_part = 4; m->m_num = 9; return m; },
          {"ChapterInfoUpdateEventArgs(2,4)"}, [&] { EXPECT_EQ(Get<P::ChapterPassNum>()->Value(), 9); }},

@@ -258,8 +258,11 @@ std::vector<Bytes> UpItem(PlayerState& p, const SampleTables& t, const M::U2GS_U
     if (r.m_type == 1 || r.m_type == 2) {
         row = (r.m_type == 1 ? t.counter : t.fittingRoom).Find({{"Num", r.m_id}, {"Lv", current + 1}});
         if (row != nullptr) currency = Get(*row, "Type");
-    } else if (r.m_type == 0 || r.m_type == 3) {
+    } else if (r.m_type == 0) {
         row = t.item.Find({{"ItemID", r.m_id}, {"Lv", current + 1}});
+    } else if (r.m_type == 3) {
+        row = t.idle.Find({{"ItemID", r.m_id}, {"Lv", current + 1}});
+        if (row != nullptr) currency = Get(*row, "Item1");
     }
     if (row == nullptr) {
         Engine::Log::Warning("Loopback server: {0} is refused: no row above level {1}.", what, current);
@@ -301,24 +304,53 @@ void Grant(PlayerState& p, std::int64_t id, std::int64_t amount, std::vector<std
     if (std::find(changed.begin(), changed.end(), r->id) == changed.end()) changed.push_back(r->id);
 }
 
-// A rename costs the Param "ReviseName" in jade. Status 0 renames and pays
-// (the new jade balance goes first); -4: too little jade; 1: an empty name.
-// A refusal changes nothing.
+// The name's length as the game weighs it: an ideograph (U+4E00 to U+9FBB)
+// counts 2, any other character 1; bytes that are no UTF-8 count 1 each.
+std::int64_t WeightedLength(const std::string& name) {
+    std::int64_t length = 0;
+    for (std::size_t i = 0; i < name.size();) {
+        const auto b = static_cast<unsigned char>(name[i]);
+        const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+        if (n == 3 && i + 2 < name.size()) {
+            const unsigned cp = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(name[i + 1]) & 0x3Fu) << 6) |
+                                (static_cast<unsigned char>(name[i + 2]) & 0x3Fu);
+            length += cp >= 0x4E00 && cp <= 0x9FBB ? 2 : 1;
+        } else {
+            ++length;
+        }
+        i += std::min(n, name.size() - i);
+    }
+    return length;
+}
+
+// Status 0 names or renames (a rename pays, the new jade balance going first);
+// -1: longer than Param "namelong"; -2: blank; -4: too little jade. A first
+// naming (no name yet) is free. A refusal changes nothing.
 std::vector<Bytes> ChangeNickname(PlayerState& p, const SampleTables& t, const std::string& name) {
     constexpr std::int64_t kJade = 2;
-    constexpr std::int8_t kAccepted = 0, kEmpty = 1, kNoJade = -4;
+    constexpr std::int8_t kAccepted = 0, kTooLong = -1, kBlank = -2, kNoJade = -4;
     M::GS2U_ChangeNickname reply;
-    if (name.empty()) {
-        reply.m_status = kEmpty;
+    if (name.find_first_not_of(" \t\r\n") == std::string::npos) {
+        Engine::Log::Warning("Loopback server: a blank name is refused.");
+        reply.m_status = kBlank;
         return {LoopbackServer::Frame(reply)};
     }
-    const std::string costText = t.Param("ReviseName");
-    std::int64_t cost = 0;
-    if (std::from_chars(costText.data(), costText.data() + costText.size(), cost).ec != std::errc{} || cost < 0) {
-        Engine::Log::Error("Loopback server: the rename cost '{0}' (Param \"ReviseName\") is no amount; renames are refused.",
-                           costText);
-        return {};
+    auto number = [&](const char* param, std::int64_t fallback) {
+        const std::string text = t.Param(param);
+        std::int64_t v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc{} || end != text.data() + text.size() || v < 0) {
+            Engine::Log::Error("Loopback server: Param \"{0}\" is '{1}', no amount; {2} is used.", param, text, fallback);
+            return fallback;
+        }
+        return v;
+    };
+    if (WeightedLength(name) > number("namelong", 12)) {
+        Engine::Log::Warning("Loopback server: a name of weighted length {0} is refused as too long.", WeightedLength(name));
+        reply.m_status = kTooLong;
+        return {LoopbackServer::Frame(reply)};
     }
+    const std::int64_t cost = p.account.nickName.empty() ? 0 : number("ReviseName", 100);
     auto paid = Pay(p, kJade, cost, 0, 0, "a rename");
     if (!paid) {
         reply.m_status = kNoJade;
@@ -675,7 +707,8 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"CoachUpgrade", &tables.coachUpgrade}, std::pair{"Decorate", &tables.decorate},
                                 std::pair{"Task", &tables.task}, std::pair{"Param", &tables.param},
                                 std::pair{"Equip", &tables.equip}, std::pair{"BoxLv", &tables.boxLv},
-                                std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute}}) {
+                                std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute},
+                                std::pair{"Idle", &tables.idle}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
@@ -687,6 +720,35 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
         *target = std::move(*table);
     }
     return tables;
+}
+
+std::vector<Bytes> UnchangedAnswer(const PlayerState& player, const M::BaseMessage& request) {
+    const int id = request.GetId();
+    if (id != M::MSG_U2GS_UpBuilding && id != M::MSG_U2GS_UpItem && id != M::MSG_U2GS_UpCoach &&
+        id != M::MSG_U2GS_ReceiptBuilding)
+        return {};
+    std::vector<Bytes> frames;
+    M::GS2U_Resources resources;
+    for (const Resource& r : player.resources) resources.m_resources.push_back(ToRecord(r));
+    frames.push_back(LoopbackServer::Frame(resources));
+    if (id == M::MSG_U2GS_UpBuilding) {
+        const auto& up = static_cast<const M::U2GS_UpBuilding&>(request);
+        for (const Building& b : player.buildings) {
+            if (b.id != up.m_id) continue;
+            M::GS2U_Buildings buildings;
+            buildings.m_buildings.push_back(ToRecord(b));
+            frames.push_back(LoopbackServer::Frame(buildings));
+        }
+    } else if (id == M::MSG_U2GS_UpItem) {
+        const auto& up = static_cast<const M::U2GS_UpItem&>(request);
+        for (const Item& i : player.items) {
+            if (i.type != up.m_type || i.id != up.m_id) continue;
+            M::GS2U_Items items;
+            items.m_items.push_back(ToRecord(i));
+            frames.push_back(LoopbackServer::Frame(items));
+        }
+    }
+    return frames;
 }
 
 std::vector<Bytes> ApplyVenueRequest(PlayerState& player, const SampleTables* tables, const M::BaseMessage& request,

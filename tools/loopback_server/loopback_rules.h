@@ -5,9 +5,14 @@
 // the nickname. The show room's one level steps by the "Show" table, the
 // recruit place's by "Recruit", the other rooms' tracks by "Exercise".
 // Costs and fame come from the sample tables (text form, read by column
-// name); the player pays from its balances, and a request it cannot pay, or
-// that names no row, changes nothing and is answered with nothing. An accepted
-// request is answered with exactly the buildings, items and balances it changed.
+// name); the player pays from its balances. An accepted request is answered
+// with exactly the buildings, items and balances it changed; a request it
+// cannot pay, or that names no row, changes nothing and is answered with the
+// unchanged balances and the building or item it named, as a real server
+// answers, so that no form waits for an answer. Booth items are priced by
+// "Idle" (Item1, Cost, Fame), leisure items by "Item". A first naming is
+// free, a rename costs Param "ReviseName" in jade; a blank name is refused
+// with -2, one longer than Param "namelong" (ideographs count 2) with -1.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -41,7 +46,7 @@ struct TextTable {
 
 struct SampleTables {
     TextTable build, exercise, show, showDecorate, recruit, counter, fittingRoom, item, coach, coachUpgrade, decorate, task,
-        param, equip, boxLv, boxQuality, basicAttribute;
+        param, equip, boxLv, boxQuality, basicAttribute, idle;
     // The "Value" of the "Param" row of that "Name", as text; empty when missing.
     std::string Param(std::string_view name) const;
     // Nothing (logged) when a table file is missing or has no column header.
@@ -62,6 +67,10 @@ std::int32_t MainTaskProgress(const PlayerState& player, const SampleTables& tab
 
 // The frames answering request, or empty when refused or not a rules request.
 // Changes player only when it answers.
+// The answer to a refused request that changes the venue (unlocks, upgrades,
+// items, coaches, collections): every balance, and the building or item it
+// named when the player has it; empty for other requests.
+std::vector<Bytes> UnchangedAnswer(const PlayerState& player, const Network::Messages::BaseMessage& request);
 std::vector<Bytes> ApplyVenueRequest(PlayerState& player, const SampleTables* tables,
                                      const Network::Messages::BaseMessage& request, std::int64_t now);
 

@@ -33,6 +33,7 @@ namespace {
 
 constexpr std::size_t kUpstreamHeader = 7;       // bytes
 constexpr std::int32_t kMaxUpstreamFrame = 7 + 4096;  // bytes: the client's body limit
+constexpr std::size_t kMaxReceivedFrames = 20000;     // kept for ReceivedFrames
 
 // "addResource <id> <amount>", exactly: the resource id and a signed 64-bit amount.
 std::optional<std::pair<int, std::int64_t>> ParseAddResource(std::string_view command) {
@@ -77,6 +78,11 @@ struct Session : std::enable_shared_from_this<Session> {
     void Write(Bytes bytes, WriteMode mode);
     void Flush();
     void Close();
+    // Closes once the queued bytes are out.
+    void CloseAfterFlush() {
+        closeAfterFlush = true;
+        if (!writing) Close();
+    }
 };
 
 struct LoopbackServer::Impl {
@@ -95,6 +101,7 @@ struct LoopbackServer::Impl {
     mutable std::mutex mutex;
     std::map<int, Reply> replies;
     std::map<int, bool> withheld;
+    std::map<int, LoopbackServer::Fault> faults;  // once each
     std::chrono::milliseconds replyDelay{0};
     std::chrono::milliseconds httpDelay{0};
     bool silent = false;
@@ -106,6 +113,7 @@ struct LoopbackServer::Impl {
     std::vector<std::string> serverListRequests;
     std::atomic<std::uint64_t> accepted{0};
     std::atomic<std::size_t> open{0};
+    std::atomic<int> adsWatched{0};
 
     std::vector<std::shared_ptr<Session>> sessions;  // I/O thread only
     std::map<std::uint16_t, std::shared_ptr<SessionTraffic>> trafficByPort;  // guarded by mutex
@@ -256,6 +264,9 @@ void LoopbackServer::Impl::OnFrame(Session& session, Bytes frame) {
     const Bytes body(record.Body().begin(), record.Body().end());
     {
         std::lock_guard lock(mutex);
+        // A long run keeps the latest frames only.
+        if (received.size() >= kMaxReceivedFrames)
+            received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(kMaxReceivedFrames / 2));
         received.push_back(std::move(record));
     }
     if (!checksumOk) {
@@ -272,20 +283,37 @@ void LoopbackServer::Impl::OnFrame(Session& session, Bytes frame) {
     if (answer.empty()) return;
     std::chrono::milliseconds delay;
     WriteMode mode;
+    std::optional<LoopbackServer::Fault> fault;
     {
         std::lock_guard lock(mutex);
         delay = replyDelay;
         mode = writeMode;
+        if (auto it = faults.find(id); it != faults.end()) {
+            fault = it->second;
+            faults.erase(it);
+        }
     }
     auto target = session.shared_from_this();
+    auto write = [target, mode, fault](std::vector<Bytes>& frames) {
+        for (Bytes& b : frames) target->Write(std::move(b), mode);
+        if (!fault) return;
+        Engine::Log::Info("Loopback server: the fault control {0} connection {1}.",
+                          *fault == LoopbackServer::Fault::KickOut ? "kicks out" : "closes", target->serial);
+        if (*fault == LoopbackServer::Fault::KickOut) {
+            M::GS2U_KickOut kick;
+            kick.m_reason = 1;
+            target->Write(LoopbackServer::Frame(kick), mode);
+        }
+        target->CloseAfterFlush();
+    };
     if (delay.count() <= 0) {
-        for (Bytes& b : answer) target->Write(std::move(b), mode);
+        write(answer);
         return;
     }
     auto timer = std::make_shared<asio::steady_timer>(io, delay);
-    timer->async_wait([timer, target, answer = std::move(answer), mode](const asio::error_code& ec) mutable {
+    timer->async_wait([timer, write, answer = std::move(answer)](const asio::error_code& ec) mutable {
         if (ec) return;
-        for (Bytes& b : answer) target->Write(std::move(b), mode);
+        write(answer);
     });
 }
 
@@ -342,8 +370,9 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         world.player.lotusIndex = -1;
         M::GS2U_Login reply;
         reply.m_nickName = p.account.nickName;
-        reply.m_openTime = p.createTime;
-        reply.m_createTime = p.createTime;
+        // Milliseconds, as the game reads them; the world keeps seconds.
+        reply.m_openTime = p.createTime * 1000;
+        reply.m_createTime = p.createTime * 1000;
         reply.m_loginDay = 1;
         reply.m_offlineTime = now;
         reply.m_serverTime = now;
@@ -361,13 +390,13 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
             if (add->first <= 0 || add->first > 127) return {};
             it = world.player.resources.insert(world.player.resources.end(), Resource{static_cast<std::int8_t>(add->first), 0});
         }
-        // Refused when it would take the balance below 0 (or past the 64-bit range).
-        if ((add->second < 0 && it->balance < -add->second) ||
-            (add->second > 0 && it->balance > std::numeric_limits<std::int64_t>::max() - add->second)) {
+        // Refused when it would take the balance below 0 or past the 64-bit range.
+        std::int64_t sum = 0;
+        if (__builtin_add_overflow(it->balance, add->second, &sum) || sum < 0) {
             Engine::Log::Warning("Loopback server: '{0}' would take resource {1} out of range; refused.", gm.m_command, add->first);
             return {};
         }
-        it->balance += add->second;
+        it->balance = sum;
         M::GS2U_Resources reply;
         reply.m_resources.push_back(ToRecord(*it));
         return one(reply);
@@ -429,6 +458,21 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
     case M::MSG_U2GS_Mail: return one(M::GS2U_Mail{});
     case M::MSG_U2GS_SeasonChapterRankReward: return one(M::GS2U_SeasonChapterRankReward{});
     case M::MSG_U2GS_7DaysTask: return one(M::GS2U_7DaysTask{});
+    case M::MSG_U2GS_SeasonChapterRank: {
+        // Battles are not played here: no level of the season has a clear time to rank.
+        const auto& ask = static_cast<const M::U2GS_SeasonChapterRank&>(request);
+        M::GS2U_SeasonChapterRank reply;
+        reply.m_seed = 1;
+        reply.m_seasonRank.m_season = ask.m_season;
+        return one(reply);
+    }
+    case M::MSG_U2GS_CityRank:
+        // The player has chosen no city: the server asks for one first.
+        return one(M::GS2U_SelectCity{});
+    case M::MSG_U2GS_AD:
+        ++adsWatched;  // a report; advert tasks count it
+        Engine::Log::Info("Loopback server: a watched advert is reported ({0} so far).", adsWatched.load());
+        return {};
     case M::MSG_U2GS_ChapterPass: {
         const auto& pass = static_cast<const M::U2GS_ChapterPass&>(request);
         M::GS2U_ChapterPass reply;
@@ -436,9 +480,12 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_part = pass.m_part;
         return one(reply);
     }
-    default:
+    default: {
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
-        return ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
+        std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
+        // A refusal is answered too, so that no form waits for an answer that never comes.
+        return frames.empty() ? UnchangedAnswer(world.player, request) : frames;
+    }
     }
 }
 
@@ -611,6 +658,11 @@ void LoopbackServer::SetServerTime(std::optional<std::int64_t> seconds) {
     impl_->serverTime = seconds;
 }
 
+void LoopbackServer::FaultAfterReply(M::MessageType requestId, Fault fault) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults[requestId] = fault;
+}
+
 void LoopbackServer::KickOut(std::int8_t reason) {
     M::GS2U_KickOut kick;
     kick.m_reason = reason;
@@ -623,14 +675,12 @@ void LoopbackServer::CloseConnections() {
     // Behind the writes already posted: each connection closes once its queued bytes are out.
     asio::post(s.io, [&s] {
         auto sessions = s.sessions;
-        for (const auto& session : sessions) {
-            session->closeAfterFlush = true;
-            if (!session->writing) session->Close();
-        }
+        for (const auto& session : sessions) session->CloseAfterFlush();
     });
 }
 
 std::size_t LoopbackServer::OpenConnectionCount() const { return impl_->open.load(); }
+int LoopbackServer::AdsWatched() const { return impl_->adsWatched.load(); }
 std::uint64_t LoopbackServer::AcceptedCount() const { return impl_->accepted.load(); }
 
 void LoopbackServer::SetHttpDelay(std::chrono::milliseconds delay) {

@@ -7,9 +7,12 @@
 // requests, records every frame, writes downstream frames (6-byte header).
 // It answers U2GS_HeartBeat with GS2U_HeartBeat (the server time, seconds
 // since 1970), U2GS_Login (any non-empty account and token; the token is
-// never logged), every request of the initial fetch from its world, and the
-// venue's unlocks, upgrades, tutorial steps and renames by the rules of
-// loopback_rules.h (the player's state lives as long as the server, or in its
+// never logged; its times in milliseconds), every request of the initial
+// fetch from its world, the season ranking (the player alone), the city
+// ranking (a player without a city is asked to select one), and the venue's
+// unlocks, upgrades, tutorial steps and renames by the rules of
+// loopback_rules.h, refusals with the unchanged state; it counts reported
+// adverts (U2GS_AD) (the player's state lives as long as the server, or in its
 // saved world when it keeps one (world_store.h); starting
 // rooms never collected count their output from the account's creation, and a
 // login forfeits a lotus game left unfinished); it logs
@@ -103,10 +106,17 @@ public:
     void SetServerTime(std::optional<std::int64_t> seconds);
 
     // --- connections ---
+    // The fault control: once, right after the answer to requestId is written
+    // on a connection, that connection is closed, or kicked out (GS2U_KickOut
+    // with reason 1, then closed).
+    enum class Fault { Close, KickOut };
+    void FaultAfterReply(Network::Messages::MessageType requestId, Fault fault);
     // GS2U_KickOut with the reason, then closes every connection.
     void KickOut(std::int8_t reason);
     void CloseConnections();
     std::size_t OpenConnectionCount() const;
+    // Watched adverts the game reported (U2GS_AD).
+    int AdsWatched() const;
     std::uint64_t AcceptedCount() const;
 
     // --- HTTP faults ---
@@ -117,7 +127,7 @@ public:
     void SetDeveloperCommands(bool run);
 
     // --- what came in ---
-    std::vector<ReceivedFrame> ReceivedFrames() const;
+    std::vector<ReceivedFrame> ReceivedFrames() const;  // the latest 20,000 at most
     std::size_t ReceivedCount() const;
     std::vector<std::string> DeveloperCommands() const;
     std::vector<std::string> ServerListRequests() const;  // the uids asked for

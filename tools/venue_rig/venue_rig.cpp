@@ -7,6 +7,7 @@
 
 #include "battle/battle_install.h"
 #include "cloud/channel_sdk_driver.h"
+#include "cloud/cloud_funcs_adapter.h"
 #include "cloud/cloud_component.h"
 #include "cloud/mobile_sdk_driver.h"
 #include "cloud/player_info.h"
@@ -73,8 +74,8 @@ std::optional<Loopback::World> DevelopedWorld() {
 // The account layer and the venue, as the app installs them.
 struct Installed {
     Installed() {
-        OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(), nullptr,
-                                            &sdk);
+        OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
+                                            &OrvelGame::CloudFuncsAdapter::Instance(), &sdk);
         OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
         venue = OrvelGame::InstallVenue();
     }
@@ -102,9 +103,7 @@ GameRig::GameRig(Loopback::World loopbackWorld, double frameSeconds) : installed
     world.UseManualClock(frameSeconds);
     OrvelKit::StartupSceneOptions options;
     options.packageFolders = {std::filesystem::path(ORVEL_SOURCE_DIR) / "data", std::filesystem::path(ORVEL_BINARY_DIR) / "data"};
-    options.addGameProcedures = &OrvelGame::AddGameProcedures;
-    options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
-    options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
+    OrvelGame::SetGameStartup(options);
     // The desktop's stand-ins for the Android layer and the channel SDK, as in the app.
     options.addMobileSDK = [](Engine::SceneObject& shell) {
         OrvelGame::AddMobileSDKDriver(shell, std::make_unique<Sdk::DesktopNativeHost>());

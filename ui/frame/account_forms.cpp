@@ -233,13 +233,10 @@ void SettingsForm::SwitchLanguage(int step) {
 void SettingsForm::OnBtnChangeName() {
     Framework::InputField* input = InputNameTxt.Get();
     const std::string name = input ? input->GetText() : std::string();
-    // Refused here what the server would refuse (-1 and -4), without a request.
+    // An empty or too-long name is refused here (the server would answer -1);
+    // the price is the server's to set and check (-4).
     const int limit = OrvelGame::ParamUtility::NameLong > 0 ? OrvelGame::ParamUtility::NameLong : std::numeric_limits<int>::max();
     if (!CheckTypedName(name, limit)) return;
-    if (FrameServices().GetItemNum(static_cast<int>(OrvelGame::CostType::Jade)) < OrvelGame::ParamUtility::ChangeNameCost) {
-        FrameServices().ShowInsufficientMaterialsTip();
-        return;
-    }
     m_SentNames.push_back(name);
     AccountFormServices().ChangeName(name);
 }

@@ -3,6 +3,7 @@
 #include "game/data_node_paths.h"
 #include "game/game_controller.h"
 #include "kit/game_instance.h"
+#include "platform/engine/time.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
 #include "kit/utilities.h"
@@ -32,8 +33,10 @@ void DrawEventButton::OnUpdate(float) {
     namespace Path = OrvelGame::DataNodePath;
     Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
     auto* next = nodes ? nodes->GetData<Path::DrawNextTime::Var>(Path::DrawNextTime::Pattern_) : nullptr;
-    const std::int64_t left = next ? next->Value() - OrvelGame::GameController::Instance().ServerTimeNow() : 0;
-    text->SetText(left > 0 ? OrvelKit::Utilities::Format::FormatSeconds(static_cast<int>(left)) : std::string());
+    const std::int64_t left =
+        next ? Engine::SaturatingSub(next->Value(), OrvelGame::GameController::Instance().ServerTimeNow()) : 0;
+    text->SetText(left > 0 ? OrvelKit::Utilities::Format::FormatSeconds(OrvelGame::GameController::SaturateToInt32(left))
+                           : std::string());
 }
 
 void DrawEventButton::OnClick() {

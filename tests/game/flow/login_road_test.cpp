@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "cloud/channel_sdk_driver.h"
+#include "cloud/cloud_funcs_adapter.h"
+#include "cloud/mobile_sdk_driver.h"
 #include "cloud/player_info.h"
 #include "cloud/user_manager.h"
 #include "config/state/state_sources.h"
@@ -21,6 +24,7 @@
 #include "game/instantiated_object.h"
 #include "game/main_mode.h"
 #include "game/player.h"
+#include "kit/builtin_data_component.h"
 #include "kit/game_instance.h"
 #include "kit/startup_procedures.h"
 #include "kit/startup_scene.h"
@@ -37,6 +41,7 @@
 #include "protocol/messages.h"
 #include "tools/loopback_server/loopback_server.h"
 #include "platform/sdk/channel_sdk.h"
+#include "platform/sdk/native_host.h"
 #include "ui/frame/form_template.h"
 #include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
@@ -60,11 +65,12 @@ protected:
         OrvelKit::StartupSceneOptions options;
         options.packageFolders = {std::filesystem::path(ORVEL_SOURCE_DIR) / "data",
                                   std::filesystem::path(ORVEL_BINARY_DIR) / "data"};
-        options.addGameProcedures = &OrvelGame::AddGameProcedures;
-        options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
-        options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
+        OrvelGame::SetGameStartup(options);
         options.addChannelSDK = [](Engine::SceneObject& shell) {
             OrvelGame::AddChannelSDKDriver(shell, std::make_unique<Sdk::DesktopChannelSdk>());
+        };
+        options.addMobileSDK = [](Engine::SceneObject& shell) {
+            OrvelGame::AddMobileSDKDriver(shell, std::make_unique<Sdk::DesktopNativeHost>());
         };
         OrvelKit::BuildStartupScene(world, std::move(options));
         world.RunFrame();
@@ -133,7 +139,7 @@ protected:
     struct Accounts {
         Accounts() {
             OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
-                                                nullptr, &sdk);
+                                                &OrvelGame::CloudFuncsAdapter::Instance(), &sdk);
             OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
         }
         ~Accounts() {
@@ -190,6 +196,132 @@ TEST_F(LoginRoad, FromTheNoticeBoardToTheMainGameAndBackAfterAKickOut) {
     EXPECT_TRUE(GameInstance::ObjectPool()->HasObjectPool<OrvelGame::InstantiatedObject>(
         GameController::InstantiatedObjectPoolName));
     EXPECT_EQ(GameInstance::ObjectPool()->Count(), pools);
+}
+
+static std::size_t LogCount(std::string_view fragment) {
+    const auto lines = Engine::Log::Lines();
+    return static_cast<std::size_t>(std::count_if(lines.begin(), lines.end(), [&](const Engine::LogLine& l) {
+        return l.text.find(fragment) != std::string::npos;
+    }));
+}
+
+// The player follows the main game: entered (the game version stored), updated
+// every frame (the advert's speed-up, the sync every 180 s of scaled time) and left.
+TEST_F(LoginRoad, ThePlayerIsEnteredUpdatedAndLeftWithTheMainGame) {
+    OrvelGame::Player& player = OrvelGame::Player::Instance();
+    // Until the server list names one, the controller holds the default game server.
+    EXPECT_EQ(controller.ServerIP(), "192.168.1.10");
+    EXPECT_EQ(controller.ServerPort(), 10000);
+    ASSERT_TRUE(WalkToMain());
+    EXPECT_TRUE(player.Start());
+    EXPECT_TRUE(Engine::Log::Contains("调用广告初始化"));  // the advert SDK, after the game server's login
+    const OrvelKit::BuildInfo* info = GameInstance::BuiltinData()->BuildInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(GameInstance::Setting()->GetInt("GameVersion", -1), info->InternalGameVersion);
+    // The login's times are milliseconds: a new account is made today, not in 1970.
+    const auto* created = GameInstance::DataNode()->GetData<Framework::VarInt64>("player.createTime");
+    ASSERT_NE(created, nullptr);
+    EXPECT_GT(created->Value(), std::int64_t{1'700'000'000'000});
+    EXPECT_EQ(player.SevenDaysEventDay(), 0);
+
+    // The speed-up advert's value in the AD table (Type 3) is 2.
+    ASSERT_EQ(Engine::Time::TimeScale(), 1.0f);
+    player.SetAdTranningSpeedUpActived(true);
+    world.RunFrame();
+    EXPECT_EQ(Engine::Time::TimeScale(), 2.0f);
+    player.SetAdTranningSpeedUpActived(false);
+    world.RunFrame();
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+
+    // Launch set the countdown to 180 s; at scale 2 it runs out after 90 s of frames.
+    player.SetAdTranningSpeedUpActived(true);
+    const float left = player.ResSyncTimer();
+    EXPECT_GT(left, 170.0f);
+    EXPECT_LE(left, 180.0f);
+    const std::size_t syncs = LogCount("PlayerInfo.SyncRes");
+    const int frames = static_cast<int>(left / 2.0f * 30.0f);
+    world.RunFrames(frames - 2);
+    EXPECT_EQ(LogCount("PlayerInfo.SyncRes"), syncs);
+    world.RunFrames(6);  // the sync's failure is reported a frame later
+    EXPECT_EQ(LogCount("PlayerInfo.SyncRes"), syncs + 1);
+    EXPECT_GT(player.ResSyncTimer(), 179.0f);
+    player.SetAdTranningSpeedUpActived(false);
+
+    // Gems take the cloud path, whose client the game never initialises: a logged failure, no change.
+    std::optional<bool> spent;
+    Engine::Log::Clear();
+    player.CostGemSync(5, false, [&](bool ok) { spent = ok; });
+    ASSERT_TRUE(RunUntil([&] { return spent.has_value(); }));
+    EXPECT_FALSE(*spent);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Warning, "The backend client is not initialised."));
+
+    // Leaving the main game leaves the player: no mode is left behind.
+    server->KickOut(1);
+    ASSERT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureLogin>(); }));
+    EXPECT_EQ(player.CurrentMode(), nullptr);
+    EXPECT_TRUE(Engine::Log::Contains("Player -> Leave"));
+}
+
+// A loss between the fetch's last reply (7DaysTask) and the main screen, which
+// nothing else would hear: each ends in the login form, and the next login works.
+TEST_F(LoginRoad, ALossBetweenTheLastFetchReplyAndTheMainScreenEndsInTheLoginForm) {
+    using Fault = Loopback::LoopbackServer::Fault;
+    struct Case {
+        const char* name;
+        Fault fault;
+        bool inSceneChange;  // else right after the last fetch reply
+    };
+    const Case cases[] = {{"close after the reply", Fault::Close, false},
+                          {"kick-out after the reply", Fault::KickOut, false},
+                          {"close in the scene change", Fault::Close, true},
+                          {"kick-out in the scene change", Fault::KickOut, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameInstance::Setting()->SetBool(OrvelGame::FlowSettings::IsLoggedOut, false);
+        if (!c.inSceneChange) {
+            server->FaultAfterReply(M::MSG_U2GS_7DaysTask, c.fault);
+        } else {
+            ASSERT_TRUE(Walk([] { return Is<OrvelKit::ProcedureChangeGameScene>(); }));
+            if (c.fault == Fault::Close)
+                server->CloseConnections();
+            else
+                server->KickOut(1);
+        }
+        ASSERT_TRUE(Walk([] {
+            return Is<OrvelGame::ProcedureLogin>() && Setting(OrvelGame::FlowSettings::IsLoggedOut) &&
+                   Form<OrvelUI::LoginForm>(FormType::U_Login) != nullptr;
+        }));
+        EXPECT_FALSE(GameInstance::Network()->NetChannel()->Connected());
+        EXPECT_EQ(Form<OrvelFrame::GameForm>(FormType::U_Game), nullptr);
+        ASSERT_TRUE(server->WaitUntil([&] { return server->OpenConnectionCount() == 0; }));
+    }
+    // The faults were once each: the next login reaches the main screen and stays.
+    ASSERT_TRUE(WalkToMain());
+    ASSERT_TRUE(RunUntil([] { return Form<OrvelFrame::GameForm>(FormType::U_Game) != nullptr; }));
+    world.RunFrames(30);
+    EXPECT_TRUE(Is<OrvelGame::ProcedureMain>());
+    EXPECT_TRUE(GameInstance::Network()->NetChannel()->Connected());
+}
+
+// A record that cannot be built fails the fetch once, back to the login form.
+TEST_F(LoginRoad, APlayerRecordThatCannotBeBuiltFailsTheFetchOnce) {
+    struct NoRecord final : OrvelGame::IUserManager {
+        std::shared_ptr<OrvelGame::ICloudPlayer> Load() override {
+            ++loads;
+            return nullptr;
+        }
+        void Save() override {}
+        int loads = 0;
+    } noRecord;
+    OrvelGame::AccountServices::Install(&noRecord, &OrvelGame::PlayerInfo::Instance(), nullptr, &accounts.sdk);
+    GameInstance::Setting()->SetBool(OrvelGame::FlowSettings::IsLoggedOut, false);
+    ASSERT_TRUE(Walk([] { return Is<OrvelGame::ProcedureLogin>() && Setting(OrvelGame::FlowSettings::IsLoggedOut); }));
+    world.RunFrames(10);
+    EXPECT_EQ(noRecord.loads, 1);
+    EXPECT_TRUE(Engine::Log::Contains("the player record could not be built; back to the login form"));
+    OrvelGame::AccountServices::Install(&OrvelGame::UserManager::Instance(), &OrvelGame::PlayerInfo::Instance(),
+                                        &OrvelGame::CloudFuncsAdapter::Instance(), &accounts.sdk);
+    EXPECT_TRUE(WalkToMain());
 }
 
 TEST_F(LoginRoad, ServerCloseAndAccountSwitchLeadBackToLogin) {

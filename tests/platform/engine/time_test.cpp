@@ -1,3 +1,6 @@
+#include <cmath>
+#include <limits>
+
 #include "tests/platform/engine/engine_fixture.h"
 
 using namespace Engine;
@@ -55,6 +58,41 @@ TEST(WallClock, DatesFromUnixTime) {
         EXPECT_EQ(UnixMillisecondsFromDateTime(c.utc), c.ms);
     }
     EXPECT_EQ(FormatDateTime({2024, 3, 9, 7, 5, 3}), "2024-03-09 07:05:03");
+}
+
+// Hostile times from a server or a file: held at the span's ends, never undefined.
+TEST(WallClock, TimesOutsideTheCalendarSpanAreHeldAtItsEnds) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const DateTime first{1, 1, 1, 0, 0, 0, 0, 1};            // a Monday
+    const DateTime last{9999, 12, 31, 23, 59, 59, 999, 5};   // a Friday
+    EXPECT_EQ(DateTimeFromUnixMilliseconds(kMin), first);
+    EXPECT_EQ(DateTimeFromUnixMilliseconds(MinDateTimeMilliseconds), first);
+    EXPECT_EQ(DateTimeFromUnixMilliseconds(kMax), last);
+    EXPECT_EQ(DateTimeFromUnixMilliseconds(MaxDateTimeMilliseconds + 1), last);
+    EXPECT_EQ(UnixMillisecondsFromDateTime(last), MaxDateTimeMilliseconds);
+
+    struct Case {
+        std::int64_t a, b, sum, difference, product;
+    };
+    const Case cases[] = {
+        {kMax, 1, kMax, kMax - 1, kMax},
+        {kMin, -1, kMin, kMin + 1, kMax},
+        {kMin, 1, kMin + 1, kMin, kMin},
+        {1, kMin, kMin + 1, kMax, kMin},
+        {-2, kMax, kMax - 2, kMin, kMin},
+        {3, 4, 7, -1, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+        EXPECT_EQ(SaturatingAdd(c.a, c.b), c.sum);
+        EXPECT_EQ(SaturatingSub(c.a, c.b), c.difference);
+        EXPECT_EQ(SaturatingMul(c.a, c.b), c.product);
+    }
+    EXPECT_EQ(SaturatingInt64(1e30), kMax);
+    EXPECT_EQ(SaturatingInt64(-1e30), kMin);
+    EXPECT_EQ(SaturatingInt64(std::nan("")), 0);
+    EXPECT_EQ(SaturatingInt64(-2.9), -2);
 }
 
 TEST(WallClock, AnInstalledClockDecidesLocalAndUtcTime) {

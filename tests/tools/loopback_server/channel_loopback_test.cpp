@@ -2,6 +2,7 @@
 // sockets: frames both ways, faults in the stream, the heartbeat on the
 // manual clock, and web requests.
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -262,10 +263,11 @@ TEST_F(ChannelTest, TheVenuesRequestsAreAnsweredOverTheWire) {
     // The reception yields no output here: answered unchanged, so the game's collection lock opens.
     M::U2GS_ReceiptBuilding::sharedInstance().m_ids = {1};
     EXPECT_EQ(send(M::U2GS_ReceiptBuilding::sharedInstance(), 1), (V{"MSG_GS2U_Buildings"}));
-    // Refused: the main task is not done, the coach needs fame 6 (the world has 5).
+    // Refused: the main task is not done; the coach needs fame 6 (the world has 5), answered
+    // with the unchanged balances so that the coach's form does not wait.
     EXPECT_TRUE(send(M::U2GS_SubmitTask::sharedInstance(), 0).empty());
     M::U2GS_UpCoach::sharedInstance().m_id = 1;
-    EXPECT_TRUE(send(M::U2GS_UpCoach::sharedInstance(), 0).empty());
+    EXPECT_EQ(send(M::U2GS_UpCoach::sharedInstance(), 1), (V{"MSG_GS2U_Resources"}));
     // A heartbeat after the refusals still comes back first: nothing was queued for them.
     EXPECT_EQ(send(M::U2GS_HeartBeat::sharedInstance(), 1).front().rfind("beat", 0), 0u);
 }
@@ -304,6 +306,15 @@ TEST_F(ChannelTest, AddResourceRunsOnlyForDevelopers) {
         gm(bad);
         EXPECT_EQ(balances[2], 0) << bad;
     }
+    // Sums past the 64-bit range are refused, at both ends.
+    gm("addResource 2 9223372036854775807");
+    EXPECT_EQ(balances[2], std::numeric_limits<std::int64_t>::max());
+    gm("addResource 2 1");
+    EXPECT_EQ(balances[2], std::numeric_limits<std::int64_t>::max());
+    gm("addResource 2 -9223372036854775807");
+    EXPECT_EQ(balances[2], 0);
+    gm("addResource 2 -9223372036854775808");
+    EXPECT_EQ(balances[2], 0);
 }
 
 }  // namespace

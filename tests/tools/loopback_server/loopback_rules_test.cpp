@@ -136,12 +136,66 @@ TEST_F(LoopbackRules, GuideStepAndNickname) {
     replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[0]).m_status, -4);
-    rename.m_newNickname.clear();
-    replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[0]).m_status, 1);
+    // Blank names are refused with -2, names over Param "namelong" (12, ideographs 2) with -1.
+    const std::pair<const char*, int> refusals[] = {{"", -2}, {"  \t", -2}, {"一二三四五六a", -1}, {"abcdefghijklm", -1}};
+    for (const auto& [name, status] : refusals) {
+        rename.m_newNickname = name;
+        replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
+        ASSERT_EQ(replies.size(), 1u) << name;
+        EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[0]).m_status, status) << name;
+    }
     EXPECT_EQ(player.account.nickName, "Mira");
     EXPECT_EQ(Balance(player, 2), 50);
+
+    // The first naming is free: 50 jade are enough for no price at all.
+    player.account.nickName.clear();
+    rename.m_newNickname = "一二三四五六";  // weighted 12
+    replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[0]).m_status, 0);
+    EXPECT_EQ(player.account.nickName, "一二三四五六");
+    EXPECT_EQ(Balance(player, 2), 50);
+}
+
+// Booth items (kind 3) are priced by "Idle": booth item 1 to level 1 costs 200
+// coins (Item1 1), needs fame 20 and adds 1; the leisure "Item" row would ask 300.
+TEST_F(LoopbackRules, BoothItemsArePricedByTheIdleTable) {
+    player.resources[3].balance = 30;  // fame
+    M::U2GS_UpItem item;
+    item.m_type = 3;
+    item.m_id = 1;
+    auto replies = Decode(Loopback::ApplyVenueRequest(player, &tables, item, 1000));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(Balance(player, 1), 800);
+    EXPECT_EQ(Balance(player, 4), 31);
+    EXPECT_EQ(static_cast<const M::GS2U_Items&>(*replies[1]).m_items.at(0).m_level, 1);
+    // Level 2 needs fame 22 and costs 240: 560 coins left.
+    replies = Decode(Loopback::ApplyVenueRequest(player, &tables, item, 1000));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(Balance(player, 1), 560);
+}
+
+// A refusal is answered with the unchanged state: every balance, and what it named.
+TEST_F(LoopbackRules, RefusalsAreAnsweredWithTheUnchangedState) {
+    player.resources[0].balance = 100;  // coins
+    M::U2GS_UpBuilding up;
+    up.m_id = 4;
+    up.m_type = 2;  // costs 600
+    ASSERT_TRUE(Loopback::ApplyVenueRequest(player, &tables, up, 1000).empty());
+    auto replies = Decode(Loopback::UnchangedAnswer(player, up));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(static_cast<const M::GS2U_Resources&>(*replies[0]).m_resources.size(), player.resources.size());
+    const auto& buildings = static_cast<const M::GS2U_Buildings&>(*replies[1]);
+    ASSERT_EQ(buildings.m_buildings.size(), 1u);
+    EXPECT_EQ(buildings.m_buildings[0].m_id, 4);
+    EXPECT_EQ(buildings.m_buildings[0].m_holeLevel, 1);
+    M::U2GS_UpItem item;
+    item.m_type = 1;
+    item.m_id = 1;
+    EXPECT_EQ(Decode(Loopback::UnchangedAnswer(player, item)).size(), 2u);  // line 1 is held
+    item.m_id = 5;
+    EXPECT_EQ(Decode(Loopback::UnchangedAnswer(player, item)).size(), 1u);
+    EXPECT_TRUE(Loopback::UnchangedAnswer(player, M::U2GS_Lotus{}).empty());
 }
 
 Loopback::Building& Owned(Loopback::PlayerState& p, int id) {

@@ -1,11 +1,13 @@
 // The developed venue played for ten minutes of game time while the loopback
 // server lies: unknown building ids, negative levels and balances, items of a
-// locked room, frames of unknown ids and truncated bodies, and a kick-out
+// locked room, frames of unknown ids and truncated bodies, lotus and login
+// times at both ends of the 64-bit range, and a kick-out
 // while a collection is on its way. The game logs and goes on; no visitor
 // stays put, and after the second login the mirror holds the server's state.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -139,6 +141,22 @@ TEST(VenueRobustness, TenMinutesOfLiesAndAKickOutThenTheSecondLoginHoldsTheServe
             const std::vector<std::uint8_t> junk{0xff, 0x01, 0x02};
             server.SendRaw(Loopback::LoopbackServer::RawFrame(0xfffe, junk));  // an unknown id: skipped
         },
+        [&] {  // times no clock holds, at both ends, for the lotus and the login
+            constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+            constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+            for (std::int64_t t : {kMin, kMax}) {
+                M::GS2U_Lotus lotus;
+                lotus.m_nextTime = t;
+                server.Send(lotus);
+                M::GS2U_Login login;
+                login.m_nickName = expected.account.nickName;
+                login.m_openTime = t;
+                login.m_createTime = t;
+                login.m_offlineTime = t == kMin ? kMax : kMin;
+                login.m_serverTime = t;
+                server.Send(login);
+            }
+        },
     };
 
     StillnessWatch watch;
@@ -153,6 +171,7 @@ TEST(VenueRobustness, TenMinutesOfLiesAndAKickOutThenTheSecondLoginHoldsTheServe
     // A minute is longer than any service, walk or wait for a line of the developed venue.
     EXPECT_LT(watch.longest, kFramesPerMinute) << "a visitor stayed put in step " << static_cast<int>(watch.longestStep);
     EXPECT_TRUE(Engine::Log::Contains("Server building 99 has no Build row"));
+    EXPECT_TRUE(Engine::Log::Contains("which is no time"));
 
     // A kick-out while a collection is unanswered: back to the login, then the second login.
     server.Withhold(M::MSG_U2GS_ReceiptBuilding);

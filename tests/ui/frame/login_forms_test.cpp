@@ -371,22 +371,21 @@ TEST_F(LoginFormsTest, RenameStatuses) {
     }
 }
 
-TEST_F(LoginFormsTest, RenameRefusedBeforeAskingWhenEmptyTooLongOrUnaffordable) {
+// Empty and too long are refused before asking; the price is left to the server.
+TEST_F(LoginFormsTest, RenameRefusedBeforeAskingWhenEmptyOrTooLongButNotForItsPrice) {
     OrvelGame::ParamUtility::NameLong = 12;
     OrvelGame::ParamUtility::ChangeNameCost = 100;
-    services.balances[2] = 99;
+    services.balances[2] = 0;  // no jade: the server may still rename (a first naming is free)
     auto* form = OpenForm<OrvelUI::SettingsForm>(FormType::U_Settings);
     ASSERT_NE(form, nullptr);
     Click(*form, "ChangeNameBtn");
     TypeIn(*form, "InputNameTxt", "一二三四五六a");  // weighted 13
     Click(*form, "ChangeNameBtn");
     EXPECT_EQ(accounts.tips, (std::vector<std::string>{"Tips_EmptyName", "Tips_OverNum"}));
-    TypeIn(*form, "InputNameTxt", "一二三四五六");  // weighted 12, but 99 jade of 100
-    Click(*form, "ChangeNameBtn");
-    EXPECT_EQ(services.insufficientTips, 1);
     EXPECT_TRUE(accounts.renames.empty());
-    services.balances[2] = 100;
+    TypeIn(*form, "InputNameTxt", "一二三四五六");  // weighted 12
     Click(*form, "ChangeNameBtn");
+    EXPECT_EQ(services.insufficientTips, 0);
     EXPECT_EQ(accounts.renames, std::vector<std::string>{"一二三四五六"});
 }
 

@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "cloud/channel_sdk_driver.h"
-#include "cloud/desktop_account.h"
 #include "cloud/player_info.h"
 #include "cloud/user_manager.h"
 #include "config/data_rows.h"
@@ -98,9 +97,7 @@ protected:
         OrvelKit::StartupSceneOptions options;
         options.packageFolders = {std::filesystem::path(ORVEL_SOURCE_DIR) / "data",
                                   std::filesystem::path(ORVEL_BINARY_DIR) / "data"};
-        options.addGameProcedures = &OrvelGame::AddGameProcedures;
-        options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
-        options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
+        OrvelGame::SetGameStartup(options);
         options.addChannelSDK = [](Engine::SceneObject& shell) {
             OrvelGame::AddChannelSDKDriver(shell, std::make_unique<Sdk::DesktopChannelSdk>());
         };
@@ -182,7 +179,7 @@ protected:
             OrvelGame::AccountServices::Uninstall();
             OrvelGame::StateSources::Uninstall();
         }
-        OrvelCloud::DesktopChannelSDK sdk;
+        OrvelGame::ChannelSDKLookup sdk;  // the shell's channel driver, as in the app
         std::unique_ptr<OrvelGame::VenueInstallation> venue;
     } installed;
     Engine::World world;
@@ -281,8 +278,10 @@ TEST_F(VenueUnlock, APendingUnlockRunsThroughTheToursTimingsAndLeavesThePendingL
     ASSERT_TRUE(sentAt.contains(number)) << "the unlock left before the map was shown";
     const double asked = sentAt[number] - shown;
     // 5 s, the zoom out to the largest zoom and its 0.3 s, the 1.2 s move: each wait ends on a frame.
-    EXPECT_GE(asked, 5.0 + 0.3 + 1.2 - 3 * kStep);
-    EXPECT_LE(asked, 5.0 + 0.3 + 1.2 + 3 * kStep);
+    // The clock's sums of 1/30 s differ in their last bits from one run to the next.
+    constexpr double kRounding = 1e-9;
+    EXPECT_GE(asked, 5.0 + 0.3 + 1.2 - 3 * kStep - kRounding);
+    EXPECT_LE(asked, 5.0 + 0.3 + 1.2 + 3 * kStep + kRounding);
     EXPECT_EQ(UnlockRequests(), (std::vector<int>{5}));
 
     // The server's reply runs the unlock as a click's would.

@@ -1,6 +1,9 @@
 // The loopback game server as a program: serves the game on 127.0.0.1 until
 // interrupted. With --save FILE it keeps the world in that saved world
 // (made from --world when the file does not exist yet).
+// It prints a line for every heartbeat it receives.
+// --close-after-fetch: the fault control closes the first connection right
+// after its last reply of the initial fetch (the answer to U2GS_7DaysTask).
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -27,6 +30,9 @@ int main(int argc, char** argv) {
     app.add_option("--http-port", httpPort, "Notice-board and server-list HTTP port, 0 for any")
         ->check(CLI::Range(0, 65535));
     app.add_flag("--developer", developer, "Run the developer command \"addResource\" (otherwise logged only)");
+    bool closeAfterFetch = false;
+    app.add_flag("--close-after-fetch", closeAfterFetch,
+                 "Close the connection once, right after the last reply of the initial fetch");
     CLI11_PARSE(app, argc, argv);
 
     auto world = Loopback::World::Load(worldFile);
@@ -40,12 +46,20 @@ int main(int argc, char** argv) {
     Loopback::LoopbackServer server(std::move(*world));
     if (store && !server.KeepIn(std::move(store))) return 1;
     server.SetDeveloperCommands(developer);
+    if (closeAfterFetch) server.FaultAfterReply(Network::Messages::MSG_U2GS_7DaysTask, Loopback::LoopbackServer::Fault::Close);
     if (!server.Start(static_cast<std::uint16_t>(gamePort), static_cast<std::uint16_t>(httpPort))) return 1;
     std::printf("game 127.0.0.1:%u http %s\n", server.GamePort(), server.HttpBase().c_str());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));  // signal poll
+    std::size_t beats = 0;
+    while (!g_stop) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // signal poll
+        std::size_t now = 0;
+        for (const Loopback::ReceivedFrame& f : server.ReceivedFrames()) now += f.id == Network::Messages::MSG_U2GS_HeartBeat;
+        for (; beats < now; ++beats) std::printf("heartbeat %zu\n", beats + 1);
+        std::fflush(stdout);
+    }
     server.Stop();
     return 0;
 }
