@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
@@ -14,9 +15,28 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The file being read, for the errors ("" when parsing a text).
+thread_local std::string tSource;
+
+std::string Source() { return tSource.empty() ? std::string() : " '" + tSource + "'"; }
+
 bool Fail(const std::string& where, const char* what) {
-    Engine::Log::Error("Loopback world: \"{0}\" {1}.", where, what);
+    Engine::Log::Error("Loopback world{0}: \"{1}\" {2}.", Source(), where, what);
     return false;
+}
+
+// Line and column (from 1) of a byte offset into text.
+std::pair<std::size_t, std::size_t> LineAndColumn(const std::string& text, std::size_t offset) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
 }
 
 // The field key of obj as a whole number within T's range.
@@ -150,26 +170,37 @@ std::optional<World> World::Load(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    return Parse(text.str());
+    tSource = path;
+    std::optional<World> world = Parse(text.str());
+    tSource.clear();
+    return world;
 }
 
 std::optional<World> World::Parse(const std::string& text) {
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        Engine::Log::Error("Loopback world is not a JSON object.");
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // The byte is one past the fault: report the place the fault is at.
+        const auto [line, column] = LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+        Engine::Log::Error("Loopback world{0} is damaged at line {1}, column {2}: not valid JSON.", Source(), line, column);
+        return std::nullopt;
+    }
+    if (!root.is_object()) {
+        Engine::Log::Error("Loopback world{0} is not a JSON object.", Source());
         return std::nullopt;
     }
     World world;
     const auto notices = root.find("notices");
     if (notices != root.end()) {
         if (!notices->is_array()) {
-            Engine::Log::Error("Loopback world: \"notices\" is not a list.");
+            Engine::Log::Error("Loopback world{0}: \"notices\" is not a list.", Source());
             return std::nullopt;
         }
         for (const auto& n : *notices) {
             if (!n.is_object() || !n.value("title", Json()).is_string() || !n.value("content", Json()).is_string() ||
                 !n.contains("sort")) {
-                Engine::Log::Error("Loopback world: a notice lacks its title, content or sort.");
+                Engine::Log::Error("Loopback world{0}: a notice lacks its title, content or sort.", Source());
                 return std::nullopt;
             }
             world.notices.push_back({n["title"].get<std::string>(), n["content"].get<std::string>(), n["sort"]});
