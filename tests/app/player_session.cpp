@@ -253,6 +253,36 @@ T* Below(Engine::SceneObject& root) {
 
 std::int64_t Balance(int costType) { return OrvelGame::ReadResourceBalance(costType); }
 
+// ---- the shop, from the main screen's button: 2000 coins for 10 jade (row 19),
+// then 60 jade paid through the desktop channel (row 2), whose payment notice
+// reaches the server, which delivers them.
+void ShopPurchases(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    const std::int64_t coins = Balance(kCoin), jade = Balance(kJade);
+    Engine::SceneObject* shop = s.Open(UIFormType::U_Shop, *main, "ShopButton");
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(s.Text(*shop, "m_TxtTitle"), "Shop_Title1");
+    Engine::SceneObject* coinRow = Session::FindPath(*shop, "CoinItems/Item0");
+    Engine::SceneObject* jadeRow = Session::FindPath(*shop, "JadeItems/Item1");
+    ASSERT_TRUE(coinRow && jadeRow);
+    EXPECT_EQ(s.Text(*coinRow, "m_TxtCost"), "10");
+    EXPECT_EQ(s.Text(*coinRow, "m_TxtValue"), "x2000");
+    ASSERT_TRUE(s.Click(*coinRow, "m_BtnBuy"));
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins + 2000 && Balance(kJade) == jade - 10; }));
+    ASSERT_TRUE(s.Click(*jadeRow, "m_BtnBuy"));
+    ASSERT_TRUE(s.Until([&] { return Balance(kJade) == jade - 10 + 60; }));
+    const auto buys = Requests<M::U2GS_ShopBuy>(server);
+    ASSERT_EQ(buys.size(), 1u);  // the money row went through the payment notice, not a buy request
+    EXPECT_EQ(buys[0].m_id, 19);
+    s.Frames(5);
+    Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(s.Text(*bar, "m_ItemJade/m_TxtValue"), std::to_string(jade + 50));
+    s.Step(step);
+    ASSERT_TRUE(s.Close(UIFormType::U_Shop));
+}
+
 }  // namespace
 
 void Run(const StepHook& afterStep) {
@@ -263,6 +293,8 @@ void Run(const StepHook& afterStep) {
         if (r.id == kCoin) r.balance = kCoins;
         if (r.id == kJade) r.balance = kJadeStart;
     }
+    // Past the main task that opens the shop (Function3).
+    world->player.mainTask = 15;
     // The account was made an hour before the session: its rooms hold an hour of output.
     world->player.createTime = kServerNow - 3600;
     Engine::ManualWallClock wall(kServerNow * 1000);  // ms since 1970
@@ -511,6 +543,9 @@ void Run(const StepHook& afterStep) {
     ASSERT_TRUE(settingsAgain);
     EXPECT_EQ(s.Text(*settingsAgain, "NickNameTxt"), "Keeper");
     s.Step(kSteps[10]);
+    ASSERT_TRUE(s.Close(UIFormType::U_Settings));
+
+    ShopPurchases(s, server, kSteps[11]);
 }
 
 }  // namespace PlayerSession

@@ -2,14 +2,16 @@
 // tests (in-process) and for running the game on this machine.
 //
 // HTTP: GET /notice gives the world's notice board; POST /server with the
-// form field "uid" gives "127.0.0.1:<game port>".
+// form field "uid" gives "127.0.0.1:<game port>"; POST /pay with "orderId",
+// "goodsId" and "amount" is a channel's notice of a paid order (loopback_shop.h):
+// 200 when applied and sent to the player's connection, 400 when refused.
 // TCP: reads upstream frames (7-byte header, checksum checked), decodes the
 // requests, records every frame, writes downstream frames (6-byte header).
 // It answers U2GS_HeartBeat with GS2U_HeartBeat (the server time, seconds
 // since 1970), U2GS_Login (any non-empty account and token; the token is
 // never logged), every request of the initial fetch from its world, and the
 // venue's unlocks, upgrades, tutorial steps and renames by the rules of
-// loopback_rules.h (the player's state lives as long as the server; starting
+// loopback_rules.h, the shop's counts and buys by loopback_shop.h (the player's state lives as long as the server; starting
 // rooms never collected count their output from the account's creation, and a
 // login forfeits a lotus game left unfinished); it logs
 // developer commands (running "addResource" only when started for developers),

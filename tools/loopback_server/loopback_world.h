@@ -49,6 +49,22 @@ struct Item {                 // record Item; the game keys it type x 1000 + id
     std::int8_t level = 0;
 };
 
+// The shop's purchase counts and what money products left on the account.
+struct ShopCountState {
+    std::int8_t id = 0;        // "Shop" Id
+    std::int8_t count = 0;     // purchases in the period
+    std::int64_t period = 0;   // the period they were counted in (loopback_shop.h)
+};
+
+struct ShopState {
+    std::vector<ShopCountState> counts;
+    bool noAD = false;
+    std::int64_t monthCardTime = 0;  // card end, ms since 1970, 0: none
+    std::int64_t boxCardTime = 0;    // card end, ms since 1970, 0: none
+    std::int64_t firstRecharge = 0;  // time of the first money purchase, ms since 1970, 0: none
+    std::int8_t gamePass = 0;        // 1 once the game pass is bought
+};
+
 struct PlayerState {
     Account account;
     std::vector<Resource> resources;
@@ -73,6 +89,7 @@ struct PlayerState {
     std::int64_t lotusDay = -1;
     std::int8_t lotusIndex = -1;
     std::uint32_t lotusDraw = 1;
+    ShopState shop;  // "shop" in the world file, every field optional
 };
 
 struct World {

@@ -6,25 +6,14 @@
 
 #include "platform/engine/log.h"
 #include "protocol/message_factory.h"
+#include "tests/tools/loopback_server/reply_frames.h"
 
 namespace {
 
 namespace M = Network::Messages;
 using Loopback::Bytes;
 
-// The replies decoded as the game decodes them.
-std::vector<std::unique_ptr<M::BaseMessage>> Decode(const std::vector<Bytes>& frames) {
-    std::vector<std::unique_ptr<M::BaseMessage>> out;
-    for (const Bytes& f : frames) {
-        Common::FastBinaryReader header(f);
-        header.ReadInt32();
-        const std::uint16_t id = header.ReadUInt16();
-        Common::FastBinaryReader body(std::span<const std::uint8_t>(f).subspan(6));
-        out.push_back(M::MessageFactory::Create(id, body));
-        EXPECT_NE(out.back(), nullptr) << id;
-    }
-    return out;
-}
+using LoopbackTest::Decode;
 
 std::int64_t Balance(const Loopback::PlayerState& p, int id) {
     for (const auto& r : p.resources)
