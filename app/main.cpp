@@ -33,6 +33,7 @@
 #include "game/account_interfaces.h"
 #include "app/login_road.h"
 #include "app/venue_watch.h"
+#include "battle/battle_install.h"
 #include "game/game_procedures.h"
 #include "kit/game_instance.h"
 #include "kit/setting_helper.h"
@@ -163,8 +164,10 @@ int main(int argc, char** argv) {
         options.main = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureMain>;
         loginRoad->OnWorldBuilt();
         OrvelKit::BuildStartupScene(world, std::move(options));
-        if (Framework::ResourceComponent* resource = OrvelKit::GameInstance::Resource())
+        if (Framework::ResourceComponent* resource = OrvelKit::GameInstance::Resource()) {
             OrvelGame::VenueInstallation::RegisterTemplates(*resource);
+            OrvelGame::Battle::BattleInstallation::RegisterTemplates(*resource);
+        }
         // The cloud component's behaviour is the account layer's.
         if (auto* cloud = Framework::ComponentRegistry::Get<OrvelKit::CloudComponent>())
             OrvelGame::CloudService::AttachTo(*cloud);

@@ -93,6 +93,8 @@ public:
     virtual void OnEnter() = 0;
     virtual void OnLeave() = 0;
     virtual void ResetLevel() = 0;
+    // The next round of the replay (asked by the roles' state machines).
+    virtual void NextRound() {}
 };
 
 // The entity classes the controller shows by kind, and the bubble records

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "platform/engine/behaviour.h"
+#include "platform/engine/math.h"
 
 namespace Engine {
 
@@ -253,9 +254,13 @@ public:
         SetSlotsToSetupPose();
     }
     int BoneSetupPoseCount() const { return boneSetupPoses_; }
+    // The tint every attachment is drawn with (white: as painted).
+    Color GetColor() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
 
 private:
     std::shared_ptr<const SkeletonData> data_;
+    Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     std::string skin_ = "default";
     std::shared_ptr<SkeletonSkin> runtimeSkin_;
     int setupPoses_ = 0;

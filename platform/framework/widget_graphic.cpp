@@ -77,6 +77,19 @@ float Graphic::EffectiveAlpha() const {
     return color_.a * GroupAlpha(Owner());
 }
 
+Engine::Material& Graphic::OwnMaterial() {
+    if (!ownMaterial_ || !material_) {
+        material_ = material_ ? std::make_shared<Engine::Material>(*material_) : std::make_shared<Engine::Material>();
+        ownMaterial_ = true;
+    }
+    return *material_;
+}
+
+float Graphic::MaterialOpacity() const {
+    static const int fade = Engine::ShaderProperties::PropertyToID(Engine::kFadeAmountProperty);
+    return material_ && material_->HasFloat(fade) ? Engine::OpacityOfFade(material_->GetFloat(fade)) : 1.0f;
+}
+
 Engine::RectTransform& Graphic::Rect() const {
     return Owner().AddRectTransform();
 }

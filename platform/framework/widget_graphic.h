@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/behaviour.h"
+#include "platform/engine/material.h"
 #include "platform/engine/math.h"
 #include "platform/engine/transform.h"
 #include "platform/framework/widget_pointer.h"
@@ -37,13 +38,31 @@ public:
     // The owner's rect transform (made one if it had a plain transform).
     Engine::RectTransform& Rect() const;
 
+    // The material the graphic draws with (nullptr: the default one, no
+    // properties). A copy of a graphic (a template's instance) shares its
+    // material until it takes its own.
+    const std::shared_ptr<Engine::Material>& GetMaterial() const { return material_; }
+    void SetMaterial(std::shared_ptr<Engine::Material> material) {
+        material_ = std::move(material);
+        ownMaterial_ = false;
+    }
+    // The graphic's own copy of its material, made on the first call (of the
+    // shared one, else a new empty one): values set on it reach no other graphic.
+    Engine::Material& OwnMaterial();
+    // The opacity the material's "_FadeAmount" leaves (1 without one).
+    float MaterialOpacity() const;
+
 protected:
     Graphic() = default;
-    Graphic(const Graphic&) = default;
+    Graphic(const Graphic& other)
+        : Engine::Behaviour(other), WidgetDescription(other), color_(other.color_), raycastTarget_(other.raycastTarget_),
+          material_(other.material_) {}
 
 private:
     Engine::Color color_{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget_ = true;
+    std::shared_ptr<Engine::Material> material_;
+    bool ownMaterial_ = false;
 };
 
 // What an image shows: a sprite of a collection (named as the loader names

@@ -8,6 +8,8 @@
 #include "platform/engine/canvas.h"
 #include "platform/engine/layer.h"
 #include "platform/engine/log.h"
+#include "platform/engine/material.h"
+#include "platform/engine/renderer.h"
 #include "platform/engine/particles.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/skeleton_armature.h"
@@ -56,6 +58,14 @@ void WalkWorld(const Engine::World& world, F&& visit) {
 
 bool Live(const Engine::Behaviour* b) {
     return b && b->IsActiveAndEnabled();
+}
+
+// The opacity the object's renderer's "_FadeAmount" leaves (1 without one).
+float RendererOpacity(const Engine::SceneObject& o) {
+    static const int fade = Engine::ShaderProperties::PropertyToID(Engine::kFadeAmountProperty);
+    const auto* renderer = o.GetComponent<Engine::Renderer>();
+    if (!renderer || !renderer->PropertyBlock().HasFloat(fade)) return 1.0f;
+    return Engine::OpacityOfFade(renderer->PropertyBlock().GetFloat(fade));
 }
 
 // The current animation of a figure and how far into its loop it is (0 to 1).
@@ -342,15 +352,16 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
     // way the object turns (a visitor walking sideways stays in view).
     const Engine::Matrix4x4 facingCamera = glm::mat4_cast(camera.GetTransform().Rotation());
     auto addFigure = [&](const Engine::SceneObject& o, const std::string& name, const std::string& animation, float phase,
-                         bool flipX, int order) {
+                         bool flipX, int order, SDL_Color color = {255, 255, 255, 255}) {
+        if (color.a == 0) return;
         Engine::Matrix4x4 m = glm::scale(facingCamera, glm::abs(o.GetTransform().LossyScale()));
         m[3] = Engine::Vector4(o.GetTransform().Position(), 1.0f);
         const float bob = kFigureHeight * kFigureBob * std::sin(phase * 2.0f * std::numbers::pi_v<float>);
         addRect(m, {0.0f, kFigureHeight * 0.5f + bob}, {kFigureWidth, kFigureHeight}, flipX, false,
-                art_.Get(ArtKind::Figure, name), {255, 255, 255, 255}, order);
+                art_.Get(ArtKind::Figure, name), color, order);
         if (!animation.empty())
             addText(Engine::Vector3(m * Engine::Vector4(0.0f, -kFigureLabel, 0.0f, 1.0f)), kFigureLabel, animation,
-                    {255, 255, 255, 230}, order);
+                    {255, 255, 255, static_cast<Uint8>(230 * color.a / 255)}, order);
     };
 
     std::string animation;
@@ -362,8 +373,10 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
             const Engine::Component* component = c.get();
             if (const auto* sprite = dynamic_cast<const Engine::SpriteRenderer*>(component)) {
                 if (!Live(sprite) || !sprite->HasSprite()) continue;
+                Engine::Color color = sprite->GetColor();
+                color.a *= RendererOpacity(o);
                 addRect(o.GetTransform().LocalToWorldMatrix(), {0.0f, 0.0f}, sprite->Size(), sprite->FlipX(), sprite->FlipY(),
-                        art_.Get(ArtKind::Sprite, sprite->Collection() + "/" + sprite->SpriteName()), ToSdl(sprite->GetColor()),
+                        art_.Get(ArtKind::Sprite, sprite->Collection() + "/" + sprite->SpriteName()), ToSdl(color),
                         sprite->SortingOrder());
             } else if (const auto* text = dynamic_cast<const Engine::WorldText*>(component)) {
                 if (!Live(text)) continue;
@@ -377,7 +390,10 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
             } else if (const auto* skeleton = dynamic_cast<const Engine::SkeletonAnimation*>(component)) {
                 if (!Live(skeleton) || !skeleton->GetSkeleton()) continue;
                 SkeletonState(*skeleton, animation, phase);
-                addFigure(o, skeleton->GetSkeleton()->Data().name, animation, phase, false, 0);
+                // The skeleton's tint and its renderer's fade.
+                Engine::Color color = skeleton->GetSkeleton()->GetColor();
+                color.a *= RendererOpacity(o);
+                addFigure(o, skeleton->GetSkeleton()->Data().name, animation, phase, false, 0, ToSdl(color));
             } else if (const auto* particles = dynamic_cast<const Engine::ParticleSystem*>(component)) {
                 if (!Live(particles) || particles->ParticleCount() == 0) continue;
                 std::vector<Engine::Particle> live(static_cast<std::size_t>(particles->ParticleCount()));
@@ -514,7 +530,7 @@ void SceneRenderer::DrawImage(const Framework::Image& image, Engine::Color tint,
     const Engine::RectTransform* rt = image.Owner().GetRectTransform();
     if (!rt) return;
     Engine::Color color = Multiply(image.GetColor(), tint);
-    color.a = image.EffectiveAlpha() * tint.a;
+    color.a = image.EffectiveAlpha() * image.MaterialOpacity() * tint.a;
     if (color.a <= 0.0f) return;
     const SDL_Color sdlColor = ToSdl(color);
     Engine::RectTransform::Rect r = rt->GetRect();
@@ -614,7 +630,7 @@ void SceneRenderer::DrawRawImage(const Framework::RawImage& image, Engine::Color
     const Engine::RectTransform* rt = image.Owner().GetRectTransform();
     if (!rt) return;
     Engine::Color color = Multiply(image.GetColor(), tint);
-    color.a = image.EffectiveAlpha() * tint.a;
+    color.a = image.EffectiveAlpha() * image.MaterialOpacity() * tint.a;
     if (color.a <= 0.0f) return;
     SDL_Texture* texture = nullptr;
     if (const auto& source = image.Texture()) {
@@ -637,7 +653,7 @@ bool SceneRenderer::DrawText(const Framework::Text& text, Engine::Color tint, co
     const Engine::RectTransform* rt = text.Owner().GetRectTransform();
     if (!rt || text.GetText().empty()) return false;
     Engine::Color color = Multiply(text.GetColor(), tint);
-    color.a = text.EffectiveAlpha() * tint.a;
+    color.a = text.EffectiveAlpha() * text.MaterialOpacity() * tint.a;
     if (color.a <= 0.0f) return false;
     const Engine::RectTransform::Rect r = rt->GetRect();
     const SDL_FPoint a = ui.Out(rt->TransformPoint({r.x, r.y, 0.0f}));

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "battle/battle_install.h"
 #include "cloud/channel_sdk_driver.h"
 #include "cloud/cloud_component.h"
 #include "cloud/mobile_sdk_driver.h"
@@ -114,6 +115,7 @@ GameRig::GameRig(Loopback::World loopbackWorld, double frameSeconds) : installed
     OrvelKit::BuildStartupScene(world, std::move(options));
     if (auto* cloud = Framework::ComponentRegistry::Get<OrvelKit::CloudComponent>()) OrvelGame::CloudService::AttachTo(*cloud);
     if (!OrvelGame::VenueInstallation::RegisterTemplates(*GameInstance::Resource())) return;
+    if (!OrvelGame::Battle::BattleInstallation::RegisterTemplates(*GameInstance::Resource())) return;
     world.RunFrame();
     OrvelGame::FlowSettings::SetString(OrvelGame::FlowSettings::LoginServerHost, "127.0.0.1");
     GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, server_->HttpPort());

@@ -373,3 +373,24 @@ TEST_F(FormFrameTest, CellVisibilityNeedsAvailability) {
 
 }  // namespace
 }  // namespace FrameTest
+
+namespace FrameTest {
+namespace {
+
+// The desktop's back key closes the top form that shows a close button, once
+// per press however long the key is held; the bar above it declines the key.
+TEST_F(FormFrameTest, EscapeClosesTheTopFormWithACloseButtonOncePerPress) {
+    ResourceBarForm* bar = OpenBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(probe.OpenFormById(kPlainFormId), nullptr) << probe.LastError();
+    RunFrames(1);
+    ASSERT_TRUE(probe.PressKey(Engine::KeyCode::Escape, 3));
+    RunFrames(1);
+    EXPECT_FALSE(OrvelKit::UIExtension::HasUIForm(ui, kPlainFormId));
+    EXPECT_TRUE(OrvelKit::UIExtension::HasUIForm(ui, OrvelKit::UIFormType::U_ResourceBar));
+    ASSERT_TRUE(probe.PressKey(Engine::KeyCode::Escape, 3));
+    EXPECT_TRUE(OrvelKit::UIExtension::HasUIForm(ui, OrvelKit::UIFormType::U_ResourceBar));
+}
+
+}  // namespace
+}  // namespace FrameTest

@@ -1,0 +1,29 @@
+#include "battle/battle_install.h"
+
+#include "battle/battle_layout.h"
+#include "platform/engine/tween.h"
+#include "platform/engine/world.h"
+#include "platform/framework/resource_component.h"
+
+namespace OrvelGame::Battle {
+
+namespace {
+
+// The tweens of the battle's texts, one engine per world, run every frame.
+struct BattleTweens {
+    Engine::TweenEngine tweens;
+    bool running = false;
+};
+
+}  // namespace
+
+bool BattleInstallation::RegisterTemplates(Framework::ResourceComponent& resource) {
+    BattleTweens& local = resource.Owner().GetWorld().Local<BattleTweens>();
+    if (!local.running) {
+        resource.Owner().GetWorld().AddModule(local.tweens, 0);
+        local.running = true;
+    }
+    return BattleLayout::LoadAndRegister(resource, local.tweens);
+}
+
+}  // namespace OrvelGame::Battle
