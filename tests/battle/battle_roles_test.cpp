@@ -33,80 +33,13 @@
 #include "platform/framework/entity_component.h"
 #include "platform/framework/event_component.h"
 #include "platform/framework/resource_component.h"
+#include "tests/battle/stage_fixture.h"
 
 namespace {
 
 using namespace OrvelGame::Battle;
 
-class RolesTest : public ::testing::Test {
-protected:
-    RolesTest() {
-        Engine::Application::Reset();
-        shell.AddComponent<OrvelKit::GameInstance>();
-        OrvelKit::GameEntityExtension::ClearAllCallbacks();
-        for (const char* group : {"Default", "Effect", "Environment", "Item", "Role"}) entities.AddEntityGroup(group);
-        resource.SetPackageFolders({std::filesystem::path(ORVEL_SOURCE_DIR) / "data"});
-        Load<OrvelKit::DREntity>(ReadSample("Entity.txt"));
-        // The sample's level 1, and a level whose enemy has HpPara 1.5 over Hp 101.
-        Load<OrvelKit::DRLevel>("\t1\t1\t1\t1\t1\t1\t1\t100\t2\t5\t0\t0\t0\t0\n\t101\t1\t1\t1\t7\t103\t1\t100\t2\t5\t0\t0\t0\t0\n");
-        Load<OrvelKit::DRLevelEnemy>(ReadSample("LevelEnemy.txt") + "\t7\t30\tMonster_2\t1\t1\t1\t1.5\t1\t1\t1\n");
-        Load<OrvelKit::DREnemyLevel>(ReadSample("EnemyLevel.txt") + "\t103\t3\t10\t5\t8\t101\t5\t5\n");
-        OrvelGame::ParamUtility::CriticalDamage = 1.5f;
-        EXPECT_TRUE(BattleInstallation::RegisterTemplates(resource));
-        controller.SubscribeSceneHandlers();
-        world.RunFrame();
-    }
-    ~RolesTest() override {
-        controller.UnsubscribeSceneHandlers();
-        Engine::Application::Reset();
-    }
-
-    static std::string ReadSample(const char* file) {
-        std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/DataTables/" + file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-    template <typename T>
-    void Load(const std::string& text) {
-        auto& table = tables.CreateDataTable<T>();
-        std::string error;
-        const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-        ASSERT_TRUE(table.Load(bytes, Framework::DataTableForm::Text, nullptr, error)) << error;
-    }
-    const OrvelKit::DRLevel* Level(int id) const { return tables.GetDataTable<OrvelKit::DRLevel>()->GetDataRow(id); }
-
-    // Shows the enemy of the level row at the origin and waits until it is shown.
-    Enemy& ShowEnemy(int levelId, int entityRow) {
-        auto* data = BattleRoleData::Create(entityRow, Engine::Vector3(0.0f), 1, Level(levelId));
-        const int id = data->EntityId;
-        EXPECT_TRUE(controller.ShowRoleEntity<Enemy>(data));
-        for (int i = 0; i < 30 && entities.GetEntity<Enemy>(id) == nullptr; ++i) world.RunFrame();
-        Enemy* enemy = entities.GetEntity<Enemy>(id);
-        EXPECT_NE(enemy, nullptr);
-        return *enemy;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) world.RunFrame();
-    }
-    template <typename T>
-    std::vector<T*> Shown() const {
-        std::vector<T*> found;
-        for (Framework::EntityLogic* e : entities.GetAllLoadedEntities())
-            if (auto* t = dynamic_cast<T*>(e); t && t->Available()) found.push_back(t);
-        return found;
-    }
-    BattleHpBar* Bar(const BattleRole& role) const { return entities.GetEntity<BattleHpBar>(role.HpBarEntityId()); }
-
-    Engine::ScopedLogCapture log;
-    Engine::World world;
-    Engine::ManualClock& clock = world.UseManualClock(1.0 / 30.0);
-    Engine::SceneObject& shell = world.CreateObject("Shell");
-    Framework::DataNodeComponent& nodes = shell.AddComponent<Framework::DataNodeComponent>();
-    Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
-    Framework::DataTableComponent& tables = shell.AddComponent<Framework::DataTableComponent>();
-    Framework::ResourceComponent& resource = shell.AddComponent<Framework::ResourceComponent>();
-    Framework::EntityComponent& entities = shell.AddComponent<Framework::EntityComponent>();
-    OrvelGame::GameController& controller = OrvelGame::GameController::Instance();
-};
+using RolesTest = BattleTest::StageFixture;
 
 TEST_F(RolesTest, AnEnemyTakesItsStatsFromTheLevelTables) {
     struct Case {

@@ -3,11 +3,11 @@
 #include "kit/game_instance.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
-#include "platform/engine/input.h"
+#include "platform/engine/canvas.h"
 #include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/transform.h"
-#include "platform/engine/world.h"
 #include "platform/engine/world.h"
 #include "ui/frame/frame_services.h"
 #include "ui/frame/resource_bar_form.h"
@@ -147,7 +147,11 @@ void BaseAnimateForm::EnableCloseButton(bool value) {
 Engine::Vector3 BaseAnimateForm::GetCloseButtonPosition() const {
     Framework::Button* button = BtnClose.Get();
     if (!button) return {0.0f, 0.0f, 0.0f};
-    const float scale = 1.0f;  // the root canvas's scale factor; this canvas has no scaler
+    // The offset is in template units: the outermost acting scaler above sets their size on screen.
+    float scale = 1.0f;
+    for (const Engine::SceneObject* o = &button->Owner(); o != nullptr; o = o->Parent())
+        if (const auto* scaler = o->GetComponent<Engine::CanvasScaler>(); scaler != nullptr && scaler->Acts())
+            scale = scaler->ScaleFactor({static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height())});
     Engine::Vector3 position = button->GetTransform().Position();
     position.x += CloseButtonOffset * scale;
     position.y -= CloseButtonOffset * scale;

@@ -4,6 +4,9 @@
 
 #include "platform/engine/camera.h"
 #include "platform/engine/layer.h"
+#include "platform/engine/material.h"
+#include "platform/engine/renderer.h"
+#include "platform/engine/skeleton_track.h"
 #include "platform/engine/render_target.h"
 #include "platform/engine/skeleton_armature.h"
 #include "platform/engine/sprite_renderer.h"
@@ -223,16 +226,16 @@ TEST_F(WorldDrawing, AFigureStandsOnItsPositionAndOneTextureIsOneDrawCall) {
     world.RunFrame();  // the default animation starts
     target.Draw(world);
     // Feet at (-2, -3): x 78, row 768; the figure is one unit wide and 1.5 high (rows 624..768).
-    const SDL_Color art = Render::ColorOfName("Visitor/Armature");
-    const Pixel color{art.r, art.g, art.b, 255};
-    EXPECT_TRUE(Near(target.At(78, 660), color));
-    EXPECT_TRUE(Near(target.At(78, 610), OffscreenTarget::Clear()));
-    EXPECT_TRUE(Near(target.At(140, 700), OffscreenTarget::Clear()));
+    // The little monster's body fills the lower part of that box.
+    const auto drawn = [&](int x, int y) { return !Near(target.At(x, y), OffscreenTarget::Clear()); };
+    EXPECT_TRUE(drawn(78, 720));
+    EXPECT_FALSE(drawn(78, 610));
+    EXPECT_FALSE(drawn(140, 700));
     // Turned to walk sideways, it still faces the camera.
     visitor.GetTransform().SetRotation(Engine::Euler({0.0f, 90.0f, 0.0f}));
     target.Draw(world);
-    EXPECT_TRUE(Near(target.At(78 - 30, 660), color));
-    EXPECT_TRUE(Near(target.At(78 + 30, 660), color));
+    EXPECT_TRUE(drawn(78 - 30, 720));
+    EXPECT_TRUE(drawn(78 + 30, 720));
 
     for (int i = 0; i < 100; ++i) {
         Engine::SceneObject& tree = world.CreateObject("Tree");
@@ -295,4 +298,75 @@ TEST_F(WorldDrawing, APreviewCameraDrawsItsLayerIntoTheRawImageThatShowsIt) {
     picture.SetActive(false);
     target.Draw(world);
     EXPECT_TRUE(Near(target.At(200, 480), OffscreenTarget::Clear()));
+}
+
+namespace {
+
+// A skeletal figure with a renderer at (x, y).
+Engine::SkeletonAnimation& TrackFigure(Engine::World& world, const char* name, Engine::Vector3 at) {
+    std::string error;
+    auto data = Engine::ParseSkeletonData(name, R"({"skins": ["default"], "animations": {"Idle": 1.0}})", error);
+    EXPECT_TRUE(data) << error;
+    Engine::SceneObject& o = world.CreateObject(name);
+    o.GetTransform().SetPosition(at);
+    auto& figure = o.AddComponent<Engine::SkeletonAnimation>();
+    figure.Initialize(std::make_shared<const Engine::SkeletonData>(std::move(*data)));
+    o.AddComponent<Engine::Renderer>();
+    return figure;
+}
+
+}  // namespace
+
+TEST_F(WorldDrawing, AFigureFadesByItsRenderersFadeAmountAndWearsItsSkeletonsTint) {
+    Engine::SkeletonAnimation& figure = TrackFigure(world, "Fighter", {-2.0f, -3.0f, 0.0f});
+    auto& renderer = *figure.Owner().GetComponent<Engine::Renderer>();
+    const SDL_Color art = Render::ColorOfName("Fighter");
+    struct Case {
+        float fade;
+        Pixel expected;
+    };
+    // Half faded: half the figure's colour over the clear colour.
+    const Pixel clear = OffscreenTarget::Clear();
+    const Pixel half{(art.r + clear.r) / 2, (art.g + clear.g) / 2, (art.b + clear.b) / 2, 255};
+    for (const Case& c : {Case{1.0f, clear}, Case{0.5f, half}, Case{0.0f, {art.r, art.g, art.b, 255}}}) {
+        Engine::MaterialPropertyBlock block;
+        renderer.GetPropertyBlock(block);
+        block.SetFloat(Engine::kFadeAmountProperty, c.fade);
+        renderer.SetPropertyBlock(block);
+        target.Draw(world);
+        EXPECT_TRUE(Near(target.At(78, 660), c.expected, 8)) << c.fade;
+    }
+    figure.GetSkeleton()->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(78, 660), {art.r, 0, 0, 255}));
+}
+
+TEST_F(FormDrawing, AnImagesOwnMaterialCopyFadesItAloneAndAFadeOfOneHidesIt) {
+    ASSERT_TRUE(Open(kSettingsForm));
+    Engine::SceneObject& panel = *world.Find("[UI Form Instances]")->FindDeep("m_Panel");
+    panel.Find("m_TxtTitle")->SetActive(false);
+    panel.Find("m_BtnClose")->SetActive(false);
+    // Two 100 unit (50 pixel) squares sharing one material, left and right of the panel's centre (270, 240).
+    auto shared = std::make_shared<Engine::Material>("Shared");
+    std::vector<Framework::Image*> images;
+    for (float x : {-100.0f, 100.0f}) {
+        Engine::SceneObject& o = Engine::SceneObject::Create("Square", &panel);
+        Engine::RectTransform& rt = o.AddRectTransform();
+        rt.SetSizeDelta({100.0f, 100.0f});
+        rt.SetAnchoredPosition({x, 0.0f});
+        auto& image = o.AddComponent<Framework::Image>();
+        image.SetColor(kButton);
+        image.SetMaterial(shared);
+        images.push_back(&image);
+    }
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(220, 240), Scaled(kButton, 1.0f)));
+    images[0]->OwnMaterial().SetFloat(Engine::kFadeAmountProperty, 1.0f);
+    EXPECT_FALSE(shared->HasFloat(Engine::ShaderProperties::PropertyToID(Engine::kFadeAmountProperty)));
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(220, 240), Scaled(kPanel, 1.0f)));
+    EXPECT_TRUE(Near(target.At(320, 240), Scaled(kButton, 1.0f)));
+    images[0]->OwnMaterial().SetFloat(Engine::kFadeAmountProperty, 0.0f);
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(220, 240), Scaled(kButton, 1.0f)));
 }

@@ -6,7 +6,7 @@
 
 #include "platform/engine/log.h"
 #include "protocol/message_factory.h"
-#include "tests/tools/loopback_server/reply_frames.h"
+#include "tests/tools/loopback_server/decode_frames.h"
 
 namespace {
 

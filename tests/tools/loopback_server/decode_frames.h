@@ -1,19 +1,19 @@
-// The loopback server's reply frames decoded as the game decodes them.
+// The loopback server's downstream frames decoded as the game decodes them.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <span>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "protocol/binary_reader.h"
 #include "protocol/message_factory.h"
+#include "tools/loopback_server/loopback_server.h"
 
 namespace LoopbackTest {
 
-inline std::vector<std::unique_ptr<Network::Messages::BaseMessage>> Decode(const std::vector<std::vector<std::uint8_t>>& frames) {
+inline std::vector<std::unique_ptr<Network::Messages::BaseMessage>> Decode(const std::vector<Loopback::Bytes>& frames) {
     std::vector<std::unique_ptr<Network::Messages::BaseMessage>> out;
-    for (const auto& f : frames) {
+    for (const Loopback::Bytes& f : frames) {
         Common::FastBinaryReader header(f);
         header.ReadInt32();
         const std::uint16_t id = header.ReadUInt16();

@@ -1,0 +1,112 @@
+// The battle stage drawn by the window's renderer (SDL's software renderer
+// into a 540 x 960 surface, as --screenshot draws): the stage with the hero at
+// "Role_Position" and an enemy at "Enemy_Position", seen by a camera in front
+// of it; both placeholder figures stand where their anchors project, once faded in.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "battle/battle_constant.h"
+#include "battle/battle_scene.h"
+#include "game/normal_entity_data.h"
+#include "battle/hero.h"
+#include "platform/engine/camera.h"
+#include "platform/engine/screen.h"
+#include "platform/render/placeholder_art.h"
+#include "platform/render/scene_renderer.h"
+#include "tests/battle/stage_fixture.h"
+
+namespace {
+
+using namespace OrvelGame::Battle;
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+};
+
+class StageDrawing : public BattleTest::StageFixture {
+protected:
+    StageDrawing() {
+        Engine::Screen::SetSize(kWidth, kHeight);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        scene = std::make_unique<Render::SceneRenderer>(renderer, Render::Fonts::Find());
+    }
+    ~StageDrawing() override {
+        scene.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        Engine::Screen::Reset();
+    }
+    Rgb At(int x, int y) const {
+        const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+    // Pixels of the colour in the square of side 2 * half + 1 around (x, y).
+    int Count(SDL_FPoint at, int half, SDL_Color c) const {
+        int n = 0;
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        for (int py = std::max(0, y - half); py <= std::min(kHeight - 1, y + half); ++py)
+            for (int px = std::max(0, x - half); px <= std::min(kWidth - 1, x + half); ++px) {
+                const Rgb p = At(px, py);
+                if (std::abs(p.r - c.r) <= 6 && std::abs(p.g - c.g) <= 6 && std::abs(p.b - c.b) <= 6) ++n;
+            }
+        return n;
+    }
+    // A world point on the surface (pixels, y down).
+    SDL_FPoint Project(Engine::Vector3 p) const {
+        const Engine::Vector3 v = camera->WorldToViewportPoint(p);
+        return {v.x * kWidth, (1.0f - v.y) * kHeight};
+    }
+
+    static constexpr int kWidth = 540, kHeight = 960;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Render::SceneRenderer> scene;
+    Engine::Camera* camera = nullptr;
+};
+
+TEST_F(StageDrawing, BothFiguresStandAtTheirAnchors) {
+    // The stage keeps its template's place, away from the venue.
+    auto* data = OrvelGame::NormalEntityData::Create(BattleConstant::SceneEntity, Engine::Vector3(0.0f));
+    data->UseNativePosition = data->UseNativeRotation = data->UseNativeScale = true;
+    auto* stage = ShowAndWait<BattleScene>(
+        [this](OrvelKit::EntityData* d) { return controller.ShowEnvironmentEntity<BattleScene>(d); }, data);
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(stage->RolePosition() && stage->EnemyPosition() && stage->CameraPosition());
+    const Engine::Vector3 rolePosition = stage->RolePosition()->Position(), enemyPosition = stage->EnemyPosition()->Position();
+    auto* hero = ShowAndWait<Hero>([this](OrvelKit::EntityData* d) { return controller.ShowRoleEntity<Hero>(d); },
+                                   BattleRoleData::Create(BattleConstant::HeroEntity, rolePosition, 1, Level(1)));
+    ASSERT_NE(hero, nullptr);
+    Enemy& enemy = ShowEnemy(1, 29, enemyPosition);
+
+    // A camera at the stage's camera anchor, raised, looking at the middle of the two.
+    Engine::SceneObject& eye = world.CreateObject("Main Camera");
+    const Engine::Vector3 middle = (rolePosition + enemyPosition) * 0.5f + Engine::Vector3(0.0f, 0.75f, 0.0f);
+    eye.GetTransform().SetPosition(stage->CameraPosition()->Position() + Engine::Vector3(0.0f, 0.75f, 0.0f));
+    eye.GetTransform().LookAt(middle);
+    camera = &eye.AddComponent<Engine::Camera>();
+    camera->SetMain(true);
+
+    // Faded in (0.5 s), then drawn.
+    for (int i = 0; i < 20; ++i) world.RunFrame();
+    ASSERT_TRUE(hero->Ready() && enemy.Ready());
+    scene->Render(world);
+    SDL_RenderFlush(renderer);
+    const Engine::Vector3 up(0.0f, 0.75f, 0.0f);  // a figure's middle, half its 1.5 units above its feet
+    const SDL_Color heroArt = Render::ColorOfName("BattleRole"), enemyArt = Render::ColorOfName("BattleMonster");
+    EXPECT_GT(Count(Project(rolePosition + up), 6, heroArt), 60);
+    EXPECT_GT(Count(Project(enemyPosition + up), 6, enemyArt), 60);
+    // Each figure stands on its own anchor, not on the other's.
+    EXPECT_EQ(Count(Project(rolePosition + up), 6, enemyArt), 0);
+    EXPECT_EQ(Count(Project(enemyPosition + up), 6, heroArt), 0);
+
+    // While fading in, a figure is drawn fainter.
+    entities.HideEntity(enemy);
+    world.RunFrame();
+    ShowEnemy(1, 29, enemyPosition);
+    scene->Render(world);
+    SDL_RenderFlush(renderer);
+    EXPECT_EQ(Count(Project(enemyPosition + up), 6, enemyArt), 0);
+}
+
+}  // namespace
