@@ -26,11 +26,13 @@
 #include "platform/framework/resource_component.h"
 #include "platform/framework/setting_component.h"
 #include "platform/framework/web_request_component.h"
+#include "platform/sdk/channel_sdk.h"
 #include "ui/frame/developer_panels.h"
 #include "ui/frame/form_template.h"
 #include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
 #include "ui/equipment/equip_templates.h"
+#include "ui/social/shop_form.h"
 #include "ui/venue/item_position.h"
 #include "venue/venue_install.h"
 
@@ -129,7 +131,11 @@ void LoginRoad::OnFrame() {
     using namespace OrvelGame;
     if (!settingsWritten_ && OrvelKit::GameInstance::Setting()) {
         FlowSettings::SetString(FlowSettings::LoginServerHost, host_);
-        if (auto* s = OrvelKit::GameInstance::Setting()) s->SetInt(FlowSettings::LoginServerPort, port_);
+        if (auto* s = OrvelKit::GameInstance::Setting()) {
+            s->SetInt(FlowSettings::LoginServerPort, port_);
+            // The desktop channel tells the same game server's HTTP side of paid orders.
+            s->SetString(Sdk::DesktopChannelSdk::PayNoticeSetting, fmt::format("http://{0}:{1}/pay", host_, port_));
+        }
         settingsWritten_ = true;
     }
     Framework::ProcedureComponent* procedures = OrvelKit::GameInstance::Procedure();
@@ -141,6 +147,7 @@ void LoginRoad::OnFrame() {
         OrvelUI::RegisterFrameComponents();
         OrvelUI::RegisterVenueComponents();
         OrvelUI::RegisterEquipmentComponents();
+        OrvelUI::RegisterSocialComponents();
         OrvelUI::FormTemplateLoader::RegisterDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Forms");
         // The GM and test forms and the keyboard shortcuts, for developer builds only.
         if (OrvelUI::RegisterDeveloperPanels(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/DeveloperForms"))

@@ -284,6 +284,16 @@ void ShopAndOffers(const TableSet& tables, RuleFindings findings) {
     bool typeOne = false;
     for (const auto& row : shop->Rows()) {
         typeOne = typeOne || row->Type() == 1;
+        // The shop routes a Type 1 row by its payment kind: 1 money, 2 free, 3 jade, 4 rewarded advert.
+        // It sends a free row only as jade or a box, so those are the only free rows.
+        if (row->Type() == 1 && (row->CostType() < 1 || row->CostType() > 4)) {
+            errors.push_back(fmt::format("Data table 'Shop' Id {}: CostType {} is no payment kind (1 money, 2 free, "
+                                         "3 jade, 4 rewarded advert).", row->Id(), row->CostType()));
+        }
+        if (row->Type() == 1 && row->CostType() == 2 && (row->Cost() != 0.0f || (row->SubType() != 1 && row->SubType() != 4))) {
+            errors.push_back(fmt::format("Data table 'Shop' Id {}: a free row costs 0 and is a jade or box row; it costs {} "
+                                         "and is SubType {}.", row->Id(), row->Cost(), row->SubType()));
+        }
         if (!IsPairList(row->Value(), true)) {
             errors.push_back(fmt::format("Data table 'Shop' Id {}: Value '{}' is not a list of 'type,amount' pairs.",
                                          row->Id(), row->Value()));

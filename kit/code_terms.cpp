@@ -72,6 +72,17 @@ constexpr CodeTerm kTerms[] = {
     {"English", ""},
     {"SimplifiedChinese", ""},
     {"TraditionalChinese", ""},
+    // The shop's cells and packs.
+    {"Shop_Title1", ""},
+    {"Shop_Title2", ""},
+    {"Shop_Title3", ""},
+    {"Price", "Float"},
+    {"Free", ""},
+    {"FreeExchange", ""},
+    {"GoodsEmpty", ""},
+    {"ShopTip1", ""},
+    {"Pack_DaysLeft", "Int"},
+    {"Pack_Forever", ""},
     // Template texts that code fills with parameters.
     {"AD_DayTimes", "Int1,Int2"},
     {"Build_TotalIncome", "String"},
@@ -102,11 +113,23 @@ constexpr CodeTerm kTerms[] = {
     {"CoachAttributeUnlockLevel", "Int"},
     {"TrainningPower", "Int"},
     {"PowerAdd", "Int"},
+    {"Pack_Discount", "Int"},
+    {"Pack_Countdown", "Int1,Int2"},
+    {"Pack_Effect1", "Float"},
+    {"Pack_Effect2", "Float"},
+    {"LvPack_Title", "Int"},
 };
 
 constexpr CodeSprite kSprites[] = {
     {"Icon", "U_TrainningBuff1"},
     {"Icon", "U_TrainningBuff2"},
+    {"UI/UICommon", "U_ButtonOrange"},
+    {"UI/UICommon", "U_ButtonGrey"},
+    {"UI/UICommon", "U_ButtonGreen"},
+    {"UI/UICommon", "U_ShopColumn2"},
+    {"UI/UICommon", "U_ShopColumn3"},
+    {"UI/UICommon", "U_ShopRoof2"},
+    {"UI/UICommon", "U_ShopRoof3"},
 };
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "platform/sdk/channel_sdk.h"
 
+#include <cctype>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
 #include <functional>
 
 #include "platform/engine/log.h"
@@ -9,6 +15,7 @@
 #include "platform/engine/world.h"
 #include "platform/framework/component.h"
 #include "platform/framework/setting_component.h"
+#include "platform/framework/web_request_component.h"
 
 namespace Sdk {
 
@@ -27,6 +34,37 @@ Engine::Routine NextFrameThen(std::weak_ptr<Life> life, std::function<void(IChan
 }
 
 Framework::SettingComponent* Settings() { return Framework::ComponentRegistry::Get<Framework::SettingComponent>(); }
+
+std::string FormEncode(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// A channel's payment side tells the game server of the paid order, as the
+// channel's server would; the game server then delivers the product.
+void PostPayNotice(const ChannelOrder& order) {
+    Framework::SettingComponent* settings = Settings();
+    const std::string address = settings ? settings->GetString(DesktopChannelSdk::PayNoticeSetting) : std::string();
+    auto* web = Framework::ComponentRegistry::Get<Framework::WebRequestComponent>();
+    if (address.empty() || web == nullptr) {
+        Engine::Log::Warning("Desktop channel: no payment notice address (setting {0}); order '{1}' is paid but the game "
+                             "server is not told.", DesktopChannelSdk::PayNoticeSetting, order.clientOrderId);
+        return;
+    }
+    const std::string body = "orderId=" + FormEncode(order.clientOrderId) + "&goodsId=" + FormEncode(order.goodsId) +
+                             "&amount=" + FormEncode(fmt::format("{}", order.amount));
+    web->AddWebRequest(address, std::vector<std::uint8_t>(body.begin(), body.end()));
+}
 
 }  // namespace
 
@@ -83,6 +121,7 @@ void DesktopChannelSdk::Pay(const ChannelOrder& order, const ChannelRole&) {
     if (result == 1) {
         Answer([pay](IChannelListener& l) { l.onPayCancel(pay); });
     } else if (result == 0) {
+        PostPayNotice(order);
         Answer([pay](IChannelListener& l) { l.onPaySuccess(pay); });
     } else {
         Answer([pay](IChannelListener& l) { l.onPayFailed(pay); });

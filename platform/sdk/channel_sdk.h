@@ -9,7 +9,11 @@
 //                       session token; logout answers on the next frame; pay
 //                       answers on the next frame with the result the setting
 //                       "Desktop.PayResult" names (0 success, the default,
-//                       1 cancelled, 2 failed); there is no exit dialog.
+//                       1 cancelled, 2 failed); a successful payment first
+//                       posts the order (orderId, goodsId, amount) to the
+//                       game server's payment notice address, the setting
+//                       "Desktop.PayNoticeAddress", as a channel's payment
+//                       server would; there is no exit dialog.
 //   RecordingChannelSdk records every call (tests); the test calls the listener.
 #pragma once
 #include <functional>
@@ -93,6 +97,7 @@ class DesktopChannelSdk final : public IChannelSdk {
 public:
     static constexpr const char* AccountIdSetting = "Desktop.ChannelAccountId";  // text
     static constexpr const char* PayResultSetting = "Desktop.PayResult";         // int
+    static constexpr const char* PayNoticeSetting = "Desktop.PayNoticeAddress";  // text, "http://host:port/pay"
 
     DesktopChannelSdk();
     ~DesktopChannelSdk() override;

@@ -266,6 +266,40 @@ T* Below(Engine::SceneObject& root) {
 
 std::int64_t Balance(int costType) { return OrvelGame::ReadResourceBalance(costType); }
 
+// ---- the shop, from the main screen's button: 2000 coins for 10 jade (row 19),
+// then 60 jade paid through the desktop channel (row 2), whose payment notice
+// reaches the server, which delivers them.
+void ShopPurchases(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    // The equipment screen of the step before is closed first.
+    if (s.Form(UIFormType::U_Equip) != nullptr) {
+        ASSERT_TRUE(s.Close(UIFormType::U_Equip));
+    }
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    const std::int64_t coins = Balance(kCoin), jade = Balance(kJade);
+    Engine::SceneObject* shop = s.Open(UIFormType::U_Shop, *main, "ShopButton");
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(s.Text(*shop, "m_TxtTitle"), "Shop");
+    Engine::SceneObject* coinRow = Session::FindPath(*shop, "CoinItems/Item0");
+    Engine::SceneObject* jadeRow = Session::FindPath(*shop, "JadeItems/Item1");
+    ASSERT_TRUE(coinRow && jadeRow);
+    EXPECT_EQ(s.Text(*coinRow, "m_TxtCost"), "10");
+    EXPECT_EQ(s.Text(*coinRow, "m_TxtValue"), "x2000");
+    ASSERT_TRUE(s.Click(*coinRow, "m_BtnBuy"));
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins + 2000 && Balance(kJade) == jade - 10; }));
+    ASSERT_TRUE(s.Click(*jadeRow, "m_BtnBuy"));
+    ASSERT_TRUE(s.Until([&] { return Balance(kJade) == jade - 10 + 60; }));
+    const auto buys = Requests<M::U2GS_ShopBuy>(server);
+    ASSERT_EQ(buys.size(), 1u);  // the money row went through the payment notice, not a buy request
+    EXPECT_EQ(buys[0].m_id, 19);
+    s.Frames(5);
+    Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(s.Text(*bar, "m_ItemJade/m_TxtValue"), std::to_string(jade + 50));
+    s.Step(step);
+    ASSERT_TRUE(s.Close(UIFormType::U_Shop));
+}
+
 }  // namespace
 
 void Run(const StepHook& afterStep) {
@@ -514,8 +548,9 @@ void Run(const StepHook& afterStep) {
         const char *language, *title, *task;
     };
     int shot = 10;
-    for (const Shown& l : {Shown{"简体中文", "设置", "招生处升到2级"}, Shown{"繁體中文", "設置", "招生處升到2級"},
-                           Shown{"English", "Settings", "Raise the recruit gate to Lv.2"}}) {
+    // Main task 15: "Task_Des_21", one advert.
+    for (const Shown& l : {Shown{"简体中文", "设置", "观看1次广告"}, Shown{"繁體中文", "設置", "觀看1次廣告"},
+                           Shown{"English", "Settings", "Watch 1 ad"}}) {
         ASSERT_TRUE(s.Click(*settings, "BtnSwitchRight"));
         EXPECT_EQ(s.Text(*settings, "LanguageText"), l.language);
         EXPECT_EQ(s.Text(*settings, "Frame/Title"), l.title);
@@ -577,6 +612,8 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Param(*equip, "LvFramePanel/LevelText"), "1");
     EXPECT_EQ(s.Text(*equip, "LvFramePanel/ExpText"), "1/10");
     s.Step(kSteps[13]);
+
+    ShopPurchases(s, server, kSteps[14]);
 }
 
 }  // namespace PlayerSession

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <ctime>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "protocol/secret_text.h"
 #include "tools/loopback_server/loopback_equipment.h"
 #include "tools/loopback_server/loopback_rules.h"
+#include "tools/loopback_server/loopback_shop.h"
 
 namespace Loopback {
 
@@ -121,6 +123,7 @@ struct LoopbackServer::Impl {
     std::optional<SampleTables> tables = SampleTables::Load(ORVEL_LOOPBACK_TABLES);
     std::unique_ptr<WorldStore> store;  // I/O thread once serving
     bool saveFailed = false;            // logged once
+    std::optional<ShopTable> shop = ShopTable::Load(ORVEL_LOOPBACK_TABLES);
 
     explicit Impl(World w) : world(std::move(w)) {
         if (world.player.createTime == 0) world.player.createTime = static_cast<std::int64_t>(std::time(nullptr));
@@ -169,6 +172,7 @@ struct LoopbackServer::Impl {
     // The world's answer to a request of the login and the initial fetch; none for others.
     std::vector<Bytes> AnswerFromWorld(const M::BaseMessage& request, std::int64_t now);
     void SetupHttp();
+    void SetupPayNotice();
 };
 
 void Session::Read() {
@@ -377,6 +381,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_offlineTime = now;
         reply.m_serverTime = now;
         reply.m_timeZone = p.account.timeZone;
+        FillShopLogin(p, reply);
         return one(reply);
     }
     case M::MSG_U2GS_GM: {
@@ -445,7 +450,14 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_code = p.account.uid;
         return one(reply);
     }
-    case M::MSG_U2GS_ShopCount: return one(M::GS2U_ShopCount{});
+    case M::MSG_U2GS_ShopCount: return shop ? std::vector<Bytes>{AnswerShopCount(p, *shop, now)} : one(M::GS2U_ShopCount{});
+    case M::MSG_U2GS_ShopBuy: {
+        const std::int8_t id = static_cast<const M::U2GS_ShopBuy&>(request).m_id;
+        if (shop) return ApplyShopBuy(world.player, *shop, id, now);
+        M::GS2U_ShopBuy refused;
+        refused.m_id = id;
+        return one(refused);
+    }
     case M::MSG_U2GS_Chapter: {
         M::GS2U_Chapter reply;
         reply.m_chapter = p.chapter;
@@ -516,6 +528,58 @@ void LoopbackServer::Impl::SetupHttp() {
             serverListRequests.push_back(req.get_param_value("uid"));
         }
         res.set_content("127.0.0.1:" + std::to_string(gamePort), "text/plain");
+    });
+    SetupPayNotice();
+}
+
+// A channel's payment side tells the game server of a paid order. The world
+// lives on the I/O thread: the notice is applied there and its frames go to
+// the player's connections.
+void LoopbackServer::Impl::SetupPayNotice() {
+    http.Post("/pay", [this](const httplib::Request& req, httplib::Response& res) {
+        const PayNotice notice{req.get_param_value("orderId"), req.get_param_value("goodsId"), req.get_param_value("amount")};
+        auto done = std::make_shared<std::promise<std::string>>();
+        std::future<std::string> result = done->get_future();
+        asio::post(io, [this, notice, done] {
+            std::string error;
+            std::optional<std::vector<Bytes>> frames;
+            std::optional<std::int64_t> time;
+            {
+                std::lock_guard lock(mutex);
+                time = serverTime;
+            }
+            const std::int64_t now = time ? *time : static_cast<std::int64_t>(std::time(nullptr));
+            if (!shop) error = "the shop table is missing";
+            else frames = ApplyPayNotice(world.player, *shop, notice, now, error);
+            if (frames && store && !store->Save(world) && !saveFailed) {
+                saveFailed = true;
+                Engine::Log::Error("Loopback server: the world can no longer be saved; this session's changes are kept in memory only.");
+            }
+            if (frames) {
+                WriteMode mode;
+                {
+                    std::lock_guard lock(mutex);
+                    mode = writeMode;
+                }
+                for (const auto& s : sessions)
+                    for (const Bytes& b : *frames) s->Write(b, mode);
+            }
+            done->set_value(error);
+        });
+        if (result.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+            res.status = 503;
+            res.set_content("the game server is busy", "text/plain");
+            return;
+        }
+        const std::string error = result.get();
+        if (!error.empty()) {
+            Engine::Log::Warning("Loopback server: payment notice of order '{0}' is refused: {1}.", notice.orderId, error);
+            res.status = 400;
+            res.set_content(error, "text/plain");
+            return;
+        }
+        Engine::Log::Info("Loopback server: order '{0}' is paid.", notice.orderId);
+        res.set_content("ok", "text/plain");
     });
 }
 

@@ -2,7 +2,9 @@
 // tests (in-process) and for running the game on this machine.
 //
 // HTTP: GET /notice gives the world's notice board; POST /server with the
-// form field "uid" gives "127.0.0.1:<game port>".
+// form field "uid" gives "127.0.0.1:<game port>"; POST /pay with "orderId",
+// "goodsId" and "amount" is a channel's notice of a paid order (loopback_shop.h):
+// 200 when applied and sent to the player's connection, 400 when refused.
 // TCP: reads upstream frames (7-byte header, checksum checked), decodes the
 // requests, records every frame, writes downstream frames (6-byte header).
 // It answers U2GS_HeartBeat with GS2U_HeartBeat (the server time, seconds
@@ -11,7 +13,8 @@
 // fetch from its world, the season ranking (the player alone), the city
 // ranking (a player without a city is asked to select one), and the venue's
 // unlocks, upgrades, tutorial steps and renames by the rules of
-// loopback_rules.h, refusals with the unchanged state; it counts reported
+// loopback_rules.h, the shop's counts and buys by loopback_shop.h, refusals with the
+// unchanged state; it counts reported
 // adverts (U2GS_AD) (the player's state lives as long as the server, or in its
 // saved world when it keeps one (world_store.h); starting
 // rooms never collected count their output from the account's creation, and a

@@ -122,6 +122,21 @@ bool ReadEquipment(const Json& p, const std::string& at, PlayerState& out) {
     return !p.contains("equipDraw") || ReadInt(p, "equipDraw", at, out.equipDraw);
 }
 
+bool ReadShop(const Json& s, const std::string& at, ShopState& out) {
+    if (!s.is_object()) return Fail(at, "is not an object");
+    if (s.contains("noAD")) {
+        if (!s["noAD"].is_boolean()) return Fail(at + ".noAD", "is not true or false");
+        out.noAD = s["noAD"].get<bool>();
+    }
+    return (!s.contains("monthCardTime") || ReadInt(s, "monthCardTime", at, out.monthCardTime)) &&
+           (!s.contains("boxCardTime") || ReadInt(s, "boxCardTime", at, out.boxCardTime)) &&
+           (!s.contains("firstRecharge") || ReadInt(s, "firstRecharge", at, out.firstRecharge)) &&
+           (!s.contains("gamePass") || ReadInt(s, "gamePass", at, out.gamePass)) &&
+           (!s.contains("counts") || ReadList(s, "counts", at, out.counts, [](const Json& e, const std::string& w, ShopCountState& c) {
+                return ReadInt(e, "id", w, c.id) && ReadInt(e, "count", w, c.count) && ReadInt(e, "period", w, c.period);
+            }));
+}
+
 bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
     const Json* account = nullptr;
     if (!ReadObject(p, "account", at, account)) return false;
@@ -152,7 +167,8 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
            (!p.contains("guide") || ReadInt(p, "guide", at, out.guide)) &&
            (!p.contains("chapter") || ReadInt(p, "chapter", at, out.chapter)) &&
            (!p.contains("chapterPart") || ReadInt(p, "chapterPart", at, out.chapterPart)) &&
-           (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out);
+           (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out) &&
+           (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop));
 }
 
 }  // namespace

@@ -96,6 +96,26 @@ struct Property {             // record Property
 // The new curator's base attributes (AttriType 1..6 and 105..110).
 std::vector<Property> NewCuratorProperties();
 
+// The shop's purchase counts and what money products left on the account.
+struct ShopCountState {
+    std::int8_t id = 0;        // "Shop" Id
+    std::int8_t count = 0;     // purchases in the period
+    std::int64_t period = 0;   // the period they were counted in (loopback_shop.h)
+
+    friend bool operator==(const ShopCountState&, const ShopCountState&) = default;
+};
+
+struct ShopState {
+    std::vector<ShopCountState> counts;
+    bool noAD = false;
+    std::int64_t monthCardTime = 0;  // card end, ms since 1970, 0: none
+    std::int64_t boxCardTime = 0;    // card end, ms since 1970, 0: none
+    std::int64_t firstRecharge = 0;  // time of the first money purchase, ms since 1970, 0: none
+    std::int8_t gamePass = 0;        // 1 once the game pass is bought
+
+    friend bool operator==(const ShopState&, const ShopState&) = default;
+};
+
 struct PlayerState {
     Account account;
     std::vector<Resource> resources;
@@ -131,6 +151,7 @@ struct PlayerState {
     std::uint32_t equipDraw = 1;
 
     friend bool operator==(const PlayerState&, const PlayerState&) = default;
+    ShopState shop;  // "shop" in the world file, every field optional
 };
 
 struct World {

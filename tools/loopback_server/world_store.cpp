@@ -171,9 +171,47 @@ bool Load1(sqlite3* db, World& world) {
                     [](const Statement& s, Item& i) { return s.Get(0, i.type) && s.Get(1, i.id) && s.Get(2, i.level); });
 }
 
+// --- version 2: the shop's purchase counts and what money products left on the account ---
+
+constexpr const char* kDdl2 = R"(
+CREATE TABLE shop(one INTEGER PRIMARY KEY CHECK (one = 1), noAD INTEGER NOT NULL, monthCardTime INTEGER NOT NULL,
+    boxCardTime INTEGER NOT NULL, firstRecharge INTEGER NOT NULL, gamePass INTEGER NOT NULL);
+CREATE TABLE shopCounts(position INTEGER PRIMARY KEY, id INTEGER NOT NULL, count INTEGER NOT NULL, period INTEGER NOT NULL);
+)";
+
+bool Save2(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM shop; DELETE FROM shopCounts;")) return false;
+    const ShopState& shop = world.player.shop;
+    Statement row(db, "INSERT INTO shop VALUES (1, ?, ?, ?, ?, ?)");
+    row.Bind(1, std::int64_t{shop.noAD}).Bind(2, shop.monthCardTime).Bind(3, shop.boxCardTime).Bind(4, shop.firstRecharge);
+    if (!row.Bind(5, shop.gamePass).Run()) return false;
+    Statement count(db, "INSERT INTO shopCounts VALUES (?, ?, ?, ?)");
+    for (std::size_t i = 0; i < shop.counts.size(); ++i) {
+        const ShopCountState& c = shop.counts[i];
+        if (!count.Bind(1, static_cast<std::int64_t>(i)).Bind(2, c.id).Bind(3, c.count).Bind(4, c.period).Run()) return false;
+    }
+    return true;
+}
+
+bool Load2(sqlite3* db, World& world) {
+    ShopState& shop = world.player.shop;
+    {
+        Statement s(db, "SELECT noAD, monthCardTime, boxCardTime, firstRecharge, gamePass FROM shop");
+        if (!s.Next()) return false;
+        std::int64_t noAD = 0;
+        if (!s.Get(0, noAD) || (noAD != 0 && noAD != 1) || !s.Get(1, shop.monthCardTime) || !s.Get(2, shop.boxCardTime) ||
+            !s.Get(3, shop.firstRecharge) || !s.Get(4, shop.gamePass))
+            return false;
+        shop.noAD = noAD == 1;
+    }
+    return LoadList(db, "SELECT id, count, period FROM shopCounts ORDER BY position", shop.counts,
+                    [](const Statement& s, ShopCountState& c) { return s.Get(0, c.id) && s.Get(1, c.count) && s.Get(2, c.period); });
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
+    SchemaStep{2, kDdl2, &Save2, &Load2},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

@@ -40,6 +40,7 @@
 #include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
 #include "ui/equipment/equip_templates.h"
+#include "ui/social/shop_form.h"
 #include "ui/venue/item_position.h"
 #include "venue/building_map.h"
 #include "venue/monster.h"
@@ -118,11 +119,13 @@ GameRig::GameRig(Loopback::World loopbackWorld, double frameSeconds) : installed
     world.RunFrame();
     OrvelGame::FlowSettings::SetString(OrvelGame::FlowSettings::LoginServerHost, "127.0.0.1");
     GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, server_->HttpPort());
+    GameInstance::Setting()->SetString(Sdk::DesktopChannelSdk::PayNoticeSetting, server_->HttpBase() + "/pay");
     if (!RunUntil([] { return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureInitDataNode>(); })) return;
     Framework::ResourceComponent& resource = *GameInstance::Resource();
     OrvelUI::RegisterFrameComponents();
     OrvelUI::RegisterVenueComponents();
     OrvelUI::RegisterEquipmentComponents();
+    OrvelUI::RegisterSocialComponents();
     OrvelUI::FormTemplateLoader::RegisterDirectory(resource, std::string(ORVEL_SOURCE_DIR) + "/data/UI/Forms");
     OrvelFrame::RegisterLoginRoadForms(resource);
     OrvelFrame::RegisterLoginRoadScenes(*GameInstance::Scene());

@@ -37,4 +37,13 @@ IFrameServices* g_Installed = nullptr;
 IFrameServices& FrameServices() { return g_Installed ? *g_Installed : g_Default; }
 void SetFrameServices(IFrameServices* services) { g_Installed = services; }
 
+void IFrameServices::PlayUIEffectResource(OrvelGame::CostType type, Engine::Vector3 worldPosition) {
+    OrvelGame::GameController& game = OrvelGame::GameController::Instance();
+    switch (type) {
+    case OrvelGame::CostType::Jade: game.PlayUIEffectJade(worldPosition); break;
+    case OrvelGame::CostType::Ore: game.PlayUIEffectOre(worldPosition); break;
+    default: game.PlayUIEffectCoin(worldPosition); break;
+    }
+}
+
 }  // namespace OrvelUI

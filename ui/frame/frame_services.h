@@ -21,6 +21,9 @@ public:
     virtual void HideUIGuideHand() = 0;
     // Flies the fame effect from a world point to the resource bar.
     virtual void PlayUIEffectFame(Engine::Vector3 worldPosition) = 0;
+    // Flies the coin, jade or ore effect from a world point to the resource bar
+    // (the game controller's flight by default).
+    virtual void PlayUIEffectResource(OrvelGame::CostType type, Engine::Vector3 worldPosition);
     // Tip "Tips_InsufficietMaterials" with sound 15.
     virtual void ShowInsufficientMaterialsTip() = 0;
     // The toast of a server-reported increase.

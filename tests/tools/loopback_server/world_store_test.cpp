@@ -113,6 +113,27 @@ TEST_F(WorldStoreTest, AnOlderSaveIsMigratedAndTakesTheNewFieldFromTheWorldFile)
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "newer build"));
 }
 
+TEST_F(WorldStoreTest, AVersionOneSaveTakesTheShopStateFromTheWorldFileAndKeepsItsChanges) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 1));
+    seed.player.shop.noAD = true;
+    seed.player.shop.monthCardTime = 1'800'000'000'000;
+    seed.player.shop.counts.push_back({12, 3, 20'800});
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.shop, seed.player.shop);
+        World next = store->Loaded();
+        next.player.shop.counts[0].count = 1;
+        next.player.shop.boxCardTime = 5;
+        next.player.shop.gamePass = 1;
+        ASSERT_TRUE(store->Save(next));
+        seed = next;
+    }
+    auto reopened = WorldStore::Open(path, seed);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.shop, seed.player.shop);
+}
+
 TEST_F(WorldStoreTest, ADamagedOrForeignFileIsRefusedByName) {
     struct Case {
         const char* name;
