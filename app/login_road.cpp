@@ -1,5 +1,6 @@
 #include "app/login_road.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -15,19 +16,54 @@
 #include "kit/ui_form_templates.h"
 #include "kit/ui_form_type.h"
 #include "platform/engine/log.h"
+#include "platform/engine/real_time.h"
+#include "platform/engine/time.h"
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/data_table_component.h"
+#include "platform/framework/network_channel.h"
+#include "platform/framework/network_component.h"
 #include "platform/framework/procedure_component.h"
 #include "platform/framework/resource_component.h"
 #include "platform/framework/setting_component.h"
+#include "platform/framework/web_request_component.h"
 #include "ui/frame/developer_panels.h"
 #include "ui/frame/form_template.h"
 #include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
+#include "ui/equipment/equip_templates.h"
 #include "ui/venue/item_position.h"
 #include "venue/venue_install.h"
 
-std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server, const std::string& worldFile) {
+namespace {
+
+// Moves the save (and its journal files) to "world-<UTC date and time>[-n].sqlite" beside it.
+std::optional<std::filesystem::path> KeepAsBackup(const std::filesystem::path& save) {
+    const Engine::DateTime now = Engine::WallClock::Current().UtcNow();
+    const std::string stamp = fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", now.year, now.month, now.day, now.hour,
+                                          now.minute, now.second);
+    std::filesystem::path backup;
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        backup = save.parent_path() / fmt::format("world-{}{}.sqlite", stamp, n == 1 ? "" : fmt::format("-{}", n));
+        if (!std::filesystem::exists(backup, ec)) break;
+    }
+    for (const char* suffix : {"-wal", "-shm", ""}) {
+        const std::filesystem::path from = save.string() + suffix;
+        if (!std::filesystem::exists(from, ec)) continue;
+        std::filesystem::rename(from, backup.string() + suffix, ec);
+        if (ec) {
+            Engine::Log::Error("The saved world '{0}' cannot be kept as '{1}': {2}", from.string(), backup.string(),
+                               ec.message());
+            return std::nullopt;
+        }
+    }
+    return backup;
+}
+
+}  // namespace
+
+std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server, const std::string& worldFile, bool newGame,
+                                             const std::filesystem::path& saveFolder) {
     std::unique_ptr<LoginRoad> road(new LoginRoad());
     if (!server.empty()) {
         const std::size_t colon = server.rfind(':');
@@ -42,9 +78,23 @@ std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server, const st
         road->port_ = port;
         return road;
     }
-    auto world = Loopback::World::Load(worldFile);
-    if (!world) return nullptr;
-    road->loopback_ = std::make_unique<Loopback::LoopbackServer>(std::move(*world));
+    auto seed = Loopback::World::Load(worldFile);
+    if (!seed) return nullptr;
+    std::error_code ec;
+    std::filesystem::create_directories(saveFolder, ec);
+    const std::filesystem::path save = saveFolder / "world.sqlite";
+    if (newGame && std::filesystem::exists(save, ec)) {
+        const std::optional<std::filesystem::path> kept = KeepAsBackup(save);
+        if (!kept) return nullptr;
+        Engine::Log::Info("A new game starts from '{0}'; the previous save is kept as '{1}'.", worldFile, kept->string());
+    }
+    std::unique_ptr<Loopback::WorldStore> store = Loopback::WorldStore::Open(save.string(), *seed);
+    if (!store) {
+        Engine::Log::Error("The saved world cannot be continued; --world FILE starts a new game and keeps it as a backup.");
+        return nullptr;
+    }
+    road->loopback_ = std::make_unique<Loopback::LoopbackServer>(store->Loaded());
+    if (!road->loopback_->KeepIn(std::move(store))) return nullptr;
     // The embedded server runs the GM panel's commands only in developer builds.
     road->loopback_->SetDeveloperCommands(OrvelKit::DeveloperSetting::Enabled());
     if (!road->loopback_->Start()) return nullptr;
@@ -56,6 +106,23 @@ std::unique_ptr<LoginRoad> LoginRoad::Create(const std::string& server, const st
 void LoginRoad::OnWorldBuilt() {
     settingsWritten_ = false;
     formsRegistered_ = false;
+    subscriptions_.Clear();
+    subscribed_ = false;
+}
+
+void LoginRoad::OnLoginFailed(const OrvelGame::LoginFailedEventArgs& e) {
+    if (loopback_ || !playerHand_) return;  // the embedded server's run stays frame-exact; a player retries at will
+    constexpr double kFirstWait = 1.0, kLongestWait = 60.0;  // seconds, real time
+    retryWait_ = retryWait_ <= 0.0 ? kFirstWait : std::min(retryWait_ * 2.0, kLongestWait);
+    nextPressAt_ = Engine::RealTime::Now() + retryWait_;
+    if (!failureLogged_) {
+        failureLogged_ = true;
+        Engine::Log::Error("The login to the server {0}:{1} failed: {2}. It is tried again after {3:.0f} s, each wait "
+                           "twice the one before, up to {4:.0f} s.",
+                           host_, port_, e.Reason, kFirstWait, kLongestWait);
+    } else {
+        Engine::Log::Info("The login is tried again in {0:.0f} s.", retryWait_);
+    }
 }
 
 void LoginRoad::OnFrame() {
@@ -73,6 +140,7 @@ void LoginRoad::OnFrame() {
         // stand-in and the empty placeholders only where no file exists.
         OrvelUI::RegisterFrameComponents();
         OrvelUI::RegisterVenueComponents();
+        OrvelUI::RegisterEquipmentComponents();
         OrvelUI::FormTemplateLoader::RegisterDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Forms");
         // The GM and test forms and the keyboard shortcuts, for developer builds only.
         if (OrvelUI::RegisterDeveloperPanels(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/DeveloperForms"))
@@ -85,6 +153,14 @@ void LoginRoad::OnFrame() {
             OrvelGame::VenueInstallation::RegisterVisitorTemplates(*resource, *entities);
         formsRegistered_ = true;
     }
+    if (!subscribed_) {
+        if (Framework::EventComponent* events = OrvelKit::GameInstance::Event()) {
+            subscriptions_.Add<LoginFailedEventArgs>(
+                *events, Framework::EventHandler::WithToken<LoginFailedEventArgs>(
+                             this, [this](const Framework::AnyRef&, const LoginFailedEventArgs& e) { OnLoginFailed(e); }));
+            subscribed_ = true;
+        }
+    }
     Framework::UIComponent* ui = OrvelKit::GameInstance::UI();
     if (ui == nullptr || procedures == nullptr) return;
 
@@ -96,7 +172,8 @@ void LoginRoad::OnFrame() {
         Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
         const bool account = nodes && nodes->GetData<Framework::VarString>(DataNodePath::AccountID::Pattern_) != nullptr;
         auto* form = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::LoginForm>(*ui, OrvelKit::UIFormType::U_Login);
-        if (form && account && procedures->IsCurrent<ProcedureLogin>() && form->ButtonsShown()) {
+        if (form && account && procedures->IsCurrent<ProcedureLogin>() && form->ButtonsShown() &&
+            Engine::RealTime::Now() >= nextPressAt_) {
             if (Framework::Toggle* tick = form->ToggleProtocol()) tick->SetIsOn(true);
             form->OnBtnLogin();
         }
@@ -112,6 +189,28 @@ void LoginRoad::OnFrame() {
                              loopback_ ? " (the loopback server)" : "");
         Engine::Log::Info("{0}", login_);
     }
+}
+
+void LoginRoad::AwaitEmbeddedServer(std::chrono::milliseconds bound) {
+    if (!loopback_) return;
+    auto answered = [this] {
+        if (Framework::WebRequestComponent* web = OrvelKit::GameInstance::WebRequest())
+            if (web->UnansweredCount() > 0) return false;
+        const Framework::NetworkComponent* network = OrvelKit::GameInstance::Network();
+        const Framework::NetworkChannel* channel =
+            network ? network->GetNetworkChannel(OrvelGame::GameController::GameServerChannelName) : nullptr;
+        if (channel == nullptr) return true;
+        const Framework::NetworkChannel::Traffic client = channel->CurrentTraffic();
+        if (client.settling) return false;
+        if (!client.connected) return true;
+        const std::optional<Loopback::LoopbackServer::Traffic> server = loopback_->TrafficOf(client.localPort);
+        if (!server) return false;  // not accepted yet
+        return server->handledBytes == client.sentBytes && client.receivedBytes == server->queuedBytes;
+    };
+    if (Loopback::LoopbackServer::WaitUntil(answered, bound)) return;
+    Engine::Log::Warning("The embedded server has not answered within {0} ms of real time; the frame runs on "
+                         "(this run may differ from another with the same seed).",
+                         bound.count());
 }
 
 std::string LoginRoad::Report() const {

@@ -5,23 +5,38 @@
 // on them: accept the consent, and once the channel has logged the account in,
 // tick the agreement and press login (again whenever the buttons come back).
 #pragma once
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "cloud/channel_sdk_driver.h"
+#include "game/game_events.h"
+#include "platform/framework/event_component.h"
 #include "tools/loopback_server/loopback_server.h"
 
 class LoginRoad {
 public:
     // server: "HOST:PORT" of the notice board and server list, or empty for the
-    // loopback server, which plays worldFile. Nothing (logged) when it cannot be used.
-    static std::unique_ptr<LoginRoad> Create(const std::string& server, const std::string& worldFile);
+    // loopback server. It plays the saved world in saveFolder ("world.sqlite",
+    // made from worldFile on the first run and migrated with its values); with
+    // newGame a new game starts from worldFile and the previous save is kept
+    // as a dated backup beside it. Nothing (logged) when it cannot be used.
+    static std::unique_ptr<LoginRoad> Create(const std::string& server, const std::string& worldFile, bool newGame,
+                                             const std::filesystem::path& saveFolder);
 
     // When a (new) start-up world is built: its forms and settings are set up afresh.
     void OnWorldBuilt();
     // After every frame.
     void OnFrame();
+    // Before a frame of a run without a player at the window (and of every
+    // unthrottled run): with the embedded server, waits
+    // until it has answered what earlier frames sent (the connect, every
+    // upstream byte, the HTTP requests) and its answers are in, so a run plays
+    // the same at any machine load. The wait is bounded by bound of real time
+    // and logged when the bound is hit. Against another server it does nothing.
+    void AwaitEmbeddedServer(std::chrono::milliseconds bound);
     // "Login: ..." once the main game was reached, else why not.
     std::string Report() const;
     bool ReachedMain() const { return reachedMain_; }
@@ -42,4 +57,13 @@ private:
     bool formsRegistered_ = false;
     bool reachedMain_ = false;
     std::string login_;
+
+    // Against --server, the hand tries a failed login again after a wait that
+    // doubles each time (real time); the first failure is logged as an error.
+    void OnLoginFailed(const OrvelGame::LoginFailedEventArgs& e);
+    Framework::EventSubscriptions subscriptions_;
+    bool subscribed_ = false;
+    double retryWait_ = 0.0;    // seconds, real time; 0 before a failure
+    double nextPressAt_ = 0.0;  // Engine::RealTime::Now() seconds
+    bool failureLogged_ = false;
 };

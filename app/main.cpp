@@ -9,10 +9,16 @@
 // The game logs in to the login server of --server HOST:PORT, or to the
 // loopback game server it starts in-process (app/login_road.h), and shows
 // the venue in the main game (venue/venue_install.h); the embedded server
-// plays the world of --world FILE (default: the starting player). Once the
+// continues the saved world beside the preferences (the starting player on
+// the first run); --world FILE starts a new game from that file. Once the
 // venue is shown, a line every 10 s of game time sums up its visitors,
 // services and payments (app/venue_watch.h). --unthrottled runs frames back
-// to back on a fixed step of 1/30 s of game time each.
+// to back on a fixed step of 1/30 s of game time each; against the embedded
+// server each frame first waits for its answers to what earlier frames sent,
+// so a seed and a world give the same run at any load. Time-outs and
+// intervals of real time keep the steady clock in every mode.
+#include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -31,6 +37,7 @@
 #include "cloud/user_manager.h"
 #include "config/state/state_sources.h"
 #include "game/account_interfaces.h"
+#include "app/art_setup.h"
 #include "app/login_road.h"
 #include "app/venue_watch.h"
 #include "battle/battle_install.h"
@@ -43,6 +50,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/preference_store.h"
 #include "platform/engine/random.h"
+#include "platform/engine/real_time.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/procedure_component.h"
 #include "platform/framework/resource_component.h"
@@ -54,6 +62,9 @@
 namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
+
+// How long an unthrottled frame waits for the embedded server's answers.
+constexpr std::chrono::milliseconds kEmbeddedServerBound{5000};
 
 void OnSignal(int signal) {
     stopSignal = signal;
@@ -79,7 +90,18 @@ int main(int argc, char** argv) {
     bool useWindow = false;
     std::string screenshot;
     Render::WindowOptions windowOptions;
-    app.add_option("--frames", frames, "Exit after this many frames (0 runs until a signal)")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", frames, "Exit after this many frames (0 runs until a signal)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                int n = 0;
+                const char* end = text.data() + text.size();
+                const auto [at, ec] = std::from_chars(text.data(), end, n);
+                if (ec == std::errc() && at == end && n >= 0) return std::string();
+                return fmt::format("'{}' is not a number of frames: give a whole number from 0 (run until a signal) "
+                                   "to 2147483647",
+                                   text);
+            },
+            "FRAMES"));
     app.add_flag("--headless", headless, "Run without a window");
     app.add_flag("--unthrottled", unthrottled, "Run frames back to back instead of at 30 per second");
     app.add_option("--updatable", readWriteFolder,
@@ -89,8 +111,11 @@ int main(int argc, char** argv) {
     auto* serverOption =
         app.add_option("--server", server, "Notice board and server list at HOST:PORT (default: the loopback server, in-process)");
     std::string worldFile = ORVEL_LOOPBACK_WORLD;
-    app.add_option("--world", worldFile, "World file the in-process loopback server plays (default: the starting player)")
-        ->excludes(serverOption);
+    auto* worldOption =
+        app.add_option("--world", worldFile,
+                       "Start a new game from this world file, keeping the previous save as a backup "
+                       "(default: continue the saved game, or start from the starting player)")
+            ->excludes(serverOption);
     app.add_flag("--window", useWindow, "Play in a window instead of headless");
     app.add_option("--width", windowOptions.width, "Window width in pixels")->check(CLI::PositiveNumber);
     app.add_option("--height", windowOptions.height, "Window height in pixels")->check(CLI::PositiveNumber);
@@ -119,8 +144,11 @@ int main(int argc, char** argv) {
             Engine::Log::Error("--window: {0}", error);
             return EXIT_FAILURE;
         }
+        OrvelApp::LoadArtManifest(*window, std::string(ORVEL_SOURCE_DATA_DIR) + "/Art/manifest.json");
     }
     Engine::Application::SetHeadless(!window);
+    // Time-outs and intervals of real time read the steady clock in every mode.
+    Engine::RealTime::UseSteadyClock();
     InstallSignalHandlers();
 
     // Logged so that a run can be drawn again with --seed.
@@ -130,7 +158,10 @@ int main(int argc, char** argv) {
 
     // The account layer behind the game's and the settings' interfaces; the
     // singletons live for the run.
-    std::unique_ptr<LoginRoad> loginRoad = LoginRoad::Create(server, worldFile);
+    // The saved world lives beside the preferences.
+    const std::filesystem::path preferences = Engine::PreferenceStore::DefaultPath("orvel");
+    std::unique_ptr<LoginRoad> loginRoad =
+        LoginRoad::Create(server, worldFile, worldOption->count() > 0, preferences.parent_path());
     if (!loginRoad) return EXIT_FAILURE;
     loginRoad->SetPlayerHand(!playerAtTheWindow);
     // The game's channel-SDK calls go to the shell's ChannelSDKDriver, which
@@ -142,7 +173,7 @@ int main(int argc, char** argv) {
     const std::unique_ptr<OrvelGame::VenueInstallation> venue = OrvelGame::InstallVenue();
     VenueWatch watch(venue->Payments());
 
-    OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad, unthrottled](Engine::World& world) {
+    OrvelKit::StartupRunner runner([&readWriteFolder, &loginRoad, &preferences, unthrottled](Engine::World& world) {
         // Unthrottled: a fixed 1/30 s of game time a frame, however fast the frames run.
         if (unthrottled)
             world.SetFrameClock(std::make_unique<Engine::ManualClock>(1.0 / 30.0));
@@ -151,7 +182,7 @@ int main(int argc, char** argv) {
         OrvelKit::StartupSceneOptions options;
         options.packageFolders = {ORVEL_SOURCE_DATA_DIR, ORVEL_BUILD_DATA_DIR};
         options.readWriteFolder = readWriteFolder;
-        options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(Engine::PreferenceStore::DefaultPath("orvel"));
+        options.settingHelper = std::make_unique<OrvelKit::SettingHelper>(preferences);
         options.addGameProcedures = &OrvelGame::AddGameProcedures;
         options.initDataNode = &OrvelKit::ProcedureBase::HandoverTo<OrvelGame::ProcedureInitDataNode>;
         // This desktop's stand-ins for the Android layer and the channel SDK.
@@ -185,11 +216,15 @@ int main(int argc, char** argv) {
         Engine::World& world = runner.World();
         const bool first = Engine::Time::FrameCount() == 0;
         if (window) window->PumpEvents(world);
+        // The same seed and world play the same game at any machine load; a
+        // bounded run without a player reaches the game in as many frames.
+        if (unthrottled || !playerAtTheWindow) loginRoad->AwaitEmbeddedServer(kEmbeddedServerBound);
         world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
         ++framesRun;
         loginRoad->OnFrame();
         if (loginRoad->ReachedMain()) watch.OnFrame();
         if (window) {
+            OrvelApp::FollowArtNamesSetting(*window);
             window->Draw(world);
             if (!screenshot.empty() && framesRun == static_cast<std::uint64_t>(frames)) {
                 std::string error;
@@ -232,7 +267,7 @@ int main(int argc, char** argv) {
     fmt::print("{}\n", loginRoad->Report());
     if (loginRoad->ReachedMain()) {
         fmt::print("{}\n", OrvelGame::DescribeShownVenue());
-        fmt::print("{}\n", FormatVenueSummary(watch.Current()));
+        fmt::print("{}\n{}\n", FormatVenueSummary(watch.Current()), FormatLongestWait(watch.Current()));
     }
 
     if (stopSignal != 0)

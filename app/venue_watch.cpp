@@ -36,6 +36,10 @@ std::string FormatVenueSummary(const VenueSummary& s) {
         s.paid.coins, s.paid.jade, s.paid.fame, s.coins, s.jade, s.fame);
 }
 
+std::string FormatLongestWait(const VenueSummary& s) {
+    return fmt::format("Venue longest wait: {0:.0f} s in step {1}", s.longestWait, s.longestWaitStep);
+}
+
 void VenueWatch::OnFrame() {
     if (OrvelGame::GameController::Instance().BuildingMap() == nullptr) return;
     const double now = Engine::Time::Now();
@@ -53,8 +57,15 @@ void VenueWatch::OnFrame() {
             seen.insert(m->SerialId());
             auto [it, added] = shown_.try_emplace(m->SerialId(), m->Step());
             if (added) ++counts_.spawned;
-            if (!added && it->second == m->Step()) continue;
+            if (!added && it->second == m->Step()) {
+                if (const double stay = now - since_[m->SerialId()]; stay > counts_.longestWait) {
+                    counts_.longestWait = stay;
+                    counts_.longestWaitStep = static_cast<int>(m->Step());
+                }
+                continue;
+            }
             it->second = m->Step();
+            since_[m->SerialId()] = now;
             if (ServiceKind kind; ServiceOfStep(m->Step(), kind)) ++counts_.services[static_cast<int>(kind)];
         }
     }
@@ -64,12 +75,13 @@ void VenueWatch::OnFrame() {
             continue;
         }
         if (it->second == MonsterStep::Out) ++counts_.left;
+        since_.erase(it->first);
         it = shown_.erase(it);
     }
     while (now + 1e-9 >= next_) {
         VenueSummary s = Current();
         s.gameSeconds = next_ - started_;
-        fmt::print("{}\n", FormatVenueSummary(s));
+        fmt::print("{}\n{}\n", FormatVenueSummary(s), FormatLongestWait(s));
         std::fflush(stdout);
         ++lines_;
         next_ += kSummarySeconds;

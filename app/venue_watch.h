@@ -20,6 +20,8 @@ struct VenueSummary {
     int left = 0;            // hidden after their out step
     std::array<int, static_cast<int>(ServiceKind::Count)> services{};  // services begun, by kind
     OrvelGame::VenuePayments paid;  // what the services added to the balances
+    double longestWait = 0;  // the longest any visitor stayed in one step so far, s
+    int longestWaitStep = 0; // that step
     std::int64_t coins = 0, jade = 0, fame = 0;  // the balances as the server last reported them
 };
 
@@ -27,6 +29,8 @@ struct VenueSummary {
 // exercise 1, exam 0, leisure 0, show 0; paid coins 20, jade 0, fame 2; server balances coins 1000,
 // jade 10, fame 0"
 std::string FormatVenueSummary(const VenueSummary& s);
+// "Venue longest wait: 12 s in step 3" (the run's longest stay of a visitor in one step).
+std::string FormatLongestWait(const VenueSummary& s);
 
 // The service kind a visitor's step begins, if any.
 bool ServiceOfStep(OrvelGame::MonsterStep step, ServiceKind& kind);
@@ -45,6 +49,7 @@ public:
 private:
     const OrvelGame::VenuePayments& payments_;
     std::map<int, OrvelGame::MonsterStep> shown_;  // serial id -> last step seen
+    std::map<int, double> since_;                  // serial id -> game time it reached that step, s
     VenueSummary counts_;
     double started_ = -1.0;  // game time the map was first seen, s
     double next_ = 0.0;

@@ -20,6 +20,19 @@ int MaxLv(RowView<Row> rows, Pred pred) {
     return max;
 }
 
+template <typename Row, typename Pred>
+const Row* Nearest(RowView<Row> rows, int lv, Pred pred) {
+    const Row* below = nullptr;
+    const Row* above = nullptr;
+    for (const Row& r : rows) {
+        if (!pred(r)) continue;
+        if (r.Lv() == lv) return &r;
+        if (r.Lv() < lv && (below == nullptr || r.Lv() > below->Lv())) below = &r;
+        if (r.Lv() > lv && (above == nullptr || r.Lv() < above->Lv())) above = &r;
+    }
+    return below != nullptr ? below : above;
+}
+
 template <typename Row>
 std::vector<const Row*> OfRoom(RowView<Row> rows, int room) {
     std::vector<const Row*> out;
@@ -65,6 +78,22 @@ int MaxExerciseLevel(RowView<DRExercise> rows, int room, int kind) {
 int MaxLeisureLevel(RowView<DRLeisure> rows, int room, int kind) {
     return MaxLv(rows, [&](const DRLeisure& r) { return r.Room() == room && r.Type() == kind; });
 }
+const DRExercise* NearestExerciseStep(RowView<DRExercise> rows, int room, int kind, int lv) {
+    return Nearest(rows, lv, [&](const DRExercise& r) { return r.Room() == room && r.Type() == kind; });
+}
+const DRLeisure* NearestLeisureStep(RowView<DRLeisure> rows, int room, int kind, int lv) {
+    return Nearest(rows, lv, [&](const DRLeisure& r) { return r.Room() == room && r.Type() == kind; });
+}
+const DRShow* NearestShowStep(RowView<DRShow> rows, int room, int kind, int lv) {
+    return Nearest(rows, lv, [&](const DRShow& r) { return r.Room() == room && r.Type() == kind; });
+}
+const DRCounter* NearestCounterStep(RowView<DRCounter> rows, int num, int lv) {
+    return Nearest(rows, lv, [&](const DRCounter& r) { return r.Num() == num; });
+}
+const DRFittingRoom* NearestFittingStep(RowView<DRFittingRoom> rows, int num, int lv) {
+    return Nearest(rows, lv, [&](const DRFittingRoom& r) { return r.Num() == num; });
+}
+
 int MaxShowLevel(RowView<DRShow> rows, int room, int kind) {
     return MaxLv(rows, [&](const DRShow& r) { return r.Room() == room && r.Type() == kind; });
 }

@@ -33,6 +33,16 @@ const DRFittingRoom* FindFittingStep(RowView<DRFittingRoom> rows, int num, int l
 const DRItem* FindItemStep(RowView<DRItem> rows, int itemId, int lv);
 const DRIdle* FindIdleStep(RowView<DRIdle> rows, int room, int itemId, int lv);
 
+// The row in effect at level lv: the row of that level, else the nearest one
+// (the top row above the table, the first row below it, the next lower row
+// in a gap), so that a level the table lacks never leaves a room without a
+// service time. nullptr only when the thing has no row at all.
+const DRExercise* NearestExerciseStep(RowView<DRExercise> rows, int room, int kind, int lv);
+const DRLeisure* NearestLeisureStep(RowView<DRLeisure> rows, int room, int kind, int lv);
+const DRShow* NearestShowStep(RowView<DRShow> rows, int room, int kind, int lv);
+const DRCounter* NearestCounterStep(RowView<DRCounter> rows, int num, int lv);
+const DRFittingRoom* NearestFittingStep(RowView<DRFittingRoom> rows, int num, int lv);
+
 // Highest Lv among the rows of one thing; 0 when it has none. A thing whose
 // next level has no row is at its maximum.
 int MaxExerciseLevel(RowView<DRExercise> rows, int room, int kind);

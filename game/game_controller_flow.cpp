@@ -22,6 +22,8 @@
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
 #include "platform/engine/log.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/world.h"
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/network_component.h"
 #include "platform/framework/object_pool_component.h"
@@ -38,7 +40,7 @@ using Framework::EventHandler;
 namespace {
 
 constexpr float kLaunchCheckInterval = 0.5f;  // seconds, scaled
-constexpr float kReconnectWait = 5.0f;        // seconds, scaled
+constexpr float kReconnectWait = 5.0f;        // seconds, real time
 constexpr int kMaxReconnectAttempts = 9;
 
 std::string NickName() {
@@ -55,6 +57,11 @@ const std::string* ReadText(std::string_view path) {
     Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
     const auto* v = nodes ? nodes->GetData<Framework::VarString>(path) : nullptr;
     return v ? &v->Value() : nullptr;
+}
+
+Engine::Routine ReconnectAfterWait(GameController& controller) {
+    co_await Engine::WaitRealSeconds{kReconnectWait};
+    controller.TryReconnectServer();
 }
 
 }  // namespace
@@ -266,14 +273,8 @@ void GameController::TryReconnectServer() {
 }
 
 void GameController::TryReconnectServerAsyn() {
-    OrvelKit::TaskComponent* tasks = OrvelKit::GameInstance::Task();
-    if (tasks == nullptr) return;
-    tasks->AddParallelTask<OrvelKit::DelayTask>()
-        .SetDelay(kReconnectWait)
-        .SetAction([this](OrvelKit::DelayTask& t) {
-            if (t.State() == OrvelKit::TaskState::Completed) TryReconnectServer();
-        })
-        .Start({}, true);
+    // Real time: game time stepped unthrottled (or scaled) never shortens the wait.
+    if (Engine::World* world = Engine::World::Current()) world->StartSharedRoutine(ReconnectAfterWait(*this));
 }
 
 void GameController::EndReconnectWithSucc() {

@@ -10,6 +10,7 @@
 #include "kit/tip_component.h"
 #include "kit/tip_params.h"
 #include "kit/ui_form_type.h"
+#include "platform/framework/localization_component.h"
 #include "platform/engine/log.h"
 #include "platform/framework/data_table_component.h"
 
@@ -69,7 +70,9 @@ void GameController::ShowUnlockPreviousRoomTip(int roomId) {
     const auto* builds = tables ? tables->GetDataTable<OrvelKit::DRBuild>() : nullptr;
     const OrvelKit::DRBuild* row = builds ? builds->GetDataRow(roomId) : nullptr;
     if (row == nullptr) Engine::Log::Error("Build has no row {0}; the tip names no room.", roomId);
-    ShowTip("Tips_UnlockPreviousRoom", {{"String", row ? row->Name() : std::string()}}, 0.0f, NotEnoughSound);
+    const Framework::LocalizationComponent* words = OrvelKit::GameInstance::Localization();
+    const std::string name = row == nullptr ? std::string() : words ? words->GetString(row->Name()) : row->Name();
+    ShowTip("Tips_UnlockPreviousRoom", {{"String", name}}, 0.0f, NotEnoughSound);
 }
 
 void GameController::ShowUnlockPreviousTip() { ShowTip("Tips_UnlockPrevious", {}, 0.0f, NotEnoughSound); }

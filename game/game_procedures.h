@@ -13,6 +13,7 @@
 
 #include "game/game_events.h"
 #include "kit/procedure_base.h"
+#include "platform/engine/real_time.h"
 #include "platform/framework/event_component.h"
 #include "platform/framework/network_events.h"
 #include "platform/framework/ui_form_events.h"
@@ -109,6 +110,7 @@ private:
 
     std::map<std::string, bool> m_gotFlag;
     float m_Waited = 0.0f;  // seconds, real time, since entering
+    Engine::RealTimeStep m_RealStep;
 };
 
 class GameProcedureBase : public OrvelKit::ProcedureBase {

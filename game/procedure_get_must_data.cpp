@@ -6,6 +6,7 @@
 #include "kit/game_instance.h"
 #include "kit/startup_procedures.h"
 #include "platform/engine/log.h"
+#include "platform/engine/real_time.h"
 #include "platform/framework/network_component.h"
 #include "platform/framework/ui_component.h"
 #include "protocol/messages.h"
@@ -74,6 +75,7 @@ void ProcedureGetMustData::OnEnter(ProcedureOwner& owner) {
     OrvelKit::ProcedureBase::OnEnter(owner);
     m_gotFlag.clear();
     m_Waited = 0.0f;
+    m_RealStep = {};
     Subscribe<&ProcedureGetMustData::OnReciveServerPacket>(this);
     for (const FetchStep& step : kFetch) {
         M::BaseMessage& request = step.request();
@@ -110,7 +112,7 @@ void ProcedureGetMustData::OnUpdate(ProcedureOwner& owner, float elapseSeconds, 
         GiveUp(owner, "the game-server connection was lost during the initial fetch");
         return;
     }
-    m_Waited += realElapseSeconds;
+    m_Waited += m_RealStep.Next(realElapseSeconds);  // real time, whatever the frames' game-time step
     const float limit = FlowSettings::GetFloat(FlowSettings::InitialFetchTimeout, FlowSettings::DefaultInitialFetchTimeout);
     if (m_Waited >= limit && !IsGetAll()) {
         std::string missing;

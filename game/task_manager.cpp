@@ -46,7 +46,8 @@ std::string Translate(const std::string& term) {
     return localization ? localization->GetString(term) : term;
 }
 
-std::string NameOf(const OrvelKit::DRBuild* row) { return row ? row->Name() : std::string{}; }
+// Names go into the task text as words, not as their terms.
+std::string NameOf(const OrvelKit::DRBuild* row) { return row ? Translate(row->Name()) : std::string{}; }
 
 // The Effect of the exercise time row of room param at level target; 0 without one.
 float TimeEffect(int param, int target) {
@@ -159,7 +160,7 @@ TaskStatus TaskManager::CheckCurrentTask(Framework::Text* text) const {
                 if (const auto* rows = Table<OrvelKit::DRItem>())
                     for (const auto& row : rows->Rows())
                         if (row->ItemID() == param && row->Lv() == 1) {
-                            item = row->Name();
+                            item = Translate(row->Name());
                             break;
                         }
                 TL::SetParameterValueString1String2AndInt(*text, NameOf(RowOf<OrvelKit::DRBuild>(room)), item, target);
@@ -173,13 +174,13 @@ TaskStatus TaskManager::CheckCurrentTask(Framework::Text* text) const {
                 if (const auto* rows = Table<OrvelKit::DRBuild>())
                     for (const auto& row : rows->Rows())
                         if (row->Type() == static_cast<int>(BuildType::ShopRoom)) {
-                            booth = row->Name();
+                            booth = Translate(row->Name());
                             break;
                         }
                 if (const auto* rows = Table<OrvelKit::DRIdle>())
                     for (const auto& row : rows->Rows())
                         if (row->ItemID() == param && row->Lv() == 1) {
-                            item = row->Name();
+                            item = Translate(row->Name());
                             break;
                         }
                 TL::SetParameterValueString1String2AndInt(*text, booth, item, target);

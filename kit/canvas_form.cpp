@@ -78,7 +78,20 @@ void CanvasForm::OnRefocus(const Framework::AnyRef& userData) { UIFormLogic::OnR
 
 void CanvasForm::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     UIFormLogic::OnUpdate(elapseSeconds, realElapseSeconds);
-    if (HasBackKey() && Owner().GetWorld().GetInput().GetKey(Engine::KeyCode::Escape)) AndroidBackButtonClicked();
+    if (HasBackKey() && Owner().GetWorld().GetInput().GetKey(Engine::KeyCode::Escape) && IsBackKeyTop())
+        AndroidBackButtonClicked();
+}
+
+bool CanvasForm::IsBackKeyTop() const {
+    if (!TakesBackKey()) return false;
+    const Framework::UIComponent* ui = Framework::ComponentRegistry::Get<Framework::UIComponent>();
+    if (!ui) return true;
+    const std::vector<Framework::UIFormLogic*> forms = ui->GetUIFormsInDrawOrder();
+    for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+        const auto* form = dynamic_cast<const CanvasForm*>(*it);
+        if (form && form->TakesBackKey() && form->Owner().ActiveInHierarchy()) return form == this;
+    }
+    return false;
 }
 
 void CanvasForm::OnDepthChanged(int uiGroupDepth, int depthInUIGroup) {

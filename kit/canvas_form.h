@@ -94,8 +94,11 @@ protected:
     virtual std::unique_ptr<Engine::CustomWait> WaitForTweenAnimationCompletion() { return nullptr; }
     // The change to add to every canvas's sorting order.
     virtual int CalcDepth(int uiGroupDepth, int depthInUIGroup, int oldDepth) const;
-    // Every frame while the back key is held (see HasBackKey).
+    // Every frame while the back key is held (see HasBackKey), on the top
+    // form: the last in draw order of the open forms that take the back key.
     virtual void AndroidBackButtonClicked() {}
+    // Whether the form takes the back key (bars and screens that stay open decline it).
+    virtual bool TakesBackKey() const { return true; }
     virtual bool EnableFadeIn() const { return false; }
     virtual bool EnableFadeOut() const { return false; }
 
@@ -103,6 +106,7 @@ private:
     Engine::Routine OpenRoutine();
     Engine::Routine CloseRoutine();
     void CloseNow();
+    bool IsBackKeyTop() const;
 
     Engine::Ref<Engine::Canvas> m_CachedCanvas;
     Engine::Ref<Engine::AlphaGroup> m_CanvasGroup;

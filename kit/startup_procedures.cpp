@@ -6,6 +6,7 @@
 
 #include "config/data_rows.h"
 #include "config/table_registry.h"
+#include "kit/asset_utility.h"
 #include "kit/builtin_data_component.h"
 #include "kit/startup_support.h"
 #include "kit/game_instance.h"
@@ -155,6 +156,7 @@ void ProcedurePreload::OnEnter(ProcedureOwner& owner) {
 
     LoadConfig("DefaultConfig");
     LoadDataTable("Directory");
+    LoadDictionary("Default");
 }
 
 void ProcedurePreload::OnUpdate(ProcedureOwner& owner, float elapseSeconds, float realElapseSeconds) {
@@ -176,6 +178,18 @@ void ProcedurePreload::LoadConfig(std::string_view name) {
     const std::string path = StartupSupport::ConfigAsset(name, false);
     m_LoadedFlag[path] = false;
     GameInstance::Config()->ReadData(path, 0, this);
+}
+
+// The game's texts in the current language; preload waits for them like for the tables.
+void ProcedurePreload::LoadDictionary(std::string_view name) {
+    auto* localization = GameInstance::Localization();
+    if (!localization) {
+        FailStartup("Preload needs the localization component.");
+        return;
+    }
+    const std::string path = AssetUtility::GetDictionaryAsset(name, false);
+    m_LoadedFlag[path] = false;
+    localization->ReadData(path, 0, this);
 }
 
 void ProcedurePreload::LoadDataTable(std::string_view listedName) {

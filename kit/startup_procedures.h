@@ -91,6 +91,7 @@ protected:
 private:
     void LoadConfig(std::string_view name);
     void LoadDataTable(std::string_view name);
+    void LoadDictionary(std::string_view name);
     void OnLoadConfigSuccess(const Framework::AnyRef& sender, const Framework::LoadConfigSuccessEventArgs& e);
     void OnLoadConfigFailure(const Framework::AnyRef& sender, const Framework::LoadConfigFailureEventArgs& e);
     void OnLoadDataTableSuccess(const Framework::AnyRef& sender, const Framework::LoadDataTableSuccessEventArgs& e);

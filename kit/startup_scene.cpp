@@ -40,6 +40,7 @@
 #include "platform/framework/sound_component.h"
 #include "platform/framework/ui_component.h"
 #include "platform/framework/web_request_component.h"
+#include "platform/framework/widget_event_system.h"
 
 namespace OrvelKit {
 
@@ -71,17 +72,17 @@ bool ReadEntityGroup(const nlohmann::json& value, StartupSceneData::EntityGroupS
            Engine::JsonInteger::Read(value, "InstancePriority", out.instancePriority, kSceneData);
 }
 
-void SetUpGroups(const Framework::AssetStore& store, const std::string& asset, Framework::UIComponent& ui,
-                 Framework::EntityComponent& entity) {
+std::optional<StartupSceneData> SetUpGroups(const Framework::AssetStore& store, const std::string& asset,
+                                           Framework::UIComponent& ui, Framework::EntityComponent& entity) {
     std::string error;
     const std::optional<std::string> text = store.ReadText(asset, error);
     if (!text) {
         Engine::Log::Error("{0} '{1}' can not be read: {2}; the scene has no UI or entity groups.", kSceneData, asset,
                            error);
-        return;
+        return std::nullopt;
     }
-    const std::optional<StartupSceneData> data = ParseStartupSceneData(*text);
-    if (!data) return;
+    std::optional<StartupSceneData> data = ParseStartupSceneData(*text);
+    if (!data) return std::nullopt;
     ui.SetUIGroupHelperFactory(CanvasUIGroupHelper::Factory());
     for (std::string_view name : Preference::UIFormGroup::All) {
         const auto depth = data->uiGroupDepths.find(name);
@@ -98,6 +99,18 @@ void SetUpGroups(const Framework::AssetStore& store, const std::string& asset, F
         entity.AddEntityGroup(std::string(name), settings.instanceAutoReleaseInterval, settings.instanceCapacity,
                               settings.instanceExpireTime, settings.instancePriority);
     }
+    return data;
+}
+
+// The tips draw on a canvas of their own over every form (also the tutorial's
+// overlay), scaled like the forms; they take no pointer hits.
+void MakeTipCanvas(Engine::SceneObject& tipRoot, int sortingOrder) {
+    auto& canvas = tipRoot.AddComponent<Engine::Canvas>();
+    canvas.SetOverrideSorting(true);
+    canvas.SetSortingOrder(sortingOrder);
+    auto& scaler = tipRoot.AddComponent<Engine::CanvasScaler>();
+    scaler.SetReferenceResolution({1080.0f, 1920.0f});
+    scaler.SetMatchMode(Engine::CanvasScaler::ScreenMatchMode::Expand);
 }
 
 }  // namespace
@@ -123,6 +136,14 @@ std::optional<StartupSceneData> ParseStartupSceneData(std::string_view json) {
             data.uiGroupDepths.emplace(name, *depth);
         }
     }
+    if (const auto order = doc.find("TipSortingOrder"); order != doc.end()) {
+        const std::optional<int> value = Engine::JsonInteger::From<int>(*order);
+        if (!value) {
+            Refuse("'TipSortingOrder' is not an integer");
+            return std::nullopt;
+        }
+        data.tipSortingOrder = *value;
+    }
     if (const auto groups = doc.find("EntityGroups"); groups != doc.end()) {
         if (!groups->is_object()) {
             Refuse("'EntityGroups' is not an object");
@@ -132,6 +153,13 @@ std::optional<StartupSceneData> ParseStartupSceneData(std::string_view json) {
             if (!ReadEntityGroup(value, data.entityGroups[name])) return std::nullopt;
     }
     return data;
+}
+
+Framework::EventSystem& AddEventSystem(Engine::SceneObject& shell) {
+    Engine::SceneObject& o = shell.GetWorld().CreateObject("EventSystem", &shell);
+    auto& events = o.AddComponent<Framework::EventSystem>();
+    events.SetInput(&shell.GetWorld().GetInput());
+    return events;
 }
 
 Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions options) {
@@ -150,6 +178,7 @@ Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions
     tipRoot.AddRectTransform();
     Engine::SceneObject& tipItem = TipTemplates::BuildTipItem(&shell);
     Engine::SceneObject& tipTemplate = TipTemplates::BuildTip(tipItem, &shell);
+    AddEventSystem(shell);
     shell.AddComponent<Framework::EventComponent>();
     shell.AddComponent<Framework::BaseComponent>();
     shell.AddComponent<Framework::ConfigComponent>().SetAssetStore(store);
@@ -171,7 +200,8 @@ Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions
     sound.AddSoundGroup("UISound", 4);
     auto& entity = shell.AddComponent<Framework::EntityComponent>();
     auto& ui = shell.AddComponent<Framework::UIComponent>();
-    SetUpGroups(*store, options.sceneDataAsset, ui, entity);
+    const std::optional<StartupSceneData> sceneData = SetUpGroups(*store, options.sceneDataAsset, ui, entity);
+    MakeTipCanvas(tipRoot, sceneData ? sceneData->tipSortingOrder : StartupSceneData{}.tipSortingOrder);
     shell.AddComponent<Framework::DebuggerComponent>();
     shell.AddComponent<Framework::FsmComponent>();
     auto& procedures = shell.AddComponent<Framework::ProcedureComponent>();

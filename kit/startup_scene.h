@@ -23,6 +23,7 @@ class World;
 }  // namespace Engine
 
 namespace Framework {
+class EventSystem;
 class ProcedureComponent;
 }  // namespace Framework
 
@@ -55,7 +56,8 @@ struct StartupSceneOptions {
 // The settings of the scene's UI and entity groups, by group name: a JSON
 // object {"UIGroups": {name: depth}, "EntityGroups": {name: {"InstanceAutoReleaseInterval": s,
 // "InstanceCapacity": n, "InstanceExpireTime": s, "InstancePriority": n}}} (times in
-// seconds, unscaled; each entity key optional, defaulting as below).
+// seconds, unscaled; each entity key optional, defaulting as below), and
+// "TipSortingOrder": n, the sorting order of the tips' canvas.
 struct StartupSceneData {
     struct EntityGroupSettings {
         float instanceAutoReleaseInterval = 60.0f;  // seconds, unscaled
@@ -65,9 +67,15 @@ struct StartupSceneData {
     };
     std::map<std::string, int, std::less<>> uiGroupDepths;
     std::map<std::string, EntityGroupSettings, std::less<>> entityGroups;
+    int tipSortingOrder = 20000;  // over the forms' canvases and the flights (19999)
 };
 // Nothing (the reason logged as an error) for text that is not such an object.
 std::optional<StartupSceneData> ParseStartupSceneData(std::string_view json);
+
+// The world's one event system: an object "EventSystem" under the shell fed
+// from the world's input, so every form from the first frame on takes
+// pointers; it lives as long as the shell, across scene changes.
+Framework::EventSystem& AddEventSystem(Engine::SceneObject& shell);
 
 // Builds the scene in the world's active scene and returns the shell object.
 // The UI groups (with CanvasUIGroupHelper) and entity groups are those the

@@ -31,7 +31,14 @@ Engine::SceneObject& TipTemplates::BuildTip(Engine::SceneObject& tipItem, Engine
     auto& tip = Engine::SceneObject::Create("Tip", parent);
     tip.SetActive(false);
     tip.AddRectTransform().SetSizeDelta({800.0f, 120.0f});
-    Part(tip, "m_TxtMessage", {760.0f, 80.0f}).AddComponent<Framework::Text>();
+    // A dark band under the message, so that it reads over any screen.
+    auto& band = tip.AddComponent<Framework::Image>();
+    band.SetColor({0.0f, 0.0f, 0.0f, 0.7f});
+    band.SetRaycastTarget(false);
+    auto& message = Part(tip, "m_TxtMessage", {760.0f, 80.0f}).AddComponent<Framework::Text>();
+    message.SetFontSize(36);
+    message.SetAlignment(Framework::Alignment::MiddleCenter);
+    message.SetRaycastTarget(false);
     Part(tip, "m_PanelResource", {760.0f, 0.0f}).AddComponent<Framework::VerticalLayoutGroup>();
     tip.AddComponent<TipForm>().SetPrefabTipItem(&tipItem);
     return tip;

@@ -5,7 +5,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev lld pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libfmt-dev nlohmann-json3-dev libpugixml-dev
-  libasio-dev libcpp-httplib-dev libssl-dev libcli11-dev
+  libasio-dev libcpp-httplib-dev libssl-dev libcli11-dev libsqlite3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfontconfig-dev
   xvfb xauth fonts-noto-cjk fonts-dejavu-core
   python3

@@ -7,6 +7,13 @@ cd "$(dirname "$0")/.."
 scripts/setup-debian.sh
 jobs=$(nproc)
 
+# Tests and app runs keep preferences and saved worlds in a folder of their own,
+# never the user's, so a run never depends on an earlier one.
+app_data=$(mktemp -d)
+trap 'rm -rf "$app_data"' EXIT
+export XDG_DATA_HOME="$app_data"
+unset ORVEL_PREFERENCES
+
 started=$SECONDS
 phase_started=$SECONDS
 phase() {
@@ -46,4 +53,16 @@ cmake --build build/release -j "$jobs"
 phase "release build"
 build/release/app/orvel --headless --frames 150
 build/release/app/orvel --headless --unthrottled --frames 1200 --world tools/loopback_server/developed_world.json
+# Against the loopback server as a process of its own: unthrottled frames still log in and play.
+server_out="$app_data/server.out"
+build/release/tools/loopback_server/orvel_loopback_server --game-port 0 --http-port 0 \
+  --save "$app_data/server.sqlite" >"$server_out" &
+server_pid=$!
+for _ in $(seq 100); do grep -q '^game ' "$server_out" && break; sleep 0.1; done
+http_port=$(sed -n 's|^game .* http http://127.0.0.1:\([0-9]*\)$|\1|p' "$server_out")
+status=0
+build/release/app/orvel --headless --unthrottled --frames 1200 --server "127.0.0.1:$http_port" || status=$?
+kill "$server_pid"
+wait "$server_pid" || true
+[ "$status" -eq 0 ]
 phase "release app runs"

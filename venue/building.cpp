@@ -15,6 +15,7 @@
 #include "kit/sound_type.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
+#include "platform/engine/real_time.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
 #include "platform/engine/particles.h"
@@ -129,9 +130,9 @@ bool Building::Unlock(bool) {
 }
 
 int Building::PickIdleServiceIndex() const {
-    const int n = std::min<int>(UnlockedServiceCount, static_cast<int>(ServiceTicker.size()));
+    const int n = static_cast<int>(ServiceTicker.size());
     for (int i = 0; i < n; ++i)
-        if (ServiceTicker[i] < -1.0f) return i;
+        if (ServiceTicker[i] < -1.0f && PositionOpen(i)) return i;
     return -1;
 }
 
@@ -141,6 +142,7 @@ int Building::Enqueue(Monster& visitor) {
     std::size_t best = 1000;
     int chosen = -1;
     for (int q = 0; q < UnlockedQueueCount; ++q) {
+        if (!LineOpen(q)) continue;
         const auto line = QueueDict.find(q);
         if (line == QueueDict.end()) continue;
         const std::size_t size = line->second.size();
@@ -226,10 +228,24 @@ void Building::Update() { EngineStep(Engine::Time::DeltaTime()); }
 void Building::EngineStep(float elapseSeconds) {
     DropGoneVisitors();
     CheckCollectionLock();
+    EndClosedServices();
     UpdateQueueMonsters();
-    const int n = std::min<int>(UnlockedServiceCount, static_cast<int>(ServiceTicker.size()));
+    const int n = static_cast<int>(ServiceTicker.size());
     for (int i = 0; i < n; ++i)
-        if (ServiceTicker[i] > 0.0f) AdvanceTicker(i, elapseSeconds);
+        if (ServiceTicker[i] > 0.0f && PositionOpen(i)) AdvanceTicker(i, elapseSeconds);
+}
+
+void Building::EndClosedServices() {
+    // A visitor still walking to a closed place starts there and ends the frame after.
+    for (int i = 0; i < static_cast<int>(ServiceTicker.size()); ++i)
+        if (ServiceTicker[i] > 0.0f && !PositionOpen(i)) FinishService(i);
+}
+
+void Building::FinishService(int index) {
+    Monster* visitor = ServicingObject[index].Get();
+    ServiceTicker[index] = kFree;
+    ServicingObject[index].Reset();
+    if (visitor != nullptr && !EndService(*visitor)) visitor->EndService();
 }
 
 void Building::AdvanceTicker(int index, float elapseSeconds) {
@@ -241,11 +257,7 @@ void Building::AdvanceTicker(int index, float elapseSeconds) {
     else t += elapseSeconds;
     const float s = GetServiceTime(index);
     ServiceTick(index, t / s);
-    if (t > s) {
-        t = kFree;
-        ServicingObject[index].Reset();
-        if (visitor != nullptr && !EndService(*visitor)) visitor->EndService();
-    }
+    if (t > s) FinishService(index);
 }
 
 void Building::OnPointerClick(const Framework::PointerEventData& e) {
@@ -393,7 +405,7 @@ bool Building::TryCollect() {
     // cannot hold every room's collection back.
     if (controller->GetBuildingResource(std::vector<std::int8_t>{static_cast<std::int8_t>(BuildId())})) {
         controller->SetLockSendMSG(true);
-        m_CollectionLockedAt = Engine::Time::RealtimeSinceStartup();
+        m_CollectionLockedAt = Engine::RealTime::Now();
     }
     return true;
 }
@@ -405,7 +417,7 @@ void Building::CheckCollectionLock() {
         m_CollectionLockedAt.reset();
         return;
     }
-    if (Engine::Time::RealtimeSinceStartup() - *m_CollectionLockedAt < kCollectionLockTimeout) return;
+    if (Engine::RealTime::Now() - *m_CollectionLockedAt < kCollectionLockTimeout) return;
     Engine::Log::Warning("Building {0}: no building update came within {1} s of the collection request; collection is open again.",
                          BuildId(), kCollectionLockTimeout);
     controller->SetLockSendMSG(false);

@@ -64,6 +64,8 @@ public:
     // or a quick finish applies.
     static constexpr float kPlainServiceSeconds = 1.5f;
     static constexpr float kQuickFinishStep = 1.0f;  // seconds per frame
+    // Seconds (scaled) of a service whose room has no usable time row at all.
+    static constexpr float kFallbackServiceSeconds = 2.0f;
     static constexpr float kClickSlop = 10.0f;       // screen pixels; this far or more is a drag
     // Seconds (unscaled) after which a collection lock whose building update
     // never came clears itself.
@@ -103,6 +105,10 @@ public:
     virtual void UpdateLockStatus();
     virtual float GetServiceTime(int positionIndex) const { return (void)positionIndex, 2.0f; }
     virtual int PickIdleServiceIndex() const;
+    // Whether position p serves and line q takes visitors; a running service
+    // at a position that closed (the server lowered a count) ends at once.
+    virtual bool PositionOpen(int p) const { return p >= 0 && p < UnlockedServiceCount; }
+    virtual bool LineOpen(int q) const { return q >= 0 && q < UnlockedQueueCount; }
     // The line the visitor joins (it walks to its spot), or -1 when none has room.
     int Enqueue(Monster& visitor);
     virtual double GetMonsterIncoming() const { return 10.0; }
@@ -172,6 +178,8 @@ protected:
 
 private:
     void AdvanceTicker(int index, float elapseSeconds);
+    void FinishService(int index);
+    void EndClosedServices();
     void DropGoneVisitors();
     void CheckCollectionLock();
     static Engine::Routine BlockFormWatch(int serialId, int buildId);

@@ -18,6 +18,7 @@
 #include "kit/asset_utility.h"
 #include "kit/camera_controller.h"
 #include "kit/game_instance.h"
+#include "platform/framework/localization_component.h"
 #include "kit/sdk_components.h"
 #include "kit/sound_extension.h"
 #include "kit/sound_type.h"
@@ -81,6 +82,12 @@ bool InMainMode() {
 }
 
 Clock::time_point UtcNow() { return Clock::time_point(std::chrono::milliseconds(Engine::WallClock::Current().UnixMilliseconds())); }
+
+// A term's words in the current language, for a text that takes them as a parameter.
+std::string Words(const std::string& term) {
+    const Framework::LocalizationComponent* localization = OrvelKit::GameInstance::Localization();
+    return localization ? localization->GetString(term) : term;
+}
 
 void Tip(const char* term) {
     if (IRoomController* controller = RoomServices::Controller()) controller->ShowTip(term);
@@ -332,7 +339,7 @@ Engine::Routine BuildingMap::GoToMainTaskCo(OrvelKit::DRTask task) {
             if (!room) {
                 const OrvelKit::DRBuild* row = Row(item->Room());
                 if (IRoomController* controller = RoomServices::Controller(); controller && row)
-                    controller->ShowTipWithParameter("String_BuildUnlockTip", "String", row->Name());
+                    controller->ShowTipWithParameter("String_BuildUnlockTip", "String", Words(row->Name()));
                 break;
             }
             co_await MoveCamera(room->GetTransform().Position(), kGoToMoveSeconds);

@@ -82,8 +82,14 @@ const OrvelKit::DRExercise* ExerciseRoom::Step(int track, int level) const {
     return row;
 }
 
+const OrvelKit::DRExercise* ExerciseRoom::InEffect(int track, int level) const {
+    const auto* rows = Rows<OrvelKit::DRExercise>();
+    const OrvelKit::DRExercise* row = rows ? OrvelKit::NearestExerciseStep(*rows, BuildId(), track, level) : nullptr;
+    return m_MissingRows.Check(row, "Exercise room", BuildId(), "Exercise", track, level);
+}
+
 int ExerciseRoom::SeatCount() const {
-    const OrvelKit::DRExercise* row = Step(OrvelKit::kTrackSeats, GetLevel(OrvelKit::kTrackSeats));
+    const OrvelKit::DRExercise* row = InEffect(OrvelKit::kTrackSeats, GetLevel(OrvelKit::kTrackSeats));
     if (row == nullptr || !std::isfinite(row->Effect()) || row->Effect() < 0.0f) return 0;
     return std::min(static_cast<int>(row->Effect()), static_cast<int>(ServicePositions.size()));
 }
@@ -110,16 +116,15 @@ std::vector<const OrvelKit::DRDecorate*> ExerciseRoom::ReachedDecorateRows() con
 }
 
 float ExerciseRoom::GetServiceTime(int) const {
-    const OrvelKit::DRExercise* row = Step(OrvelKit::kTrackTime, GetLevel(OrvelKit::kTrackTime));
-    // Without a row no service ends.
-    return row ? row->Effect() : std::numeric_limits<float>::infinity();
+    const OrvelKit::DRExercise* row = InEffect(OrvelKit::kTrackTime, GetLevel(OrvelKit::kTrackTime));
+    return row && row->Effect() > 0.0f && std::isfinite(row->Effect()) ? row->Effect() : kFallbackServiceSeconds;
 }
 
 int ExerciseRoom::PickIdleServiceIndex() const { return BlockPickIdle ? -1 : Building::PickIdleServiceIndex(); }
 
 double ExerciseRoom::GetMonsterIncoming() const {
-    const OrvelKit::DRExercise* lv = Step(OrvelKit::kTrackLevel, GetLevel(OrvelKit::kTrackLevel));
-    const OrvelKit::DRExercise* hole = Step(OrvelKit::kTrackSeats, GetLevel(OrvelKit::kTrackSeats));
+    const OrvelKit::DRExercise* lv = InEffect(OrvelKit::kTrackLevel, GetLevel(OrvelKit::kTrackLevel));
+    const OrvelKit::DRExercise* hole = InEffect(OrvelKit::kTrackSeats, GetLevel(OrvelKit::kTrackSeats));
     int decorate = 0;
     for (const OrvelKit::DRDecorate* d : ReachedDecorateRows()) decorate += d->Effect1();
     const int a = lv ? lv->Income() : 0, b = hole ? hole->Income() : 0;
@@ -183,6 +188,7 @@ bool ExerciseRoom::EndService(Monster& visitor) {
 }
 
 void ExerciseRoom::Update() {
+    FollowCoachLevel();
     EngineStep(Engine::Time::DeltaTime());
     UpdateBubble(Engine::Time::DeltaTime());
 }
@@ -212,6 +218,7 @@ void ExerciseRoom::SetData(const OrvelKit::DRBuild& row) {
     UpdateServiceObjects(false, false);
     UpdateDecorates(false);
     InitCoach();
+    m_CoachLevelSeen = CoachLevel();
     UpdateFunctionCards();
     InitBubble(BubbleObject.Get());
     const Framework::SettingComponent* s = Setting();
@@ -435,6 +442,7 @@ BuildingUpgradeResult ExerciseRoom::Upgrade(int track) {
 void ExerciseRoom::OnUpdateRoom(const Framework::AnyRef&, const Event::BuildingUpdateArgs& e) {
     if (e.id_arr.size() != 1 || e.id_arr[0] != BuildId() || !IsUnlocked()) return;
     if (HandleCollectionReply(e)) return;
+    UpdateFunctionCards();
     UpdateServiceObjects(false, true);
     UpdateDecorates(false);
 }
@@ -447,6 +455,23 @@ const OrvelKit::DRCoach* ExerciseRoom::CoachRow() const {
 }
 
 int ExerciseRoom::CoachLevel() const { return GetLevel(4); }
+
+bool ExerciseRoom::HasCoach() const { return CoachLevel() >= 1 && CoachRow() != nullptr; }
+
+void ExerciseRoom::FollowCoachLevel() {
+    // The coach reply only mirrors the level: the room picks it up on the next frame.
+    const int level = CoachLevel();
+    if (level == m_CoachLevelSeen) return;
+    m_CoachLevelSeen = level;
+    if (!Coach) {
+        InitCoach();
+        return;
+    }
+    const OrvelKit::DRCoach* coach = CoachRow();
+    const auto* ups = Rows<OrvelKit::DRCoachUpgrade>();
+    const OrvelKit::DRCoachUpgrade* up = coach && ups ? OrvelKit::FindCoachStep(*ups, coach->Id(), level) : nullptr;
+    if (up != nullptr) Coach->SetData(*coach, *up);
+}
 
 void ExerciseRoom::InitCoach() {
     const OrvelKit::DRCoach* coach = CoachRow();

@@ -16,6 +16,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_object.h"
 #include "venue/building.h"
+#include "venue/missing_row_log.h"
 #include "venue/coach.h"
 
 namespace OrvelKit {
@@ -74,6 +75,8 @@ public:
     int GetIncomingPerMinute() const override;
     double CalculateTotalIncomePerSecond() const override;
     std::optional<int> GetCoachPowerAdd() const override;
+    // The server holds a coach level for the room (the coach figure may still be loading).
+    bool HasCoach() const override;
     Engine::SceneObject* GetFacilityObject(int position) const override;
     bool ShouldHandleReachEvent(const Monster& visitor) const override;
     bool EndService(Monster& visitor) override;
@@ -115,6 +118,8 @@ protected:
 
 private:
     const OrvelKit::DRExercise* Step(int track, int level) const;
+    // The row a track's level puts in effect: its own, else the nearest (logged once per level).
+    const OrvelKit::DRExercise* InEffect(int track, int level) const;
     const OrvelKit::DRCoach* CoachRow() const;
     int CoachLevel() const;
     void PlaceFacility(int k);
@@ -125,6 +130,11 @@ private:
     Engine::Routine CreateGuideMonsterCo();
     Engine::Routine DelayConstructEffectCo();
     Engine::Routine ConstructAnimCo();
+
+    void FollowCoachLevel();
+
+    MissingRowLog m_MissingRows;
+    int m_CoachLevelSeen = 0;
 };
 
 }  // namespace OrvelGame

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "kit/scattered_particles_move.h"
 #include "platform/engine/animator.h"
 #include "platform/engine/particles.h"
 #include "platform/engine/skeleton_track.h"
@@ -62,6 +63,7 @@ public:
         if (type == "Particles") return Particles(j, error);
         if (type == "Image") return Image(j, error);
         if (type == "Animator") return Animator(j, error);
+        if (type == "Flight") return Flight(j, error);
         if (type == "RecruitBoss") return Boss<RecruitBoss>(j, error);
         if (type == "IdleBoss") return Boss<IdleBoss>(j, error);
         if (type == "DrinkBoss") return Boss<DrinkBoss>(j, error);
@@ -123,6 +125,12 @@ private:
             p.SetEmissionRate(rate);
             p.SetLoop(loop);
         };
+    }
+
+    // A resource flight: the particles of the node fly into a target (after "Particles").
+    static Engine::ComponentBuilder Flight(const Json& j, std::string& error) {
+        if (!Settings(j, {}, error)) return {};
+        return [](Engine::SceneObject& o) { o.AddComponent<OrvelKit::ScatteredParticlesMove>(); };
     }
 
     static Engine::ComponentBuilder Image(const Json& j, std::string& error) {

@@ -77,20 +77,24 @@ int LeisureRoom::GetLevel(int kind) const {
     return 0;
 }
 
+const OrvelKit::DRLeisure* LeisureRoom::InEffect(int kind, int level) const {
+    const auto* rows = Building::Rows<OrvelKit::DRLeisure>();
+    const OrvelKit::DRLeisure* row = rows ? OrvelKit::NearestLeisureStep(*rows, BuildId(), kind, level) : nullptr;
+    return m_MissingRows.Check(row, "Leisure room", BuildId(), "Leisure", kind, level);
+}
+
 int LeisureRoom::SeatCount() const {
-    const OrvelKit::DRLeisure* row = Step(OrvelKit::kTrackSeats, GetLevel(OrvelKit::kTrackSeats));
+    // Without its seat item (level 0) the room has no seat.
+    const int level = GetLevel(OrvelKit::kTrackSeats);
+    const OrvelKit::DRLeisure* row = level >= 1 ? InEffect(OrvelKit::kTrackSeats, level) : nullptr;
     if (row == nullptr || !std::isfinite(row->Effect()) || row->Effect() < 0.0f) return 0;
     return std::min(static_cast<int>(row->Effect()), static_cast<int>(ServicePositions.size()));
 }
 
 float LeisureRoom::GetServiceTime(int) const {
     const int level = GetLevel(OrvelKit::kTrackTime);
-    const OrvelKit::DRLeisure* row = Step(OrvelKit::kTrackTime, level);
-    if (row == nullptr) {
-        Engine::Log::Error("Leisure room {0}: no \"Leisure\" time row at level {1}.", BuildId(), level);
-        return std::numeric_limits<float>::infinity();  // without a row no service ends
-    }
-    return row->Effect();
+    const OrvelKit::DRLeisure* row = InEffect(OrvelKit::kTrackTime, level);
+    return row && row->Effect() > 0.0f && std::isfinite(row->Effect()) ? row->Effect() : kFallbackServiceSeconds;
 }
 
 // ---- income ----
@@ -224,10 +228,7 @@ void LeisureRoom::UpdateServiceObjects(bool delayAnim, bool byUnlock) {
         return;
     }
     const int level = GetLevel(OrvelKit::kTrackSeats);
-    if (Step(OrvelKit::kTrackSeats, level) == nullptr) {
-        Engine::Log::Error("Leisure room {0}: no \"Leisure\" seat row at level {1}.", BuildId(), level);
-        return;
-    }
+    if (level >= 1 && InEffect(OrvelKit::kTrackSeats, level) == nullptr) return;
     const int seats = SeatCount();
     if (!delayAnim) UnlockedServiceCount = seats;
     FacilityRefresh r;

@@ -18,6 +18,7 @@
 #include "platform/engine/routine.h"
 #include "venue/facility_room.h"
 #include "venue/monster_rooms.h"
+#include "venue/missing_row_log.h"
 
 namespace OrvelKit {
 class DRItem;
@@ -99,8 +100,12 @@ protected:
 
 private:
     const OrvelKit::DRLeisure* Step(int kind, int level) const;
+    // The row a kind's level puts in effect: its own, else the nearest (logged once per level).
+    const OrvelKit::DRLeisure* InEffect(int kind, int level) const;
     Engine::Routine InitMonsterCo();
     Engine::Routine ConstructAnimCo(bool pending);
+
+    MissingRowLog m_MissingRows;
 };
 
 class LeisureBathRoom final : public LeisureRoom, public IBathRoomSpots {

@@ -6,6 +6,7 @@
 
 #include "config/data_rows.h"
 #include "config/param_utility.h"
+#include "config/room_tables.h"
 #include "config/state/dr_buff2.h"
 #include "config/state/setting_extension.h"
 #include "game/account_interfaces.h"
@@ -40,12 +41,11 @@ std::vector<LineLevelRow> ReadRows() {
     return rows;
 }
 
-// The first row of that line number and level, without copying the table (read every frame).
-template <typename Row>
-std::optional<LineLevelRow> FindRow(int num, int lv) {
+// The row in effect for that line number and level, without copying the table (read every frame).
+template <typename Row, typename Find>
+std::optional<LineLevelRow> FindRow(Find find, int num, int lv) {
     if (const Framework::DataTable<Row>* table = LevelTable<Row>())
-        for (const auto& r : table->Rows())
-            if (r->Num() == num && r->Lv() == lv) return ToLevelRow(*r);
+        if (const Row* r = find(OrvelKit::RowView<Row>(table->Rows()), num, lv)) return ToLevelRow(*r);
     return std::nullopt;
 }
 
@@ -53,8 +53,12 @@ std::optional<LineLevelRow> FindRow(int num, int lv) {
 
 std::vector<LineLevelRow> CounterLevelRows() { return ReadRows<OrvelKit::DRCounter>(); }
 std::vector<LineLevelRow> FittingRoomLevelRows() { return ReadRows<OrvelKit::DRFittingRoom>(); }
-std::optional<LineLevelRow> CounterLevelRow(int num, int lv) { return FindRow<OrvelKit::DRCounter>(num, lv); }
-std::optional<LineLevelRow> FittingRoomLevelRow(int num, int lv) { return FindRow<OrvelKit::DRFittingRoom>(num, lv); }
+std::optional<LineLevelRow> CounterLevelRow(int num, int lv) {
+    return FindRow<OrvelKit::DRCounter>(&OrvelKit::NearestCounterStep, num, lv);
+}
+std::optional<LineLevelRow> FittingRoomLevelRow(int num, int lv) {
+    return FindRow<OrvelKit::DRFittingRoom>(&OrvelKit::NearestFittingStep, num, lv);
+}
 
 void LineRoom::OnCreate() {
     Building::OnCreate();
@@ -91,24 +95,35 @@ void LineRoom::OnEnable() {
 int LineRoom::GetLevel(int line) const { return LineLevel(line); }
 
 std::optional<LineLevelRow> LineRoom::ServiceRow(int line, int level) const {
-    if (const std::optional<LineLevelRow> r = LevelRow(line + 1, level)) {
-        if (!(r->Efficiency > 0.0f) || !std::isfinite(r->Efficiency)) {
-            Engine::Log::Error("Room of type {0}: line {1} level {2} has Efficiency {3}; the line stays closed.", BuildType(), line + 1,
-                               level, r->Efficiency);
-            return std::nullopt;
-        }
-        return r;
+    const std::optional<LineLevelRow> r = LevelRow(line + 1, level);
+    if (!r) {
+        if (m_MissingRows.First(line, level))
+            Engine::Log::Error("Room of type {0}: no level row for line {1}; the line stays closed.", BuildType(), line + 1);
+        return std::nullopt;
     }
-    Engine::Log::Error("Room of type {0}: no level row for line {1} at level {2}; the line stays closed.", BuildType(), line + 1, level);
-    return std::nullopt;
+    if (!(r->Efficiency > 0.0f) || !std::isfinite(r->Efficiency)) {
+        if (m_MissingRows.First(line, level))
+            Engine::Log::Error("Room of type {0}: line {1} level {2} has Efficiency {3}; the line stays closed.", BuildType(), line + 1,
+                               r->Lv, r->Efficiency);
+        return std::nullopt;
+    }
+    if (r->Lv == level) m_MissingRows.Found(line);
+    else if (m_MissingRows.First(line, level))
+        Engine::Log::Error("Room of type {0}: no level row for line {1} at level {2}; the row of level {3} stays in effect.", BuildType(),
+                           line + 1, level, r->Lv);
+    return r;
 }
 
 float LineRoom::GetServiceTime(int position) const {
-    const std::optional<LineLevelRow> row = ServiceRow(position, GetLevel(position));
-    // A closed line never serves; a service that somehow runs there does not end.
-    if (!row) return std::numeric_limits<float>::infinity();
+    // A closed line's desk still finishes a visitor that was on its way when it closed.
+    const std::optional<LineLevelRow> row = ServiceRow(position, std::max(GetLevel(position), 1));
+    if (!row) return 0.0f;  // no usable row at all: the service ends at once
     return 60.0f / row->Efficiency * DRBuff2::CounterFittingTimeRate;
 }
+
+bool LineRoom::PositionOpen(int p) const { return Building::PositionOpen(p) && p < kLines && m_LineOpen[static_cast<std::size_t>(p)]; }
+
+bool LineRoom::LineOpen(int q) const { return Building::LineOpen(q) && q < kLines && m_LineOpen[static_cast<std::size_t>(q)]; }
 
 double LineRoom::GetMonsterIncoming() const {
     const IPlayer* player = RoomServices::Player();
@@ -128,22 +143,40 @@ bool LineRoom::EndService(Monster& visitor) {
     return false;
 }
 
-int LineRoom::CountOpenLines() const {
-    int open = 0;
-    for (int i = 0; i < kLines; ++i)
-        if (LineLevel(i) >= 1 && ServiceRow(i, LineLevel(i))) ++open;
-    return open;
+void LineRoom::CountLines() {
+    int top = 0;
+    for (int i = 0; i < kLines; ++i) {
+        m_LineOpen[static_cast<std::size_t>(i)] = LineLevel(i) >= 1 && ServiceRow(i, LineLevel(i)).has_value();
+        if (m_LineOpen[static_cast<std::size_t>(i)]) top = i + 1;
+    }
+    UnlockedQueueCount = std::min(top, QueueCount);
+    UnlockedServiceCount = std::min<int>(UnlockedQueueCount, static_cast<int>(ServicePositions.size()));
+}
+
+void LineRoom::RequeueClosedLines() {
+    for (int q = 0; q < kLines; ++q) {
+        const auto line = QueueDict.find(q);
+        if (LineOpen(q) || line == QueueDict.end() || line->second.empty()) continue;
+        std::vector<MonsterHandle> waiting = std::move(line->second);
+        line->second.clear();
+        for (const MonsterHandle& h : waiting) {
+            Monster* m = h.Get();
+            if (m == nullptr) continue;
+            const int joined = Enqueue(*m);
+            if (joined >= 0) m->SetQueueIndex(joined);
+            else QueueDict[q].push_back(h);  // every open line is full: it waits where it is
+        }
+    }
 }
 
 void LineRoom::UpdateLines() {
-    UnlockedQueueCount = 0;
+    CountLines();
     for (int i = 0; i < kLines; ++i) {
-        const bool open = LineLevel(i) >= 1 && ServiceRow(i, LineLevel(i)).has_value();
+        const bool open = m_LineOpen[static_cast<std::size_t>(i)];
         if (i < static_cast<int>(Lines.size()) && Lines[i]) Lines[i]->SetActive(open);
         ShowLineParts(i, open);
-        if (open) ++UnlockedQueueCount;
     }
-    UnlockedServiceCount = std::min<int>(UnlockedQueueCount, static_cast<int>(ServicePositions.size()));
+    RequeueClosedLines();
 }
 
 void LineRoom::OnItemUpdate(const Framework::AnyRef&, const Event::ItemsUpdateEventArgs&) {
@@ -221,8 +254,7 @@ Engine::Routine LineRoom::DelayEffectCo() {
         if (isNew(i)) OnLineOpened(i);
     NewLines.clear();
     co_await Engine::WaitSeconds{0.1f};
-    UnlockedQueueCount = CountOpenLines();
-    UnlockedServiceCount = std::min<int>(UnlockedQueueCount, static_cast<int>(ServicePositions.size()));
+    CountLines();
 }
 
 }  // namespace OrvelGame

@@ -8,6 +8,7 @@
 // "Lines" (and the rooms' own lists); the lines' queue spots and the restore
 // anchors are lists of the venue map, the room's parent object.
 #pragma once
+#include <array>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_object.h"
 #include "venue/building.h"
+#include "venue/missing_row_log.h"
 
 namespace OrvelKit {
 class DRCounter;
@@ -48,6 +50,8 @@ public:
 
     int GetLevel(int line) const override;
     float GetServiceTime(int position) const override;
+    bool PositionOpen(int p) const override;
+    bool LineOpen(int q) const override;
     double GetMonsterIncoming() const override;
     bool EndService(Monster& visitor) override;
     void UpdateLockStatus() override {}
@@ -69,7 +73,8 @@ protected:
     virtual int BuildType() const = 0;
     virtual int LineLevel(int line) const = 0;
     virtual std::vector<LineLevelRow> LevelRows() const = 0;
-    // The first of LevelRows() with that line number (1-based) and level.
+    // The row in effect for that line number (1-based) at that level: its
+    // own, else the nearest of the line's rows.
     virtual std::optional<LineLevelRow> LevelRow(int num, int lv) const = 0;
     virtual int IncomeParam() const = 0;  // coins per visitor
     virtual int BirthMode() const = 0;    // of restored visitors
@@ -82,11 +87,18 @@ protected:
     virtual void AfterItemUpdate() {}
 
 private:
-    // The row of a line at a level, or nothing (logged) when absent or unusable.
+    // The row in effect of a line at a level, or nothing (logged once) when
+    // the line has no usable row.
     std::optional<LineLevelRow> ServiceRow(int line, int level) const;
     Engine::Routine InitMonsterCo();
     Engine::Routine DelayEffectCo();
-    int CountOpenLines() const;
+    // Reads which lines are open and sets the engine's counts from them.
+    void CountLines();
+    // Visitors waiting in a line that closed join an open one.
+    void RequeueClosedLines();
+
+    std::array<bool, kLines> m_LineOpen{};
+    MissingRowLog m_MissingRows;
 };
 
 }  // namespace OrvelGame

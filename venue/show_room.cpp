@@ -80,8 +80,10 @@ const OrvelKit::DRShow* ShowRoom::RowInEffect(int kind, int level) const {
     // Every kind reads the building level, and the stand and time kinds may
     // have fewer rows than the level kind: past its top a kind keeps its top row.
     const auto* rows = Rows<OrvelKit::DRShow>();
-    const int top = rows ? OrvelKit::MaxShowLevel(*rows, BuildId(), kind) : level;
-    return Step(kind, std::min(level, top));
+    const OrvelKit::DRShow* row = rows ? OrvelKit::NearestShowStep(*rows, BuildId(), kind, level) : nullptr;
+    const int top = rows ? OrvelKit::MaxShowLevel(*rows, BuildId(), kind) : 0;
+    // Above a shorter kind's top its top row is the expected one, not a miss.
+    return m_MissingRows.Check(row, "Show room", BuildId(), "Show", kind, kind != OrvelKit::kTrackLevel && row != nullptr && level > top && row->Lv() == top ? top : level);
 }
 
 int ShowRoom::StandsAt(int level) const {
@@ -99,12 +101,12 @@ std::vector<const OrvelKit::DRShowDecorate*> ShowRoom::DecorateRows() const {
 
 float ShowRoom::GetServiceTime(int) const {
     const OrvelKit::DRShow* row = RowInEffect(OrvelKit::kTrackTime, GetLevel(OrvelKit::kTrackLevel));
-    return row ? row->Effect() : std::numeric_limits<float>::infinity();  // without a row no performance ends
+    return row && row->Effect() > 0.0f && std::isfinite(row->Effect()) ? row->Effect() : kFallbackServiceSeconds;
 }
 
 double ShowRoom::GetMonsterIncoming() const {
     const int lv = GetLevel(OrvelKit::kTrackLevel);
-    const OrvelKit::DRShow* row = Step(OrvelKit::kTrackLevel, lv);
+    const OrvelKit::DRShow* row = RowInEffect(OrvelKit::kTrackLevel, lv);
     const int base = row && std::isfinite(row->Effect()) ? static_cast<int>(row->Effect()) : 0;
     int bonus = 0;
     const std::vector<const OrvelKit::DRShowDecorate*> rows = DecorateRows();

@@ -16,6 +16,7 @@
 #include "platform/engine/routine.h"
 #include "venue/facility_room.h"
 #include "venue/monster_rooms.h"
+#include "venue/missing_row_log.h"
 
 namespace OrvelKit {
 class DRShow;
@@ -77,6 +78,8 @@ private:
     const OrvelKit::DRShow* RowInEffect(int kind, int level) const;
     int StandsAt(int level) const;
     Engine::Routine ConstructAnimCo(bool pending);
+
+    MissingRowLog m_MissingRows;
 };
 
 }  // namespace OrvelGame

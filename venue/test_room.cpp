@@ -86,9 +86,11 @@ int TestRoom::PlaceCount() const {
     const int level = GetLevel(OrvelKit::kTrackSeats);
     const int cover = std::min<int>({kPlaces, static_cast<int>(PositionObjects.size()), static_cast<int>(ServicePositions.size())});
     if (level > cover) {
-        Engine::Log::Error("Exam room {0}: seat level {1} asks for more places than the room's {2}; one place is used.", BuildId(), level,
-                           cover);
-        return std::min(1, cover);
+        // The room's every place stays in use.
+        if (m_MissingRows.First(OrvelKit::kTrackSeats, level))
+            Engine::Log::Error("Exam room {0}: seat level {1} asks for more places than the room's {2}; all {2} are used.", BuildId(),
+                               level, cover);
+        return cover;
     }
     return std::max(0, level);
 }
@@ -203,8 +205,10 @@ Engine::Routine TestRoom::HostFlyCo() {
 
 float TestRoom::GetServiceTime(int) const {
     const auto* rows = Rows<OrvelKit::DRExercise>();
-    const OrvelKit::DRExercise* row =
-        rows ? OrvelKit::FindExerciseStep(*rows, BuildId(), OrvelKit::kTrackTime, GetLevel(OrvelKit::kTrackTime)) : nullptr;
+    const int level = GetLevel(OrvelKit::kTrackTime);
+    const OrvelKit::DRExercise* row = m_MissingRows.Check(
+        rows ? OrvelKit::NearestExerciseStep(*rows, BuildId(), OrvelKit::kTrackTime, level) : nullptr, "Exam room", BuildId(), "Exercise",
+        OrvelKit::kTrackTime, level);
     if (row == nullptr || !(row->Effect() > 0.0f) || !std::isfinite(row->Effect())) return kFallbackExamSeconds;
     return row->Effect();
 }
@@ -217,13 +221,12 @@ int TestRoom::PickIdleServiceIndex() const {
 double TestRoom::GetMonsterIncoming() const {
     const auto* rows = Rows<OrvelKit::DRExercise>();
     const int level = GetLevel(OrvelKit::kTrackLevel);
-    const OrvelKit::DRExercise* row = rows ? OrvelKit::FindExerciseStep(*rows, BuildId(), OrvelKit::kTrackLevel, level) : nullptr;
+    const OrvelKit::DRExercise* row = m_MissingRows.Check(
+        rows ? OrvelKit::NearestExerciseStep(*rows, BuildId(), OrvelKit::kTrackLevel, level) : nullptr, "Exam room", BuildId(), "Exercise",
+        OrvelKit::kTrackLevel, level);
     const IPlayer* player = RoomServices::Player();
     const IPlayerInfo* info = AccountServices::PlayerInfo();
-    if (row == nullptr) {
-        Engine::Log::Error("Exam room {0}: no \"Exercise\" row for its level {1}; an exam pays nothing.", BuildId(), level);
-        return 0.0;
-    }
+    if (row == nullptr) return 0.0;  // logged: an exam pays nothing
     if (player == nullptr || info == nullptr) {
         Engine::Log::Warning("Exam room {0}: no player or player record; an exam pays nothing.", BuildId());
         return 0.0;

@@ -14,6 +14,7 @@
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_object.h"
 #include "venue/building.h"
+#include "venue/missing_row_log.h"
 
 namespace Framework {
 class Image;
@@ -91,6 +92,7 @@ protected:
     void Update() override;
 
 private:
+    MissingRowLog m_MissingRows;
     void SetBar(int place, float value);
     void PlayStone(int place, const char* animation);
     void ShowPlaces(int count);

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/json_integer.h"
@@ -89,6 +91,72 @@ void SyncDirectory(const fs::path& dir) {
     if (fd >= 0) ::close(fd);
 }
 
+// "<file>.bad", or "<file>.bad.2", ".bad.3" ...: never an earlier damaged copy.
+fs::path AsidePath(const fs::path& file) {
+    std::error_code ec;
+    fs::path aside = file.string() + ".bad";
+    for (int n = 2; fs::exists(aside, ec); ++n) aside = file.string() + ".bad." + std::to_string(n);
+    return aside;
+}
+
+// The end of the JSON text token starting at text[at] == '"' (past its
+// closing quote), or npos when it does not close.
+std::size_t TextTokenEnd(const std::string& text, std::size_t at) {
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\') ++i;
+        else if (text[i] == '"') return i + 1;
+        else if (text[i] == '\n') return std::string::npos;
+    }
+    return std::string::npos;
+}
+
+// The "key": value pairs of a damaged document that still read whole: a text,
+// an integer in int range or a finite float each.
+std::vector<std::pair<std::string, std::variant<int, float, std::string>>> Salvage(const std::string& text) {
+    std::vector<std::pair<std::string, std::variant<int, float, std::string>>> out;
+    const auto skipSpace = [&](std::size_t i) {
+        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+        return i;
+    };
+    std::size_t at = text.find('"');
+    while (at != std::string::npos) {
+        const std::size_t keyEnd = TextTokenEnd(text, at);
+        if (keyEnd == std::string::npos) break;
+        std::size_t i = skipSpace(keyEnd);
+        if (i >= text.size() || text[i] != ':') {
+            at = text.find('"', keyEnd);
+            continue;
+        }
+        i = skipSpace(i + 1);
+        std::size_t valueEnd = i;
+        if (i < text.size() && text[i] == '"') {
+            valueEnd = TextTokenEnd(text, i);
+        } else {
+            while (valueEnd < text.size() && std::strchr("+-.0123456789eE", text[valueEnd]) != nullptr) ++valueEnd;
+            if (valueEnd == i) valueEnd = std::string::npos;
+        }
+        if (valueEnd == std::string::npos) {
+            at = text.find('"', i);
+            continue;
+        }
+        const Json key = Json::parse(text.substr(at, keyEnd - at), nullptr, false);
+        const Json value = Json::parse(text.substr(i, valueEnd - i), nullptr, false);
+        if (key.is_string() && !value.is_discarded() && IsValidUtf8(key.get<std::string>())) {
+            if (value.is_string() && IsValidUtf8(value.get<std::string>())) {
+                out.emplace_back(key.get<std::string>(), value.get<std::string>());
+            } else if (value.is_number_integer()) {
+                if (const std::optional<int> n = JsonInteger::From<int>(value)) out.emplace_back(key.get<std::string>(), *n);
+            } else if (value.is_number_float()) {
+                const double d = value.get<double>();
+                if (std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max()))
+                    out.emplace_back(key.get<std::string>(), static_cast<float>(d));
+            }
+        }
+        at = text.find('"', valueEnd);
+    }
+    return out;
+}
+
 }  // namespace
 
 fs::path PreferenceStore::DefaultPath(std::string_view appName) {
@@ -119,12 +187,22 @@ void PreferenceStore::Load() {
         return;
     }
 
-    const fs::path bad = m_Path.string() + ".bad";
+    const fs::path bad = AsidePath(m_Path);
     Json doc = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("Preference store: '{0}' is damaged; kept as '{1}', starting empty.", m_Path.string(), bad.string());
         fs::rename(m_Path, bad, ec);
-        if (ec) Log::Error("Preference store: can not move '{0}' aside: {1}", m_Path.string(), ec.message());
+        if (ec) {
+            Log::Error("Preference store: '{0}' is damaged and can not be moved aside to '{1}': {2}; starting empty.",
+                       m_Path.string(), bad.string(), ec.message());
+            return;
+        }
+        // What can still be read (the account id among it) is kept, so a damaged
+        // file does not part the player from the account and its saved game.
+        std::size_t recovered = 0;
+        for (auto& [key, value] : Salvage(text)) recovered += m_Values.emplace(std::move(key), std::move(value)).second;
+        m_Dirty = recovered > 0;
+        Log::Error("Preference store: '{0}' is damaged; kept as '{1}', {2} settings recovered from it.", m_Path.string(),
+                   bad.string(), recovered);
         return;
     }
 
@@ -151,7 +229,8 @@ void PreferenceStore::Load() {
     }
     if (skipped) {
         // The next save drops those entries, so the original file is kept beside it.
-        fs::copy_file(m_Path, bad, fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(m_Path, bad, fs::copy_options::none, ec);
+        m_Dirty = true;  // the next save drops them: one copy, not one every start
         if (ec) Log::Error("Preference store: can not copy '{0}' aside: {1}", m_Path.string(), ec.message());
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/real_time.h"
 #include "platform/engine/routine_scheduler.h"
 
 namespace Engine {
@@ -115,7 +116,7 @@ RoutinePromise::Awaiter RoutinePromise::await_transform(WaitSeconds w) {
 
 RoutinePromise::Awaiter RoutinePromise::await_transform(WaitRealSeconds w) {
     Awaiter a = Suspend(WaitKind::RealSeconds);
-    until_ = scheduler_->clocks_.unscaledTime + w.seconds;
+    until_ = RealTime::Now() + w.seconds;  // real time, whatever the frames' step
     return a;
 }
 
@@ -296,7 +297,7 @@ bool RoutineScheduler::Ready(RoutinePromise& p) {
     switch (p.wait_) {
         case WaitKind::NextFrame: return true;
         case WaitKind::Seconds: return clocks_.time + 1e-9 >= p.until_;  // sums of frame steps round
-        case WaitKind::RealSeconds: return clocks_.unscaledTime + 1e-9 >= p.until_;
+        case WaitKind::RealSeconds: return RealTime::Now() + 1e-9 >= p.until_;
         case WaitKind::Routine: return !IsRunning(p.awaited_);
         case WaitKind::Custom: {
             try {

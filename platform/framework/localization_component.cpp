@@ -22,7 +22,9 @@ Language LanguageFromEnvironment() {
 
 LocalizationComponent::LocalizationComponent()
     : FrameworkComponent(ModulePriority::Localization), systemLanguage_(LanguageFromEnvironment()) {
-    if (systemLanguage_ != Language::Unspecified) language_ = systemLanguage_;
+    // The game ships these three; any other system language starts in English.
+    if (systemLanguage_ == Language::ChineseSimplified || systemLanguage_ == Language::ChineseTraditional)
+        language_ = systemLanguage_;
 }
 
 void LocalizationComponent::SetLanguage(Language language) {
@@ -39,6 +41,16 @@ void LocalizationComponent::ReadData(std::string_view assetPath, int priority, A
 
 bool LocalizationComponent::ParseData(std::string_view xml, std::string* reason) {
     return ParseXmlDictionary(xml, language_, strings_, reason);
+}
+
+bool LocalizationComponent::ReadDataNow(std::string_view assetPath, std::string* reason) {
+    std::string error;
+    std::optional<std::string> text;
+    if (!store_) error = fmt::format("No asset store to read dictionary '{}' from.", assetPath);
+    else text = store_->ReadText(assetPath, error);
+    if (text && ParseData(*text, &error)) return true;
+    if (reason) *reason = error;
+    return false;
 }
 
 void LocalizationComponent::OnComponentCreate() {
@@ -96,7 +108,9 @@ std::string LocalizationComponent::Format(std::string_view key, std::span<const 
     const std::string* text = strings_.GetRawString(key);
     if (text == nullptr) {
         WarnMissingOnce(key);
-        return std::string(key);
+        std::string out(key);
+        for (const std::string& arg : args) (out += ' ') += arg;
+        return out;
     }
     return FormatPositional(*text, args);
 }

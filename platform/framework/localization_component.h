@@ -27,7 +27,8 @@ namespace Framework {
 class LocalizationComponent final : public FrameworkComponent {
 public:
     // The system language comes from LC_ALL, LC_MESSAGES or LANG; the current language
-    // starts as the system language, or English when that is unknown.
+    // starts as the system language when the game ships it (English, Simplified or
+    // Traditional Chinese), else English.
     LocalizationComponent();
 
     void SetAssetStore(std::shared_ptr<const AssetStore> store) { store_ = std::move(store); }
@@ -38,6 +39,9 @@ public:
     void SetSystemLanguage(Language language) { systemLanguage_ = language; }  // platform bridges, tests
 
     void ReadData(std::string_view assetPath, int priority = 0, AnyRef userData = {});
+    // Reads and parses a dictionary asset at once, with no event (a language change
+    // re-reads its dictionaries this way); false with the reason when it fails.
+    bool ReadDataNow(std::string_view assetPath, std::string* reason = nullptr);
     // Parses an XML dictionary for the current language; see ParseXmlDictionary.
     bool ParseData(std::string_view xml, std::string* reason = nullptr);
 
@@ -50,7 +54,8 @@ public:
     std::size_t DictionaryCount() const { return strings_.Count(); }
 
     // The string with "{0}", "{1}" ... replaced by the arguments (each written as fmt
-    // writes it). A missing key answers the key itself and logs a warning once per key.
+    // writes it). A missing key answers the key followed by the arguments and logs a
+    // warning once per key.
     template <typename... Args>
     std::string GetString(std::string_view key, const Args&... args) const {
         const std::vector<std::string> texts{fmt::format("{}", args)...};

@@ -74,6 +74,10 @@ struct NetworkChannel::Connection : std::enable_shared_from_this<Connection> {
     std::vector<std::uint8_t> pending;
     bool stopped = false;
     std::atomic<std::uint64_t> frames{0};  // complete frames received, decoded or skipped
+    std::atomic<std::uint64_t> receivedBytes{0};
+    std::atomic<std::uint16_t> localPort{0};
+    std::atomic<bool> settled{false};  // the connect outcome is in the inbox
+    std::atomic<bool> open{false};
 
     News Make(NewsKind kind) const {
         News n;
@@ -88,6 +92,7 @@ struct NetworkChannel::Connection : std::enable_shared_from_this<Connection> {
         n.socketError = ec.value();
         n.message = std::move(message);
         core.Push(std::move(n));
+        settled.store(true, std::memory_order_release);
         Stop();
     }
 
@@ -102,7 +107,12 @@ struct NetworkChannel::Connection : std::enable_shared_from_this<Connection> {
         socket.async_connect(endpoint, [self = shared_from_this()](const asio::error_code& error) {
             if (self->stopped) return;
             if (error) return self->Fail(NetworkErrorCode::ConnectError, error, error.message());
+            asio::error_code ec;
+            const asio::ip::tcp::endpoint local = self->socket.local_endpoint(ec);
+            if (!ec) self->localPort.store(local.port(), std::memory_order_release);
+            self->open.store(true, std::memory_order_release);
             self->core.Push(self->Make(NewsKind::Connected));
+            self->settled.store(true, std::memory_order_release);
             self->Read();
         });
     }
@@ -132,6 +142,7 @@ struct NetworkChannel::Connection : std::enable_shared_from_this<Connection> {
         });
         frames.store(parser.FrameCount(), std::memory_order_release);
         core.Push(news);
+        receivedBytes.fetch_add(bytes.size(), std::memory_order_acq_rel);
         switch (failure) {
         case PacketStreamParser::Failure::None:
             Read();
@@ -171,6 +182,7 @@ struct NetworkChannel::Connection : std::enable_shared_from_this<Connection> {
     void Stop() {
         if (stopped) return;
         stopped = true;
+        open.store(false, std::memory_order_release);
         asio::error_code ec;
         socket.shutdown(asio::socket_base::shutdown_both, ec);
         socket.close(ec);
@@ -211,6 +223,7 @@ void NetworkChannel::Connect(std::string_view ipAddress, int port, AnyRef userDa
     heartBeatElapse_ = 0.0f;
     sentHeartBeatCount_ = 0;
     framesSeen_ = 0;
+    postedBytes_ = 0;
     connection_ = std::make_shared<Connection>(*core_, *helper_, generation_);
     const asio::ip::tcp::endpoint endpoint(address, static_cast<std::uint16_t>(port));
     asio::post(core_->io, [c = connection_, endpoint, rcv = receiveBufferSize_, snd = sendBufferSize_] {
@@ -260,6 +273,17 @@ void NetworkChannel::RaiseCustomError(std::string text) {
     if (listener_) listener_->OnNetworkCustomError(*this, AnyRef(&customError_));
 }
 
+NetworkChannel::Traffic NetworkChannel::CurrentTraffic() const {
+    Traffic t;
+    if (!connection_) return t;
+    t.settling = state_ == State::Connecting && !connection_->settled.load(std::memory_order_acquire);
+    t.connected = connection_->open.load(std::memory_order_acquire);
+    t.localPort = connection_->localPort.load(std::memory_order_acquire);
+    t.sentBytes = postedBytes_;
+    t.receivedBytes = connection_->receivedBytes.load(std::memory_order_acquire);
+    return t;
+}
+
 void NetworkChannel::Update(float elapseSeconds, float realElapseSeconds) {
     (void)elapseSeconds;
     if (state_ == State::Connected && !sendQueue_.empty()) {
@@ -269,6 +293,7 @@ void NetworkChannel::Update(float elapseSeconds, float realElapseSeconds) {
         bytes.reserve(total);
         for (const auto& frame : sendQueue_) bytes.insert(bytes.end(), frame.begin(), frame.end());
         sentPackets_ += sendQueue_.size();
+        postedBytes_ += bytes.size();
         sendQueue_.clear();
         asio::post(core_->io, [c = connection_, b = std::move(bytes)]() mutable { c->Write(std::move(b)); });
     }

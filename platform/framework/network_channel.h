@@ -97,6 +97,17 @@ public:
     std::uint64_t SentPacketCount() const { return sentPackets_; }
     std::uint64_t ReceivedPacketCount() const { return receivedPackets_; }  // dispatched
 
+    // What the current connection carried, for a caller that waits on a peer
+    // in this process (the embedded game server).
+    struct Traffic {
+        bool settling = false;        // connecting, and the outcome is not in the inbox yet
+        bool connected = false;       // as the I/O thread saw it last
+        std::uint16_t localPort = 0;  // 0 until connected
+        std::uint64_t sentBytes = 0;      // handed to the socket by Update
+        std::uint64_t receivedBytes = 0;  // read, their frames in the inbox
+    };
+    Traffic CurrentTraffic() const;
+
     // Once per frame (the network component calls it).
     void Update(float elapseSeconds, float realElapseSeconds);  // seconds, scaled / unscaled
 
@@ -122,6 +133,7 @@ private:
     std::vector<std::vector<std::uint8_t>> sendQueue_;
     std::uint64_t sentPackets_ = 0;
     std::uint64_t receivedPackets_ = 0;
+    std::uint64_t postedBytes_ = 0;  // of the current connection
 
     float heartBeatInterval_ = 30.0f;  // seconds, unscaled
     float heartBeatElapse_ = 0.0f;     // seconds, unscaled

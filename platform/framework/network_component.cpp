@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/engine/log.h"
+#include "platform/engine/real_time.h"
 #include "platform/framework/event_component.h"
 
 namespace Framework {
@@ -47,9 +48,11 @@ bool NetworkComponent::DestroyNetworkChannel(std::string_view name) {
 }
 
 void NetworkComponent::ModuleUpdate(float elapseSeconds, float realElapseSeconds) {
+    // Heartbeats keep real time, however long a frame's game-time step.
     // A handler may create a channel: walk by index over those present at the start.
     const std::size_t count = channels_.size();
-    for (std::size_t i = 0; i < count && i < channels_.size(); ++i) channels_[i]->Update(elapseSeconds, realElapseSeconds);
+    const float real = realStep_.Next(realElapseSeconds);
+    for (std::size_t i = 0; i < count && i < channels_.size(); ++i) channels_[i]->Update(elapseSeconds, real);
 }
 
 void NetworkComponent::OnComponentDestroy() {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/real_time.h"
 #include "platform/framework/component.h"
 #include "platform/framework/module_priority.h"
 #include "platform/framework/network_channel.h"
@@ -51,6 +52,7 @@ private:
 
     std::vector<std::unique_ptr<NetworkChannel>> channels_;
     NetworkChannel* netChannel_ = nullptr;
+    Engine::RealTimeStep realStep_;  // heartbeats count real time
 };
 
 }  // namespace Framework

@@ -8,7 +8,10 @@ std::string TermLibrary::Translate(std::string_view term, std::span<const TermPa
     const std::string* text = dictionary_->GetRawString(term);
     if (text == nullptr) {
         if (warned_.emplace(term).second) Engine::Log::Warning("Missing translation for term '{}'.", term);
-        return std::string(term);
+        // The values still show, so a number is never lost with its term.
+        std::string out(term);
+        for (const TermParameter& p : parameters) (out += ' ') += p.second;
+        return out;
     }
     return ApplyParameters(*text, parameters);
 }

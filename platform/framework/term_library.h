@@ -22,7 +22,8 @@ public:
 
     bool HasTerm(std::string_view term) const { return dictionary_->HasRawString(term); }
     // The translation with its parameters filled. A missing term answers the term
-    // itself and logs a warning the first time that term is asked for.
+    // followed by its parameters' values ("Build_Level 3") and logs a warning the
+    // first time that term is asked for.
     std::string Translate(std::string_view term, std::span<const TermParameter> parameters = {}) const;
     static std::string ApplyParameters(std::string_view text, std::span<const TermParameter> parameters);
 

@@ -117,7 +117,10 @@ struct WebRequestComponent::Worker {
             active = nullptr;
         }
         if (!answer) {
-            result.error = httplib::to_string(answer.error());
+            // The library names only its error kind.
+            result.error = answer.error() == httplib::Error::Connection
+                               ? std::string("no connection (nothing answers at that address and port)")
+                               : httplib::to_string(answer.error());
         } else if (answer->status < 200 || answer->status > 299) {
             result.error = fmt::format("HTTP status {0}.", answer->status);
         } else {
@@ -163,6 +166,12 @@ std::size_t WebRequestComponent::PendingCount() const {
     if (!worker_) return 0;
     std::lock_guard lock(worker_->mutex);
     return worker_->unreported;
+}
+
+std::size_t WebRequestComponent::UnansweredCount() const {
+    if (!worker_) return 0;
+    std::lock_guard lock(worker_->mutex);
+    return worker_->unreported - worker_->done.size();
 }
 
 void WebRequestComponent::ModuleUpdate(float, float) {

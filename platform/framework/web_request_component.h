@@ -33,6 +33,8 @@ public:
 
     // Requests added whose result has not been fired yet.
     std::size_t PendingCount() const;
+    // Requests still waiting for their answer (queued or running on the worker).
+    std::size_t UnansweredCount() const;
 
 protected:
     void ModuleUpdate(float elapseSeconds, float realElapseSeconds) override;

@@ -1,22 +1,27 @@
-// Placeholder art: until art assets exist, every sprite, figure and effect a
-// table or template names is drawn as a simple shape in a colour derived from
-// its name, with its short name written on it, so a screenshot tells which
-// sprite stands where. Textures are made on first use and kept.
+// Placeholder art: until art assets exist, every sprite, figure and effect a table
+// or template names is drawn from its look in the art manifest (see art_manifest.h):
+// panels, buttons and tabs as rounded, bordered, shaded shapes that stretch by
+// nine-slice, bars as fills, icons as simple symbols, floors and walls as tiles,
+// figures as small monsters. Nothing shows its name unless names are switched on
+// (a developer setting, for those who build screens). Textures are made on first
+// use and kept.
 #pragma once
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/render/art_manifest.h"
 #include "platform/render/text_cache.h"
 
 namespace Render {
 
 enum class ArtKind {
-    Sprite,  // a rounded square
-    Figure,  // an upright capsule (skeletal figures)
-    Effect,  // a diamond (effects); their particles are soft dots
+    Sprite,  // by its look in the manifest
+    Figure,  // a small monster (skeletal figures), tinted by its name
+    Effect,  // a soft diamond (effects); their particles are soft dots
 };
 
 // The same name always gives the same colour; different names mostly differ.
@@ -31,15 +36,31 @@ public:
     PlaceholderArt(const PlaceholderArt&) = delete;
     PlaceholderArt& operator=(const PlaceholderArt&) = delete;
 
-    // The texture standing for a named item (nullptr only when SDL fails, logged).
+    // Looks for the sprites from now on (textures made earlier are dropped).
+    void SetManifest(ArtManifest manifest);
+    // Writes each item's short name over its art.
+    void SetDrawNames(bool on);
+    bool DrawNames() const { return drawNames_; }
+
+    // The texture standing for a named item ("collection/sprite" for sprites);
+    // nullptr only when SDL fails (logged).
     SDL_Texture* Get(ArtKind kind, std::string_view name);
+    // The art as a new surface the caller frees (what Get makes its texture from).
+    SDL_Surface* MakeSurface(ArtKind kind, std::string_view name) const;
+    // The nine-slice border of a sprite's art in its texture's pixels; 0 to stretch it whole.
+    int SliceBorder(std::string_view name) const;
     // A white soft dot, for particles tinted by their effect's colour.
     SDL_Texture* Dot();
     std::size_t Count() const { return textures_.size(); }
 
 private:
+    std::optional<ArtLook> LookOf(std::string_view name) const;
+    void Clear();
+
     SDL_Renderer* renderer_;
     TextCache* texts_;
+    std::optional<ArtManifest> manifest_;
+    bool drawNames_ = false;
     std::unordered_map<std::string, SDL_Texture*> textures_;
     SDL_Texture* dot_ = nullptr;
 };

@@ -27,6 +27,7 @@ constexpr float kFigureHeight = 1.5f;  // world units
 constexpr float kFigureLabel = 0.28f;  // world units: the animation name under a figure
 constexpr float kFigureBob = 0.04f;    // of the figure's height, once per animation loop
 constexpr float kRadialStep = 6.0f;    // degrees between the points of a radial fill's edge
+constexpr float kSliceCorner = 36.0f;  // canvas units: the corners of nine-sliced art
 
 Uint8 Byte(float f) {
     return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
@@ -359,7 +360,7 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
         const float bob = kFigureHeight * kFigureBob * std::sin(phase * 2.0f * std::numbers::pi_v<float>);
         addRect(m, {0.0f, kFigureHeight * 0.5f + bob}, {kFigureWidth, kFigureHeight}, flipX, false,
                 art_.Get(ArtKind::Figure, name), color, order);
-        if (!animation.empty())
+        if (!animation.empty() && art_.DrawNames())
             addText(Engine::Vector3(m * Engine::Vector4(0.0f, -kFigureLabel, 0.0f, 1.0f)), kFigureLabel, animation,
                     {255, 255, 255, static_cast<Uint8>(230 * color.a / 255)}, order);
     };
@@ -535,8 +536,11 @@ void SceneRenderer::DrawImage(const Framework::Image& image, Engine::Color tint,
     const SDL_Color sdlColor = ToSdl(color);
     Engine::RectTransform::Rect r = rt->GetRect();
     SDL_Texture* texture = nullptr;
+    int slice = 0;  // the art's nine-slice border, texture pixels
     if (const auto& sprite = image.Sprite()) {
-        texture = art_.Get(ArtKind::Sprite, sprite->collection + "/" + sprite->name);
+        const std::string artName = sprite->collection + "/" + sprite->name;
+        texture = art_.Get(ArtKind::Sprite, artName);
+        slice = image.PreserveAspect() ? 0 : art_.SliceBorder(artName);
         if (image.PreserveAspect() && sprite->size.x > 0.0f && sprite->size.y > 0.0f && r.width > 0.0f && r.height > 0.0f) {
             const float scale = std::min(r.width / sprite->size.x, r.height / sprite->size.y);
             const float w = sprite->size.x * scale, h = sprite->size.y * scale;
@@ -556,6 +560,24 @@ void SceneRenderer::DrawImage(const Framework::Image& image, Engine::Color tint,
 
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
     if (image.GetType() != Framework::Image::Type::Filled || image.FillAmount() >= 1.0f) {
+        if (slice > 0 && texture) {
+            // Nine-slice: the corners keep their size, the edges and the middle stretch.
+            float tw = 0.0f, th = 0.0f;
+            int w = 0, h = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+            tw = static_cast<float>(slice) / static_cast<float>(w), th = static_cast<float>(slice) / static_cast<float>(h);
+            const float c = std::min({kSliceCorner, r.width * 0.5f, r.height * 0.5f});  // canvas units
+            const float xs[4] = {x0, x0 + c, x1 - c, x1}, ys[4] = {y0, y0 + c, y1 - c, y1};
+            const float us[4] = {0.0f, tw, 1.0f - tw, 1.0f}, vs[4] = {1.0f, 1.0f - th, th, 0.0f};
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) {
+                    if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+                    const SDL_FPoint corners[4] = {out(xs[i], ys[j]), out(xs[i + 1], ys[j]), out(xs[i + 1], ys[j + 1]), out(xs[i], ys[j + 1])};
+                    const SDL_FPoint uv[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
+                    Quad(texture, corners, uv, sdlColor);
+                }
+            return;
+        }
         quad(x0, y0, x1, y1);
         return;
     }
@@ -698,7 +720,7 @@ void SceneRenderer::DrawUiFigure(const Engine::SceneObject& object, const std::s
     const SDL_FPoint corners[4] = {out(lo.x, lo.y), out(hi.x, lo.y), out(hi.x, hi.y), out(lo.x, hi.y)};
     const float alpha = Framework::GroupAlpha(object);
     Quad(art_.Get(ArtKind::Figure, name), corners, kFullUv, {255, 255, 255, Byte(alpha)});
-    if (animation.empty()) return;
+    if (animation.empty() || !art_.DrawNames()) return;
     const int pixels = static_cast<int>(std::lround(20.0f * std::abs(t.LossyScale().y) * ui.sy));
     if (const TextCache::Entry* entry = texts_.Get(animation, std::max(pixels, 6), 0, TextAlign::Center)) {
         const SDL_FPoint base = ui.Out(t.TransformPoint({(lo.x + hi.x) * 0.5f, lo.y, 0.0f}));

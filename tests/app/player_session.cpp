@@ -1,7 +1,10 @@
 #include "tests/app/player_session.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -42,6 +45,10 @@ constexpr std::int64_t kCoins = 5000;
 constexpr std::int64_t kJadeStart = 200;
 constexpr std::int64_t kRenameCost = 100;  // jade, Param "ReviseName"
 constexpr std::int64_t kFameStart = 5;  // the first exercise room's FameAdd
+constexpr int kBox = 11;               // CostType of the equipment boxes
+constexpr std::int64_t kBoxes = 2;
+// Past main task 3 ("Function1"), which opens the role button.
+constexpr std::int16_t kMainTask = 15;
 // The server's clock during the session, s since 1970 (the manual wall clock starts there too).
 constexpr std::int64_t kServerNow = 1'800'000'000;
 
@@ -131,7 +138,7 @@ public:
         Engine::SceneObject* content = FindPath(list, "Content");
         if (content == nullptr) return nullptr;
         for (const auto& child : content->Children())
-            if (child->ActiveSelf() && Text(*child, "m_TxtName") == nameTerm) return child.get();
+            if (child->ActiveSelf() && Term(*child, "m_TxtName") == nameTerm) return child.get();
         ADD_FAILURE() << "no cell " << nameTerm << "\n" << TestSupport::UiProbe::Dump(list);
         return nullptr;
     }
@@ -158,6 +165,12 @@ public:
             for (const auto& [k, v] : text->Parameters())
                 if (k == key) return v;
         return "(none)";
+    }
+    // The term a text follows, or "(none)".
+    std::string Term(Engine::SceneObject& root, std::string_view name) {
+        Engine::SceneObject* target = FindPath(root, name);
+        auto* text = target ? target->GetComponent<Framework::Text>() : nullptr;
+        return text && text->HasTerm() ? text->Term() : "(none)";
     }
     std::string Text(Engine::SceneObject& root, std::string_view name) {
         Engine::SceneObject* target = FindPath(root, name);
@@ -256,13 +269,16 @@ std::int64_t Balance(int costType) { return OrvelGame::ReadResourceBalance(costT
 }  // namespace
 
 void Run(const StepHook& afterStep) {
+    setenv("LC_ALL", "en_US.UTF-8", 1);  // the session starts in English, whatever the machine speaks
     Engine::ScopedLogCapture log;  // the game logs a lot; a failure shows the checks
     std::optional<Loopback::World> world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
     ASSERT_TRUE(world);
     for (Loopback::Resource& r : world->player.resources) {
         if (r.id == kCoin) r.balance = kCoins;
         if (r.id == kJade) r.balance = kJadeStart;
+        if (r.id == kBox) r.balance = kBoxes;
     }
+    world->player.mainTask = kMainTask;
     // The account was made an hour before the session: its rooms hold an hour of output.
     world->player.createTime = kServerNow - 3600;
     Engine::ManualWallClock wall(kServerNow * 1000);  // ms since 1970
@@ -313,7 +329,7 @@ void Run(const StepHook& afterStep) {
     ASSERT_TRUE(roomForm);
     // Level 1 of 10 on the bar, 7 coins a visit (5 + 2), the next level for 60 coins at fame 1,
     // seats for 600, time (10 s a visit) for 160.
-    EXPECT_EQ(s.Text(*roomForm, "m_TxtTitle"), "Build4_Name");
+    EXPECT_EQ(s.Text(*roomForm, "m_TxtTitle"), "Jump gym");
     EXPECT_EQ(s.Param(*roomForm, "m_TxtRoomLevelNow"), "1");
     EXPECT_EQ(s.Text(*roomForm, "m_TxtRoomIncome"), "7");
     EXPECT_EQ(s.Text(*roomForm, "m_BtnRoomUpgrade/m_TxtCostValue"), "60");
@@ -330,22 +346,24 @@ void Run(const StepHook& afterStep) {
         if (!s.Click(*roomForm, button)) return false;
         return s.Until([&] { return upgrades() > before && !OrvelGame::GameController::Instance().LockSendMSG(); });
     };
+    // Each upgrade shows once the server's building update is in.
     ASSERT_TRUE(press("m_BtnRoomUpgrade"));
-    s.Frames(5);
+    EXPECT_TRUE(s.Until([&] { return s.Param(*roomForm, "m_TxtRoomLevelNow") == "2"; }));
     EXPECT_EQ(OrvelGame::GameController::Instance().GetBuildingLevel(4), 2);
     EXPECT_EQ(s.Param(*roomForm, "m_TxtRoomLevelNow"), "2");
     EXPECT_EQ(s.Text(*roomForm, "m_TxtRoomIncome"), "8");  // 6 + 2
     ASSERT_TRUE(press("m_BtnPositionUpgrade"));
-    s.Frames(5);
+    EXPECT_TRUE(s.Until([&] { return s.Text(*roomForm, "m_TxtRoomIncome") == "10"; }));
     EXPECT_EQ(s.Text(*roomForm, "m_TxtRoomIncome"), "10");  // 6 + 4
     ASSERT_TRUE(press("m_BtnTimeUpgrade"));
-    s.Frames(5);
+    EXPECT_TRUE(s.Until([&] { return s.Param(*roomForm, "m_TextTime", "Float") == "9.5"; }));
     EXPECT_EQ(s.Param(*roomForm, "m_TextTime", "Float"), "9.5");
     // The server got level, seats and time of room 4, and took 60 + 600 + 160 coins.
     std::vector<std::pair<int, int>> sent;
     for (const auto& r : Requests<M::U2GS_UpBuilding>(server)) sent.emplace_back(r.m_id, r.m_type);
     EXPECT_EQ(sent, (std::vector<std::pair<int, int>>{{4, 1}, {4, 2}, {4, 3}}));
-    EXPECT_EQ(s.Text(*bar, "m_ItemCoin/m_TxtValue"), "6700");
+    EXPECT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemCoin/m_TxtValue") == "6700"; }))
+        << s.Text(*bar, "m_ItemCoin/m_TxtValue");
     EXPECT_EQ(Balance(kFame), kFameStart + 1 + 2 + 1);
     EXPECT_EQ(OrvelGame::GameController::Instance().GetExerciseBuildingHoleLevel(4), 2);
     EXPECT_EQ(OrvelGame::GameController::Instance().GetExerciseBuildingTimeLevel(4), 2);
@@ -412,7 +430,7 @@ void Run(const StepHook& afterStep) {
     ASSERT_TRUE(s.Click(*line1, "m_BtnUpgrade"));
     ASSERT_TRUE(s.Until([&] { return Requests<M::U2GS_UpItem>(server).size() > items &&
                                      OrvelGame::GameController::Instance().GetReceptionLevel(1) == 2; }));
-    s.Frames(5);
+    EXPECT_TRUE(s.Until([&] { return s.Param(*line1, "m_TxtLevel") == "2" && s.Param(*reception, "m_TxtLevelNow") == "2"; }));
     const auto up = Requests<M::U2GS_UpItem>(server).back();
     EXPECT_EQ(std::make_pair(int{up.m_type}, int{up.m_id}), std::make_pair(1, 1));  // reception line 1
     EXPECT_EQ(s.Param(*line1, "m_TxtLevel"), "2");
@@ -435,7 +453,12 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int1"), "100");
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "Int2"), "30");
     EXPECT_EQ(s.Text(*recruitForm, "m_TxtSpeedUp"), "1001");
-    const std::size_t receivedBefore = server.ReceivedCount();
+    // Requests other than heartbeats (which come every 20 s however many frames a wait runs).
+    const auto requests = [&server] {
+        const auto frames = server.ReceivedFrames();
+        return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.id != M::MSG_U2GS_HeartBeat; });
+    };
+    const auto receivedBefore = requests();
     ASSERT_TRUE(s.Click(*recruitForm, "m_BtnStartAcceleration"));
     s.Frames(5);
     // Running: arrivals 2 -> 4 a minute, 30:00 left on the wall clock, the other cards greyed,
@@ -445,7 +468,7 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Param(*recruitForm, "m_TxtEffectValue", "String"), "30:00");
     EXPECT_EQ(s.SpriteName(*recruitForm, "m_ItemCardRecruit_3/m_ImgBackground"), "UI/UICommon/bg_card_grey");
     EXPECT_FALSE(s.Probe().Within(*recruitForm).IsVisible("Frame/m_BtnStartAcceleration"));
-    EXPECT_EQ(server.ReceivedCount(), receivedBefore);
+    EXPECT_EQ(requests(), receivedBefore);
     s.Step(kSteps[7]);
 
     // ---- 30 minutes later on the wall clock: the coin acceleration is over; an advert
@@ -484,6 +507,21 @@ void Run(const StepHook& afterStep) {
     // The server took the rename's price; the bar shows what it answered.
     EXPECT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemJade/m_TxtValue") == "100"; }));
     s.Step(kSteps[9]);
+
+    // ---- settings: the arrow switches the language and redraws the open settings form and the
+    // main screen at once: English, Simplified, Traditional Chinese and back to English.
+    struct Shown {
+        const char *language, *title, *task;
+    };
+    int shot = 10;
+    for (const Shown& l : {Shown{"简体中文", "设置", "招生处升到2级"}, Shown{"繁體中文", "設置", "招生處升到2級"},
+                           Shown{"English", "Settings", "Raise the recruit gate to Lv.2"}}) {
+        ASSERT_TRUE(s.Click(*settings, "BtnSwitchRight"));
+        EXPECT_EQ(s.Text(*settings, "LanguageText"), l.language);
+        EXPECT_EQ(s.Text(*settings, "Frame/Title"), l.title);
+        EXPECT_EQ(s.Text(*main, "m_TxtTaskDes"), l.task);
+        if (shot <= 11) s.Step(kSteps[shot++]);
+    }
     ASSERT_TRUE(s.Close(UIFormType::U_Settings));
 
     // ---- the connection lost: back at the login form, and in again.
@@ -510,7 +548,35 @@ void Run(const StepHook& afterStep) {
     Engine::SceneObject* settingsAgain = s.Open(UIFormType::U_Settings, *mainAgain, "m_BtnSettings", 5);
     ASSERT_TRUE(settingsAgain);
     EXPECT_EQ(s.Text(*settingsAgain, "NickNameTxt"), "Keeper");
-    s.Step(kSteps[10]);
+    s.Step(kSteps[12]);
+    ASSERT_TRUE(s.Close(UIFormType::U_Settings));
+
+    // ---- the equipment: a box opened from the role button, its piece worn.
+    // The server's first draw: 38 of the weights 60/25/10/4/1 (White), the
+    // ninth row of slots 1 to 6 (Equip 9, a helmet); value 20 + 5 x 0.
+    Engine::SceneObject* equip = s.Open(UIFormType::U_Equip, *mainAgain, "Btn_Role");
+    ASSERT_TRUE(equip);
+    EXPECT_EQ(s.Text(*equip, "Box1/Count"), "x2");
+    EXPECT_FALSE(Session::FindPath(*equip, "Slot1/Level")->ActiveInHierarchy());
+    EXPECT_EQ(s.Text(*equip, "Common1/Value"), "600");
+    ASSERT_TRUE(s.Click(*equip, "Box1"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_EquipCompare) != nullptr; }));
+    s.Frames(10);
+    EXPECT_EQ(Requests<M::U2GS_OpenBox>(server).size(), 1u);
+    EXPECT_EQ(s.Text(*equip, "Box1/Count"), "x1");
+    Engine::SceneObject* compare = s.Form(UIFormType::U_EquipCompare);
+    ASSERT_TRUE(compare);
+    EXPECT_EQ(s.Text(*compare, "NewCommonAttiPanel/Value"), "20");
+    ASSERT_TRUE(s.Click(*compare, "EquipBtn"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_EquipCompare) == nullptr; }));
+    ASSERT_TRUE(s.Until([&] { return s.Text(*equip, "Common1/Value") == "620"; }));
+    EXPECT_TRUE(Session::FindPath(*equip, "Slot1/Level")->ActiveInHierarchy());
+    EXPECT_EQ(s.Param(*equip, "Slot1/Level"), "1");
+    EXPECT_EQ(s.Text(*equip, "Slot1/Strengthen"), "+0");
+    EXPECT_FALSE(Session::FindPath(*equip, "Box3/Pending")->ActiveInHierarchy());
+    EXPECT_EQ(s.Param(*equip, "LvFramePanel/LevelText"), "1");
+    EXPECT_EQ(s.Text(*equip, "LvFramePanel/ExpText"), "1/10");
+    s.Step(kSteps[13]);
 }
 
 }  // namespace PlayerSession

@@ -26,7 +26,9 @@ void Run(const StepHook& afterStep);
 const char* const kSteps[] = {
     "01_login_form", "02_main_screen",   "03_bubble_collected", "04_exercise_room",  "05_building_list",
     "06_unlock_tour", "07_reception",    "08_recruit_coins",    "09_recruit_advert", "10_settings_renamed",
-    "11_logged_in_again",
+    "11_settings_simplified", "12_settings_traditional", "13_logged_in_again",
+    // Room for the battle steps before the equipment, whose values assume a curator without equipment.
+    "14_equipment_box",
 };
 
 }  // namespace PlayerSession

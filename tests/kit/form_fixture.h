@@ -1,4 +1,5 @@
 // A world with the framework's event, resource, data-table and UI components,
+// the kit's event system,
 // the sample "UIForm" table, the kit's group helper and the four groups, on a
 // manual clock. Tests register their own templates under a form id's path
 // (RegisterForm) before calling RegisterPlaceholders.
@@ -14,6 +15,7 @@
 #include "config/data_rows.h"
 #include "kit/canvas_form.h"
 #include "kit/canvas_ui_group_helper.h"
+#include "kit/startup_scene.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_templates.h"
 #include "kit/ui_form_type.h"
@@ -98,6 +100,7 @@ protected:
     Framework::ResourceComponent& resource = shell.AddComponent<Framework::ResourceComponent>();
     Framework::DataTableComponent& tables = shell.AddComponent<Framework::DataTableComponent>();
     Framework::UIComponent& ui = shell.AddComponent<Framework::UIComponent>();
+    Framework::EventSystem& eventSystem = OrvelKit::AddEventSystem(shell);  // as the start-up scene has it
     KitFormHost host{ui};
     TestSupport::UiProbe probe{world, &input};
 };

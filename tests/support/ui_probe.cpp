@@ -152,9 +152,11 @@ std::optional<float> UiProbe::AlphaOf(std::string_view path) const {
     return Framework::GroupAlpha(*o);
 }
 
-Framework::EventSystem& UiProbe::Events() {
-    if (auto* es = world_->FindComponent<Framework::EventSystem>(true)) return *es;
-    return world_->CreateObject("EventSystem").AddComponent<Framework::EventSystem>();
+Framework::EventSystem* UiProbe::Events() const {
+    Framework::EventSystem* es = world_->FindComponent<Framework::EventSystem>(true);
+    if (!es) Fail("the world has no event system");
+    else if (!es->IsActiveAndEnabled()) Fail("the event system is disabled");
+    return es && es->IsActiveAndEnabled() ? es : nullptr;
 }
 
 std::optional<Engine::Vector2> UiProbe::Reachable(Engine::SceneObject& target) const {
@@ -194,8 +196,9 @@ bool UiProbe::Click(std::string_view path, int button) {
     if (!o) return Fail(fmt::format("no object '{}'", path));
     auto point = Reachable(*o);
     if (!point) return false;
-    Framework::EventSystem& es = Events();
-    if (!es.IsActiveAndEnabled()) return Fail("the event system is disabled");
+    Framework::EventSystem* events = Events();
+    if (!events) return false;
+    Framework::EventSystem& es = *events;
     es.PointerDown(kPointerId, button, *point);
     const bool reached = es.Pressed(kPointerId) && o->IsChildOf(*es.Pressed(kPointerId));
     es.PointerUp(kPointerId, button, *point);
@@ -242,8 +245,9 @@ bool UiProbe::DragSlider(std::string_view path, float normalizedValue) {
     auto* slider = o ? o->GetComponent<Framework::Slider>() : nullptr;
     if (!slider) return Fail(fmt::format("no slider at '{}'", path));
     if (!Reachable(*o)) return false;
-    Framework::EventSystem& es = Events();
-    if (!es.IsActiveAndEnabled()) return Fail("the event system is disabled");
+    Framework::EventSystem* events = Events();
+    if (!events) return false;
+    Framework::EventSystem& es = *events;
     const Engine::Vector2 from = slider->ScreenPointOf(slider->NormalizedValue());
     const Engine::Vector2 to = slider->ScreenPointOf(normalizedValue);
     es.PointerDown(kPointerId, Framework::PointerButton::Left, from);
@@ -259,8 +263,9 @@ bool UiProbe::Drag(std::string_view path, Engine::Vector2 offset) {
     if (!o) return Fail(fmt::format("no object '{}'", path));
     auto point = Reachable(*o);
     if (!point) return false;
-    Framework::EventSystem& es = Events();
-    if (!es.IsActiveAndEnabled()) return Fail("the event system is disabled");
+    Framework::EventSystem* events = Events();
+    if (!events) return false;
+    Framework::EventSystem& es = *events;
     es.PointerDown(kPointerId, Framework::PointerButton::Left, *point);
     for (int step = 1; step <= 4; ++step) es.PointerMove(kPointerId, *point + offset * (static_cast<float>(step) / 4.0f));
     es.PointerUp(kPointerId, Framework::PointerButton::Left, *point + offset);

@@ -105,7 +105,8 @@ private:
     bool Fail(std::string reason) const;
     // Checks that a touch at the object's centre would reach it; the point.
     std::optional<Engine::Vector2> Reachable(Engine::SceneObject& target) const;
-    Framework::EventSystem& Events();
+    // The world's own event system (the probe never makes one); nullptr with the reason set.
+    Framework::EventSystem* Events() const;
     Engine::SceneObject* WaitForForm(std::optional<int> serial, int maxFrames);
 
     Engine::World* world_;

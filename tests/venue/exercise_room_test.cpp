@@ -173,7 +173,7 @@ TEST_F(ExerciseRoomTest, SeatsAndDoubleSeats) {
     EXPECT_EQ(room.ServiceObjects[3]->Name(), "Exercise1_0");  // the initial facility on the free seat
 
     ExerciseRoom& twin = MakeRoom(5, 1);
-    ASSERT_EQ(twin.ServiceObjects.size(), 2u);  // four positions, paired
+    ASSERT_EQ(twin.ServiceObjects.size(), 3u);  // six positions, paired
     EXPECT_EQ(twin.UnlockedServiceCount, 3);
     EXPECT_TRUE(twin.ServiceObjects[0]->Find(ExerciseRoom::kSecondSeatBase)->ActiveSelf());
     EXPECT_FALSE(twin.ServiceObjects[1]->Find(ExerciseRoom::kSecondSeatBase)->ActiveSelf());
@@ -328,6 +328,43 @@ TEST_F(ExerciseRoomTest, CoachWalksToEitherSideInTurn) {
     ASSERT_EQ(turns.size(), 2u);
     EXPECT_NEAR(turns[0], x - 2.5f, 1e-4);
     EXPECT_NEAR(turns[1], x + 2.5f, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExerciseRoomTest, ServerLevelsTakeEffectWhenTheyArrive) {
+    // A confirmed level 40 gains its second card at once: 10 + 5 + 7.
+    ExerciseRoom& room = MakeRoom(4, 39);
+    EXPECT_EQ(room.GetPower(), 10 + 5);
+    SetLevels(4, 40, 1, 1);
+    Update({4});
+    EXPECT_EQ(room.GetPower(), 10 + 5 + 7);
+
+    // A coach bought through the room appears with the server's coach reply.
+    player.balances = {{2, 15}};
+    EXPECT_FALSE(room.HasCoach());
+    ASSERT_TRUE(room.UnlockCoach());
+    world.RunFrames(3);
+    EXPECT_FALSE(room.Coach);
+    SetCoachLevel(1);
+    world.RunFrames(3);
+    EXPECT_TRUE(room.HasCoach());
+    ASSERT_TRUE(room.Coach);
+    EXPECT_EQ(room.GetPower(), 10 + 5 + 7 + 3);  // the coach level's PowerAdd
+}
+
+TEST_F(ExerciseRoomTest, LevelsPastTheTableKeepTheNearestRow) {
+    ExerciseRoom& room = MakeRoom(4, 1, 9, 7);  // seat rows end at 2, time rows at 2
+    EXPECT_EQ(room.UnlockedServiceCount, 4);
+    EXPECT_FLOAT_EQ(room.GetServiceTime(0), 0.5f);
+    world.RunFrames(30);
+    std::size_t misses = 0;
+    for (const Engine::LogLine& l : Engine::Log::Lines())
+        if (l.text.find("at level 7; the row of level 2") != std::string::npos) ++misses;
+    EXPECT_EQ(misses, 1u);
+    EXPECT_FLOAT_EQ(MakeRoom(4, 1, 1, 0).GetServiceTime(0), 6.5f);  // below the table: its first row
 }
 
 }  // namespace

@@ -62,12 +62,11 @@ TEST_F(LeisureRoomTest, AVisitPaysTheItemsIncomeTimesTheMultipliers) {
     room.EndService(v);
     EXPECT_EQ(player.changes, (std::vector<VenueTest::FakePlayer::Change>{{37, 1}}));
 
-    // A service time of 0 is a table error: no income per second, none per minute.
+    // A service time of 0 is a table error: the rooms' fallback of 2 s serves instead.
     SetBuilding(12, 0, 1, 2, 2);
-    Engine::Log::Clear();
-    EXPECT_EQ(room.CalculateTotalIncomePerSecond(), 0.0);
-    EXPECT_EQ(room.GetIncomingPerMinute(), 0);
-    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "cannot divide"));
+    EXPECT_FLOAT_EQ(room.GetServiceTime(0), OrvelGame::Building::kFallbackServiceSeconds);
+    EXPECT_DOUBLE_EQ(room.CalculateTotalIncomePerSecond(), 37.5 * 5 / 2);
+    EXPECT_EQ(room.GetIncomingPerMinute(), 37 * 60 / 2);
 }
 
 TEST_F(LeisureRoomTest, PairedSeatsHideTheRightChairOfAnOddLastPair) {

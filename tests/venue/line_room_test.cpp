@@ -314,3 +314,87 @@ TEST_F(LineRoomTest, ClicksOpenTheirFormsWhenUnlocked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the error lines holding a fragment.
+std::size_t ErrorsHolding(std::string_view fragment) {
+    std::size_t n = 0;
+    for (const Engine::LogLine& l : Engine::Log::Lines())
+        if (l.level == Engine::LogLevel::Error && l.text.find(fragment) != std::string::npos) ++n;
+    return n;
+}
+
+TEST_F(LineRoomTest, ALineOpenedOutOfOrderServesOnItsOwnDesk) {
+    SetStoredGuideStep(1);
+    Counter& counter = MakeCounter({1, 0, 1});  // line 3 open, line 2 closed
+    EXPECT_TRUE(counter.Lines[2]->ActiveSelf());
+    EXPECT_FALSE(counter.Lines[1]->ActiveSelf());
+    std::vector<VisitorDouble*> visitors;
+    for (int i = 0; i < 4; ++i) visitors.push_back(&ShowVisitor());
+    std::vector<int> joined;
+    for (VisitorDouble* v : visitors) {
+        v->SetStep(MonsterStep::RecruitQueue);
+        v->SetQueueIndex(counter.Enqueue(*v));
+        joined.push_back(v->QueueIndex());
+    }
+    EXPECT_EQ(joined, (std::vector<int>{0, 2, 0, 2}));  // never the closed line
+
+    // The head of line 3 is served at desk 3 in the 5 s of its row (Efficiency 12), like line 1's.
+    VisitorDouble& first = *visitors[0];
+    VisitorDouble& third = *visitors[1];
+    world.RunFrame();
+    EXPECT_EQ(first.dispatches, std::vector<int>{0});
+    EXPECT_EQ(third.dispatches, std::vector<int>{2});
+    Reach(first);
+    Reach(third);
+    EXPECT_LT(RunUntil([&] { return third.ends > 0; }), 200);
+    EXPECT_EQ(third.services, std::vector<float>{5.0f});
+    EXPECT_EQ(Engine::Log::Count(Engine::LogLevel::Error), 0u);
+}
+
+TEST_F(LineRoomTest, ALevelPastTheTableKeepsTheNearestRowAndLogsOnce) {
+    SetStoredGuideStep(1);
+    Counter& counter = MakeCounter({7, -3, 0});  // line 1 tops at level 3, line 2 starts at level 1
+    EXPECT_FLOAT_EQ(counter.GetServiceTime(0), 60.0f);  // level 3's Efficiency 1
+    EXPECT_FLOAT_EQ(counter.GetServiceTime(1), 5.0f);   // level 1's Efficiency 12
+    world.RunFrames(30);
+    EXPECT_FLOAT_EQ(counter.GetServiceTime(0), 60.0f);
+    EXPECT_EQ(ErrorsHolding("line 1 at level 7"), 1u);
+
+    // A new level past the table is news once more.
+    SetLines(1, {9, 0, 0});
+    OrvelGame::RaiseEvent(nullptr, OrvelGame::Event::ItemsUpdateEventArgs::Create());
+    world.RunFrames(30);
+    EXPECT_FLOAT_EQ(counter.GetServiceTime(0), 60.0f);
+    EXPECT_EQ(ErrorsHolding("line 1 at level 9"), 1u);
+}
+
+TEST_F(LineRoomTest, ALineTheServerClosesEndsItsServiceAndSendsItsQueueToAnOpenLine) {
+    SetStoredGuideStep(1);
+    ChangingArea& room = MakeFittingRoom({1, 1, 0});
+    VisitorDouble& served = ShowVisitor();
+    served.SetStep(MonsterStep::ChagingQueue);
+    served.SetQueueIndex(1);
+    room.QueueDict[1].push_back(served.Handle());
+    VisitorDouble& blocker = QueuedVisitor(room, MonsterStep::ChagingQueue);
+    world.RunFrame();
+    ASSERT_EQ(served.dispatches, std::vector<int>{1});
+    Reach(served);
+    Reach(blocker);
+    world.RunFrames(2);
+    VisitorDouble& waiting = ShowVisitor();
+    waiting.SetStep(MonsterStep::ChagingQueue);
+    waiting.SetQueueIndex(1);
+    room.QueueDict[1].push_back(waiting.Handle());
+
+    SetLines(2, {1, 0, 0});
+    OrvelGame::RaiseEvent(nullptr, OrvelGame::Event::ItemsUpdateEventArgs::Create());
+    world.RunFrames(2);
+    EXPECT_EQ(served.ends, 1);               // its cubicle closed: it goes on
+    EXPECT_FLOAT_EQ(room.ServiceTicker[1], Building::kFree);
+    EXPECT_EQ(waiting.QueueIndex(), 0);     // and the waiting one moved to line 1
+    EXPECT_TRUE(room.QueueDict[1].empty());
+}
+
+}  // namespace

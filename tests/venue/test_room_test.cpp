@@ -149,9 +149,9 @@ TEST_F(TestRoomTest, SeatLevelOpensLinesAndPlaces) {
     EXPECT_GT(std::count(lines.begin(), lines.end(), 0), 0);
     EXPECT_GT(std::count(lines.begin(), lines.end(), 1), 0);
 
-    // A seat level past the three places is a table error: one place.
+    // A seat level past the three places is a table error: the three stay in use.
     TestRoom& over = MakeExam(10, 4);
-    EXPECT_EQ(over.UnlockedServiceCount, 1);
+    EXPECT_EQ(over.UnlockedServiceCount, 3);
     EXPECT_FLOAT_EQ(over.GetServiceTime(0), TestRoom::kFallbackExamSeconds);  // no time row
 }
 

@@ -17,6 +17,8 @@
 #include "platform/engine/trigger_2d.h"
 #include "platform/framework/widget_graphic.h"
 #include "platform/framework/asset_store.h"
+#include "config/room_tables.h"
+#include "sample_tables.h"
 #include "tests/kit/kit_fixture.h"
 
 namespace {
@@ -227,6 +229,83 @@ TEST_F(VenueLayoutTest, RegisteredTemplatesBuildTheMapAndRooms) {
     EXPECT_GT(finder->Graph().WalkableCount(), 0);
     EXPECT_EQ(world.FindComponent<Engine::TriggerSpace2D>(), copy->GetComponent<Engine::TriggerSpace2D>());
     EXPECT_EQ(Engine::SceneLayout::Anchors(*copy, "BuildingPositions").size(), 20u);
+}
+
+// Every room's template holds as many places as the most its tables ever
+// open: a seat sold beyond the template would cost and add nothing.
+TEST_F(VenueLayoutTest, EveryRoomTemplateHoldsTheMostPlacesItsTablesOpen) {
+    VenueTest::LoadVenueSampleTables(tables);
+    const Framework::AssetStore store({std::string(ORVEL_SOURCE_DIR) + "/data"});
+    std::string error;
+    const auto layout = VenueLayout::Load(store, error);
+    ASSERT_TRUE(layout) << error;
+    Engine::SceneObject& map = world.CreateObject("Map");
+    ASSERT_TRUE(layout->Build(VenueLayout::kMapAsset, map));
+    const auto count = [](Engine::SceneObject& o, std::string_view list) { return Engine::SceneLayout::Anchors(o, list).size(); };
+    const auto most = [](auto rows, auto pick) {
+        float top = 0.0f;
+        for (const auto& r : rows)
+            if (std::optional<float> v = pick(r)) top = std::max(top, *v);
+        return static_cast<std::size_t>(top);
+    };
+    const auto exercise = OrvelKit::RowView<OrvelKit::DRExercise>(tables.GetDataTable<OrvelKit::DRExercise>()->Rows());
+    const auto leisure = OrvelKit::RowView<OrvelKit::DRLeisure>(tables.GetDataTable<OrvelKit::DRLeisure>()->Rows());
+    const auto show = OrvelKit::RowView<OrvelKit::DRShow>(tables.GetDataTable<OrvelKit::DRShow>()->Rows());
+    int checked = 0;
+    for (const auto& b : tables.GetDataTable<OrvelKit::DRBuild>()->Rows()) {
+        const int id = b->Id();
+        std::size_t need = 0, have = 0;
+        switch (b->Type()) {
+            case 1:
+            case 2: {  // a desk or cubicle per line number
+                need = b->Type() == 1 ? most(OrvelKit::RowView<OrvelKit::DRCounter>(tables.GetDataTable<OrvelKit::DRCounter>()->Rows()),
+                                             [](const auto& r) { return std::optional<float>(static_cast<float>(r.Num())); })
+                                      : most(OrvelKit::RowView<OrvelKit::DRFittingRoom>(tables.GetDataTable<OrvelKit::DRFittingRoom>()->Rows()),
+                                             [](const auto& r) { return std::optional<float>(static_cast<float>(r.Num())); });
+                Engine::SceneObject* room = map.Find(b->Type() == 1 ? "Counter" : "FittingRoom");
+                ASSERT_NE(room, nullptr);
+                have = count(*room, "ServicePositions");
+                break;
+            }
+            case 4:
+            case 5: {  // the seat track's Effect is the number of seats
+                need = b->Type() == 4 ? most(exercise, [&](const auto& r) {
+                    return r.Room() == id && r.Type() == OrvelKit::kTrackSeats ? std::optional<float>(r.Effect()) : std::nullopt;
+                })
+                                      : most(leisure, [&](const auto& r) {
+                                            return r.Room() == id && r.Type() == OrvelKit::kTrackSeats ? std::optional<float>(r.Effect())
+                                                                                                        : std::nullopt;
+                                        });
+                Engine::SceneObject& room = world.CreateObject(b->Prefab());
+                ASSERT_TRUE(layout->Build("Assets/GameMain/Entities/" + b->Prefab() + ".prefab", room)) << b->Prefab();
+                have = count(room, "ServicePositions");
+                break;
+            }
+            case 6: {  // the seat level is the number of exam places, on the map and in the room
+                need = most(exercise, [&](const auto& r) {
+                    return r.Room() == id && r.Type() == OrvelKit::kTrackSeats ? std::optional<float>(static_cast<float>(r.Lv())) : std::nullopt;
+                });
+                Engine::SceneObject& room = world.CreateObject(b->Prefab());
+                ASSERT_TRUE(layout->Build("Assets/GameMain/Entities/" + b->Prefab() + ".prefab", room)) << b->Prefab();
+                have = std::min(count(room, "PositionObjects"), count(map, b->Subtype() == 1 ? "Test1Points" : "Test2Points"));
+                break;
+            }
+            case 7: {
+                need = most(show, [&](const auto& r) {
+                    return r.Room() == id && r.Type() == OrvelKit::kTrackSeats ? std::optional<float>(r.Effect()) : std::nullopt;
+                });
+                Engine::SceneObject* room = map.Find("ShowRoom");
+                ASSERT_NE(room, nullptr);
+                have = count(*room, "ServicePositions");
+                break;
+            }
+            default: continue;
+        }
+        EXPECT_GE(have, need) << "room " << id;
+        EXPECT_GT(need, 0u) << "room " << id;
+        ++checked;
+    }
+    EXPECT_GE(checked, 18);
 }
 
 }  // namespace

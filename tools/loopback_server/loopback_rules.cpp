@@ -180,6 +180,19 @@ std::optional<UpStep> RecruitStep(const SampleTables& t, const Building& b, cons
     return UpStep{Get(*row, "Type"), Get(*row, "Cost"), 0, 0};
 }
 
+// A leisure room opens with its seat item at level 1: its other items and
+// its visitors need a seat. Nothing when the table names no seat.
+const Item* GrantLeisureSeat(PlayerState& p, const SampleTables& t, std::int64_t room) {
+    constexpr std::int64_t kSeatItemType = 5;
+    const Row* seat = t.item.Find({{"Room", room}, {"Type", kSeatItemType}, {"Lv", 1}});
+    if (seat == nullptr) return nullptr;
+    const std::int64_t id = Get(*seat, "ItemID");
+    for (const Item& i : p.items)
+        if (i.type == 0 && i.id == id) return nullptr;
+    p.items.push_back({0, static_cast<std::int8_t>(id), 1});
+    return &p.items.back();
+}
+
 std::vector<Bytes> UpBuilding(PlayerState& p, const SampleTables& t, const M::U2GS_UpBuilding& r, std::int64_t now) {
     Building* owned = nullptr;
     for (Building& b : p.buildings)
@@ -195,7 +208,7 @@ std::vector<Bytes> UpBuilding(PlayerState& p, const SampleTables& t, const M::U2
         auto paid = Pay(p, Get(*build, "Resources"), Get(*build, "Cost"), Get(*build, "Fame"), Get(*build, "FameAdd"), what.c_str());
         if (!paid) return {};
         p.buildings.push_back({r.m_id, 1, 1, 1, now});
-        return Reply(p, *paid, &p.buildings.back(), nullptr);
+        return Reply(p, *paid, &p.buildings.back(), Get(*build, "Type") == kLeisureRoom ? GrantLeisureSeat(p, t, r.m_id) : nullptr);
     }
     if (owned == nullptr || r.m_type < 1 || r.m_type > 3) {
         Engine::Log::Warning("Loopback server: {0} is refused: {1}.", what,
@@ -660,7 +673,9 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"Counter", &tables.counter}, std::pair{"FittingRoom", &tables.fittingRoom},
                                 std::pair{"Item", &tables.item}, std::pair{"Coach", &tables.coach},
                                 std::pair{"CoachUpgrade", &tables.coachUpgrade}, std::pair{"Decorate", &tables.decorate},
-                                std::pair{"Task", &tables.task}, std::pair{"Param", &tables.param}}) {
+                                std::pair{"Task", &tables.task}, std::pair{"Param", &tables.param},
+                                std::pair{"Equip", &tables.equip}, std::pair{"BoxLv", &tables.boxLv},
+                                std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

@@ -22,6 +22,7 @@
 #include "platform/engine/log.h"
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
+#include "tools/loopback_server/loopback_equipment.h"
 #include "tools/loopback_server/loopback_rules.h"
 
 namespace Loopback {
@@ -52,12 +53,18 @@ std::optional<std::pair<int, std::int64_t>> ParseAddResource(std::string_view co
 
 }  // namespace
 
+struct SessionTraffic {
+    std::atomic<std::uint64_t> handled{0};
+    std::atomic<std::uint64_t> queued{0};
+};
+
 struct Session : std::enable_shared_from_this<Session> {
     Session(asio::io_context& io, LoopbackServer::Impl& server, std::uint64_t serial)
         : socket(io), server(server), serial(serial) {}
     asio::ip::tcp::socket socket;
     LoopbackServer::Impl& server;
     std::uint64_t serial;
+    std::shared_ptr<SessionTraffic> traffic = std::make_shared<SessionTraffic>();
     std::array<std::uint8_t, 16384> readBuffer{};
     Bytes inbound;
     std::deque<Bytes> writes;
@@ -101,8 +108,11 @@ struct LoopbackServer::Impl {
     std::atomic<std::size_t> open{0};
 
     std::vector<std::shared_ptr<Session>> sessions;  // I/O thread only
+    std::map<std::uint16_t, std::shared_ptr<SessionTraffic>> trafficByPort;  // guarded by mutex
 
     std::optional<SampleTables> tables = SampleTables::Load(ORVEL_LOOPBACK_TABLES);
+    std::unique_ptr<WorldStore> store;  // I/O thread once serving
+    bool saveFailed = false;            // logged once
 
     explicit Impl(World w) : world(std::move(w)) {
         if (world.player.createTime == 0) world.player.createTime = static_cast<std::int64_t>(std::time(nullptr));
@@ -119,6 +129,11 @@ struct LoopbackServer::Impl {
             ++open;
             asio::error_code ignored;
             session->socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+            const asio::ip::tcp::endpoint peer = session->socket.remote_endpoint(ignored);
+            if (!ignored) {
+                std::lock_guard lock(mutex);
+                trafficByPort[peer.port()] = session->traffic;
+            }
             sessions.push_back(session);
             session->Read();
             Accept();
@@ -178,6 +193,7 @@ void Session::Parse() {
                     inbound.begin() + static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(total)));
         at += static_cast<std::size_t>(total);
         server.OnFrame(*this, std::move(frame));
+        traffic->handled.fetch_add(static_cast<std::uint64_t>(total), std::memory_order_acq_rel);
         if (closed) return;
     }
     inbound.erase(inbound.begin(), inbound.begin() + static_cast<std::ptrdiff_t>(at));
@@ -185,6 +201,7 @@ void Session::Parse() {
 
 void Session::Write(Bytes bytes, WriteMode mode) {
     if (closed || bytes.empty()) return;
+    traffic->queued.fetch_add(bytes.size(), std::memory_order_acq_rel);
     if (mode == WriteMode::ByteByByte) {
         for (std::uint8_t b : bytes) writes.push_back(Bytes{b});
     } else {
@@ -300,7 +317,15 @@ std::vector<Bytes> LoopbackServer::Impl::Answer(const M::BaseMessage& request) {
         beat.m_serverTime = now;
         return {LoopbackServer::Frame(beat)};
     }
-    return AnswerFromWorld(request, now);
+    if (!store) return AnswerFromWorld(request, now);
+    const PlayerState before = world.player;
+    std::vector<Bytes> answer = AnswerFromWorld(request, now);
+    // Saved before the answer leaves: an answered request is never lost.
+    if (!(world.player == before) && !store->Save(world) && !saveFailed) {
+        saveFailed = true;
+        Engine::Log::Error("Loopback server: the world can no longer be saved; this session's changes are kept in memory only.");
+    }
+    return answer;
 }
 
 std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& request, std::int64_t now) {
@@ -376,11 +401,14 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         M::GS2U_Owner reply;
         reply.m_level = p.ownerLevel;
         reply.m_exp = p.ownerExp;
+        for (const EquipSlot& slot : p.equipSlots) reply.m_equipTypes.push_back(ToRecord(slot));
+        reply.m_properties = CuratorProperties(p);
+        if (p.tempEquip) reply.m_tempEquip = ToRecord(*p.tempEquip);
         return one(reply);
     }
     case M::MSG_U2GS_Box: {
         M::GS2U_Box reply;
-        reply.m_box.m_level = 1;
+        reply.m_box = ToRecord(p.box);
         return one(reply);
     }
     case M::MSG_U2GS_Invite: {
@@ -408,7 +436,9 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_part = pass.m_part;
         return one(reply);
     }
-    default: return ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
+    default:
+        if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
+        return ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
     }
 }
 
@@ -445,6 +475,12 @@ void LoopbackServer::Impl::SetupHttp() {
 LoopbackServer::LoopbackServer(World world) : impl_(std::make_unique<Impl>(std::move(world))) {}
 
 LoopbackServer::~LoopbackServer() { Stop(); }
+
+bool LoopbackServer::KeepIn(std::unique_ptr<WorldStore> store) {
+    if (!store || !store->Save(impl_->world)) return false;
+    impl_->store = std::move(store);
+    return true;
+}
 
 bool LoopbackServer::Start(std::uint16_t gamePort, std::uint16_t httpPort) {
     if (impl_->running) return true;
@@ -627,6 +663,21 @@ std::vector<std::string> LoopbackServer::ServerListRequests() const {
 void LoopbackServer::ClearReceived() {
     std::lock_guard lock(impl_->mutex);
     impl_->received.clear();
+}
+
+std::optional<LoopbackServer::Traffic> LoopbackServer::TrafficOf(std::uint16_t clientPort) const {
+    std::shared_ptr<SessionTraffic> t;
+    {
+        std::lock_guard lock(impl_->mutex);
+        const auto it = impl_->trafficByPort.find(clientPort);
+        if (it == impl_->trafficByPort.end()) return std::nullopt;
+        t = it->second;
+    }
+    // Handled first: a frame's answers are queued before it counts as handled.
+    Traffic out;
+    out.handledBytes = t->handled.load(std::memory_order_acquire);
+    out.queuedBytes = t->queued.load(std::memory_order_acquire);
+    return out;
 }
 
 bool LoopbackServer::WaitUntil(const std::function<bool()>& holds, std::chrono::milliseconds deadline) {

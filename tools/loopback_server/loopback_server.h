@@ -9,7 +9,8 @@
 // since 1970), U2GS_Login (any non-empty account and token; the token is
 // never logged), every request of the initial fetch from its world, and the
 // venue's unlocks, upgrades, tutorial steps and renames by the rules of
-// loopback_rules.h (the player's state lives as long as the server; starting
+// loopback_rules.h (the player's state lives as long as the server, or in its
+// saved world when it keeps one (world_store.h); starting
 // rooms never collected count their output from the account's creation, and a
 // login forfeits a lotus game left unfinished); it logs
 // developer commands (running "addResource" only when started for developers),
@@ -30,6 +31,7 @@
 
 #include "protocol/messages.h"
 #include "tools/loopback_server/loopback_world.h"
+#include "tools/loopback_server/world_store.h"
 
 namespace Loopback {
 
@@ -61,6 +63,11 @@ public:
     ~LoopbackServer();  // Stop()
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    // Keeps the world in store from now on (before Start): the world is saved
+    // at once, and every request that changes it is saved in its own
+    // transaction before it is answered. False (logged) when the first save fails.
+    bool KeepIn(std::unique_ptr<WorldStore> store);
 
     // Binds 127.0.0.1 on the given ports (0: ephemeral) and starts serving.
     bool Start(std::uint16_t gamePort = 0, std::uint16_t httpPort = 0);
@@ -115,6 +122,16 @@ public:
     std::vector<std::string> DeveloperCommands() const;
     std::vector<std::string> ServerListRequests() const;  // the uids asked for
     void ClearReceived();
+
+    // The connection from 127.0.0.1:clientPort: upstream bytes whose frames
+    // were handled (their answers queued), downstream bytes queued. Nothing
+    // before that connection is accepted. A client in this process waits on
+    // it to see that what it sent has been answered.
+    struct Traffic {
+        std::uint64_t handledBytes = 0;
+        std::uint64_t queuedBytes = 0;
+    };
+    std::optional<Traffic> TrafficOf(std::uint16_t clientPort) const;
 
     // Polls until holds() or the deadline; true when it held.
     static bool WaitUntil(const std::function<bool()>& holds,

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 #include "platform/engine/json_integer.h"
 #include "platform/engine/log.h"
@@ -14,9 +15,28 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The file being read, for the errors ("" when parsing a text).
+thread_local std::string tSource;
+
+std::string Source() { return tSource.empty() ? std::string() : " '" + tSource + "'"; }
+
 bool Fail(const std::string& where, const char* what) {
-    Engine::Log::Error("Loopback world: \"{0}\" {1}.", where, what);
+    Engine::Log::Error("Loopback world{0}: \"{1}\" {2}.", Source(), where, what);
     return false;
+}
+
+// Line and column (from 1) of a byte offset into text.
+std::pair<std::size_t, std::size_t> LineAndColumn(const std::string& text, std::size_t offset) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
 }
 
 // The field key of obj as a whole number within T's range.
@@ -67,6 +87,41 @@ bool ReadList(const Json& obj, const char* key, const std::string& where, std::v
     return true;
 }
 
+bool ReadEquip(const Json& e, const std::string& w, Equip& out) {
+    return ReadInt(e, "showId", w, out.showId) && ReadInt(e, "level", w, out.level) && ReadInt(e, "quality", w, out.quality) &&
+           ReadInt(e, "property", w, out.property);
+}
+
+bool ReadEquipment(const Json& p, const std::string& at, PlayerState& out) {
+    if (p.contains("equipSlots") &&
+        !ReadList(p, "equipSlots", at, out.equipSlots, [](const Json& e, const std::string& w, EquipSlot& s) {
+            const Json* piece = nullptr;
+            return ReadInt(e, "type", w, s.type) && ReadInt(e, "strengthenLevel", w, s.strengthenLevel) &&
+                   ReadObject(e, "equip", w, piece) && ReadEquip(*piece, w + ".equip", s.equip);
+        }))
+        return false;
+    if (p.contains("tempEquip")) {
+        const Json* piece = nullptr;
+        Equip e;
+        if (!ReadObject(p, "tempEquip", at, piece) || !ReadEquip(*piece, at + ".tempEquip", e)) return false;
+        out.tempEquip = e;
+    }
+    if (p.contains("box")) {
+        const Json* box = nullptr;
+        if (!ReadObject(p, "box", at, box) || !ReadInt(*box, "level", at + ".box", out.box.level) ||
+            !ReadInt(*box, "stage", at + ".box", out.box.stage) || !ReadInt(*box, "reward", at + ".box", out.box.reward))
+            return false;
+    }
+    if (p.contains("properties")) {
+        out.properties.clear();
+        if (!ReadList(p, "properties", at, out.properties, [](const Json& e, const std::string& w, Property& r) {
+                return ReadInt(e, "id", w, r.id) && ReadInt(e, "value", w, r.value);
+            }))
+            return false;
+    }
+    return !p.contains("equipDraw") || ReadInt(p, "equipDraw", at, out.equipDraw);
+}
+
 bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
     const Json* account = nullptr;
     if (!ReadObject(p, "account", at, account)) return false;
@@ -97,10 +152,15 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
            (!p.contains("guide") || ReadInt(p, "guide", at, out.guide)) &&
            (!p.contains("chapter") || ReadInt(p, "chapter", at, out.chapter)) &&
            (!p.contains("chapterPart") || ReadInt(p, "chapterPart", at, out.chapterPart)) &&
-           (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask));
+           (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out);
 }
 
 }  // namespace
+
+std::vector<Property> NewCuratorProperties() {
+    // Attack 60, Hp 600, Defense 30, Agile 12; the rest start at 0.
+    return {{1, 60}, {2, 600}, {3, 30}, {4, 12}, {5, 0}, {6, 0}, {105, 0}, {106, 0}, {107, 0}, {108, 0}, {109, 0}, {110, 0}};
+}
 
 std::optional<World> World::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,26 +170,37 @@ std::optional<World> World::Load(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    return Parse(text.str());
+    tSource = path;
+    std::optional<World> world = Parse(text.str());
+    tSource.clear();
+    return world;
 }
 
 std::optional<World> World::Parse(const std::string& text) {
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        Engine::Log::Error("Loopback world is not a JSON object.");
+    Json root;
+    try {
+        root = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // The byte is one past the fault: report the place the fault is at.
+        const auto [line, column] = LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+        Engine::Log::Error("Loopback world{0} is damaged at line {1}, column {2}: not valid JSON.", Source(), line, column);
+        return std::nullopt;
+    }
+    if (!root.is_object()) {
+        Engine::Log::Error("Loopback world{0} is not a JSON object.", Source());
         return std::nullopt;
     }
     World world;
     const auto notices = root.find("notices");
     if (notices != root.end()) {
         if (!notices->is_array()) {
-            Engine::Log::Error("Loopback world: \"notices\" is not a list.");
+            Engine::Log::Error("Loopback world{0}: \"notices\" is not a list.", Source());
             return std::nullopt;
         }
         for (const auto& n : *notices) {
             if (!n.is_object() || !n.value("title", Json()).is_string() || !n.value("content", Json()).is_string() ||
                 !n.contains("sort")) {
-                Engine::Log::Error("Loopback world: a notice lacks its title, content or sort.");
+                Engine::Log::Error("Loopback world{0}: a notice lacks its title, content or sort.", Source());
                 return std::nullopt;
             }
             world.notices.push_back({n["title"].get<std::string>(), n["content"].get<std::string>(), n["sort"]});

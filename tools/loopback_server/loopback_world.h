@@ -16,6 +16,8 @@ struct Notice {
     std::string title;
     std::string content;
     nlohmann::json sort;  // the notice's key: a number or a text
+
+    friend bool operator==(const Notice&, const Notice&) = default;
 };
 
 // The fields of GS2U_Login that name the account, and the login's uid.
@@ -23,11 +25,15 @@ struct Account {
     std::string uid;            // U2GS_Login m_uid
     std::string nickName;
     std::int32_t timeZone = 0;  // seconds east of UTC
+
+    friend bool operator==(const Account&, const Account&) = default;
 };
 
 struct Resource {             // record Resource
     std::int8_t id = 0;       // CostType
     std::int64_t balance = 0;
+
+    friend bool operator==(const Resource&, const Resource&) = default;
 };
 
 struct Building {             // record Building
@@ -36,18 +42,59 @@ struct Building {             // record Building
     std::int8_t holeLevel = 0;  // seat level
     std::int8_t timeLevel = 0;
     std::int64_t lastOutputTime = 0;  // seconds since 1970, 0: never
+
+    friend bool operator==(const Building&, const Building&) = default;
 };
 
 struct Coach {                // record Coach
     std::int8_t id = 0;       // "Coach" Id
     std::int8_t level = 0;
+
+    friend bool operator==(const Coach&, const Coach&) = default;
 };
 
 struct Item {                 // record Item; the game keys it type x 1000 + id
     std::int8_t type = 0;     // 0 leisure item, 1 reception line, 2 fitting-room line, 3 booth item
     std::int8_t id = 0;       // line number from 1, or the item's id
     std::int8_t level = 0;
+
+    friend bool operator==(const Item&, const Item&) = default;
 };
+
+struct Equip {                // record Equip: one piece
+    std::int16_t showId = 0;   // "Equip" Id; 0: none
+    std::int16_t level = 0;
+    std::int8_t quality = 0;   // 1..8
+    std::int64_t property = 0; // the value of the piece's basic attribute
+
+    friend bool operator==(const Equip&, const Equip&) = default;
+};
+
+struct EquipSlot {            // record EquipType, without refining lines
+    std::int8_t type = 0;     // EquipType 1..6
+    std::int16_t strengthenLevel = 0;
+    Equip equip;
+
+    friend bool operator==(const EquipSlot&, const EquipSlot&) = default;
+};
+
+struct BoxState {             // record Box
+    std::int16_t level = 1;
+    std::int8_t stage = 0;
+    std::int8_t reward = 0;   // bit i: stage reward i claimed
+
+    friend bool operator==(const BoxState&, const BoxState&) = default;
+};
+
+struct Property {             // record Property
+    std::int16_t id = 0;      // AttriType
+    std::int64_t value = 0;
+
+    friend bool operator==(const Property&, const Property&) = default;
+};
+
+// The new curator's base attributes (AttriType 1..6 and 105..110).
+std::vector<Property> NewCuratorProperties();
 
 struct PlayerState {
     Account account;
@@ -73,6 +120,17 @@ struct PlayerState {
     std::int64_t lotusDay = -1;
     std::int8_t lotusIndex = -1;
     std::uint32_t lotusDraw = 1;
+    // The curator's equipment ("equipSlots", "tempEquip", "box", "properties"
+    // and "equipDraw" may be given): the worn slots, the one pending piece of
+    // an opened box, the box ladder, the base attributes the worn pieces add
+    // to, and the seeded draw of the boxes' pieces.
+    std::vector<EquipSlot> equipSlots;
+    std::optional<Equip> tempEquip;
+    BoxState box;
+    std::vector<Property> properties = NewCuratorProperties();
+    std::uint32_t equipDraw = 1;
+
+    friend bool operator==(const PlayerState&, const PlayerState&) = default;
 };
 
 struct World {
@@ -86,6 +144,8 @@ struct World {
     static std::optional<World> Parse(const std::string& text);
     // The notice board's reply: [{"title": ..., "content": ..., "sort": ...}, ...]
     std::string NoticeBoardJson() const;
+
+    friend bool operator==(const World&, const World&) = default;
 };
 
 }  // namespace Loopback

@@ -38,6 +38,7 @@
 #include "ui/frame/form_template.h"
 #include "ui/frame/login_forms.h"
 #include "ui/frame/login_road_forms.h"
+#include "ui/equipment/equip_templates.h"
 #include "ui/venue/item_position.h"
 #include "venue/building_map.h"
 #include "venue/monster.h"
@@ -122,6 +123,7 @@ GameRig::GameRig(Loopback::World loopbackWorld, double frameSeconds) : installed
     Framework::ResourceComponent& resource = *GameInstance::Resource();
     OrvelUI::RegisterFrameComponents();
     OrvelUI::RegisterVenueComponents();
+    OrvelUI::RegisterEquipmentComponents();
     OrvelUI::FormTemplateLoader::RegisterDirectory(resource, std::string(ORVEL_SOURCE_DIR) + "/data/UI/Forms");
     OrvelFrame::RegisterLoginRoadForms(resource);
     OrvelFrame::RegisterLoginRoadScenes(*GameInstance::Scene());

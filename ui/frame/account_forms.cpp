@@ -7,6 +7,7 @@
 #include "game/data_node_paths.h"
 #include "kit/asset_utility.h"
 #include "kit/game_instance.h"
+#include "kit/language_change.h"
 #include "kit/preference.h"
 #include "kit/resource_extension.h"
 #include "kit/sdk_components.h"
@@ -110,12 +111,13 @@ void BBSForm::OnTabChanged() {
 // ---- SettingsForm ----
 
 const std::vector<std::string>& SettingsForm::LanguageList() {
-    static const std::vector<std::string> list = {"Chinese-Simplified", "Chinese Traditional"};
+    // English first: on a desktop in English the two Chinese entries alone offer no way back.
+    static const std::vector<std::string> list = {"English", "Chinese-Simplified", "Chinese Traditional"};
     return list;
 }
 
 const std::vector<std::string>& SettingsForm::LanguageTerms() {
-    static const std::vector<std::string> terms = {"SimplifiedChinese", "TraditionalChinese"};
+    static const std::vector<std::string> terms = {"English", "SimplifiedChinese", "TraditionalChinese"};
     return terms;
 }
 
@@ -214,8 +216,7 @@ void SettingsForm::SwitchLanguage(int step) {
     m_CurrentLanguageIndex = ((m_CurrentLanguageIndex + step) % count + count) % count;
     const std::string& entry = m_LanguageList[static_cast<std::size_t>(m_CurrentLanguageIndex)];
     if (const std::optional<Framework::Language> language = LanguageOfListName(entry)) {
-        if (Framework::LocalizationComponent* localization = OrvelKit::GameInstance::Localization())
-            localization->SetLanguage(*language);
+        OrvelKit::LanguageChange::Apply(*language);
         // Stored under the framework's name, which the next launch reads back.
         if (Framework::SettingComponent* settings = OrvelKit::GameInstance::Setting()) {
             settings->SetString(OrvelKit::Preference::Setting::Language, Framework::LanguageName(*language));

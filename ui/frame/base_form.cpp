@@ -3,8 +3,12 @@
 #include "kit/game_instance.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
+#include "platform/engine/canvas.h"
+#include "platform/engine/input.h"
 #include "platform/engine/log.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/transform.h"
+#include "platform/engine/world.h"
 #include "ui/frame/frame_services.h"
 #include "ui/frame/resource_bar_form.h"
 
@@ -42,6 +46,21 @@ void BaseForm::OnBtnCloseClick() {
 
 void BaseForm::CloseForMissingData() { Close(false); }
 
+bool BaseForm::TakesBackKey() const { return CloseButtonTakesBackKey(m_BtnClose.Get()); }
+void BaseForm::AndroidBackButtonClicked() { ClickCloseButtonOnBackKey(m_BtnClose.Get()); }
+
+bool CloseButtonTakesBackKey(const Framework::Button* button) {
+    return button && button->IsActiveAndEnabled() && button->IsInteractable();
+}
+
+void ClickCloseButtonOnBackKey(Framework::Button* button) {
+    // The key is held for several frames; one press closes one form.
+    if (!CloseButtonTakesBackKey(button) || !button->Owner().GetWorld().GetInput().GetKeyDown(Engine::KeyCode::Escape)) return;
+    Framework::PointerEventData click;
+    click.button = Framework::PointerButton::Left;
+    button->OnPointerClick(click);
+}
+
 // ---- BaseAnimateForm ----
 
 namespace {
@@ -76,6 +95,9 @@ void BaseAnimateForm::OnInit(const Framework::AnyRef& userData) {
     BtnClose = FindWidget<Framework::Button>(Owner(), "BtnClose");
     if (Framework::Button* button = BtnClose.Get()) button->OnClick().AddListener([this] { OnBtnCloseClicked(); });
 }
+
+bool BaseAnimateForm::TakesBackKey() const { return CloseButtonTakesBackKey(BtnClose.Get()); }
+void BaseAnimateForm::AndroidBackButtonClicked() { ClickCloseButtonOnBackKey(BtnClose.Get()); }
 
 void BaseAnimateForm::AnimateOpen(std::function<void()> completed) {
     if (completed) m_FrameInCompleted = std::move(completed);
@@ -125,7 +147,11 @@ void BaseAnimateForm::EnableCloseButton(bool value) {
 Engine::Vector3 BaseAnimateForm::GetCloseButtonPosition() const {
     Framework::Button* button = BtnClose.Get();
     if (!button) return {0.0f, 0.0f, 0.0f};
-    const float scale = 1.0f;  // the root canvas's scale factor; this canvas has no scaler
+    // The offset is in template units: the outermost acting scaler above sets their size on screen.
+    float scale = 1.0f;
+    for (const Engine::SceneObject* o = &button->Owner(); o != nullptr; o = o->Parent())
+        if (const auto* scaler = o->GetComponent<Engine::CanvasScaler>(); scaler != nullptr && scaler->Acts())
+            scale = scaler->ScaleFactor({static_cast<float>(Engine::Screen::Width()), static_cast<float>(Engine::Screen::Height())});
     Engine::Vector3 position = button->GetTransform().Position();
     position.x += CloseButtonOffset * scale;
     position.y -= CloseButtonOffset * scale;

@@ -5,6 +5,10 @@
 // to its default look, close); an opening plays sound 1 when the form has a
 // close button and always hides the main-task guide hand.
 //
+// The desktop's back key (Escape) closes the top form that shows an
+// interactable close button, as a click on that button would; forms without
+// one (the main screen, the bars) let the key pass to the form below.
+//
 // BaseAnimateForm: a popup whose template carries the tweens "BG_In",
 // "Frame_In", "Frame_Out" and "BG_Out", chained in the template (BG_In leads
 // to Frame_In, Frame_Out to BG_Out). It is open-completed when Frame_In ends
@@ -54,6 +58,11 @@ T* RequireUserData(OrvelKit::CanvasForm& form, const Framework::AnyRef& userData
     return data;
 }
 
+// The close button takes the back key: shown and interactable.
+bool CloseButtonTakesBackKey(const Framework::Button* button);
+// On the frame the back key went down, a click on the close button.
+void ClickCloseButtonOnBackKey(Framework::Button* button);
+
 class BaseForm : public OrvelKit::CanvasForm {
 public:
     Framework::Button* CloseButton() const { return m_BtnClose.Get(); }
@@ -70,6 +79,8 @@ protected:
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
     // Closes a form opened without the data it needs (after a logged error).
     void CloseForMissingData();
+    bool TakesBackKey() const override;
+    void AndroidBackButtonClicked() override;
 
 private:
     Engine::Ref<Framework::Button> m_BtnClose;
@@ -95,6 +106,8 @@ protected:
     void OnInit(const Framework::AnyRef& userData) override;
     void OnClose(bool isShutdown, const Framework::AnyRef& userData) override;
     std::unique_ptr<Engine::CustomWait> WaitForTweenAnimationCompletion() override;
+    bool TakesBackKey() const override;
+    void AndroidBackButtonClicked() override;
     virtual void OnAnimationFrameInUpdate() {}
     void CloseForMissingData();
 

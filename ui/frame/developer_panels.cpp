@@ -89,8 +89,8 @@ public:
         return ui && OrvelKit::UIExtension::HasUIForm(*ui, formId);
     }
     void OpenUIForm(int formId) override { OrvelGame::GameController::Instance().OpenUIForm(formId); }
-    void UpdateEquipBoxUI(int) override {
-        Engine::Log::Warning("Developer shortcut: the equipment form is not built; its box slots are not redrawn.");
+    void UpdateEquipBoxUI(int index) override {
+        if (const auto& refresh = OrvelGame::PlayerInfo::Instance().EquipBoxViewRefresh) refresh(index);
     }
     void FireBattleExit() override { OrvelGame::RaiseEvent(Framework::AnyRef(), OrvelGame::BattleExitEventArgs::Create()); }
     void ClearEquipSellTips() override {

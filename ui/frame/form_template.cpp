@@ -187,13 +187,27 @@ bool BuildControls(Engine::SceneObject& object, const Json& node, const std::str
     return true;
 }
 
+// The key's value, or the fallback (logged) when it is there with another type.
+template <typename T>
+T ValueOr(const Json& node, const char* key, T fallback, const std::string& where, bool& ok) {
+    const auto it = node.find(key);
+    if (it == node.end()) return fallback;
+    try {
+        return it->get<T>();
+    } catch (const std::exception&) {
+        Engine::Log::Error("Form template '{0}': '{1}' has the wrong type; it is skipped.", where, key);
+        ok = false;
+        return fallback;
+    }
+}
+
 // The behaviours come after the children, so that they find their widgets when made.
 bool BuildComponents(Engine::SceneObject& object, const Json& node, const std::string& where) {
     bool ok = true;
-    std::vector<Json> components = node.value("components", std::vector<Json>());
+    std::vector<Json> components = ValueOr(node, "components", std::vector<Json>(), where, ok);
     if (node.contains("form")) components.insert(components.begin(), Json{{"type", node.at("form")}});
     for (const Json& entry : components) {
-        const std::string type = entry.is_object() ? entry.value("type", std::string()) : std::string();
+        const std::string type = entry.is_object() ? ValueOr(entry, "type", std::string(), where, ok) : std::string();
         const auto factory = Factories().find(type);
         if (factory == Factories().end()) {
             Engine::Log::Error("Form template '{0}': unknown component '{1}'.", where, type);
@@ -212,7 +226,7 @@ bool BuildComponents(Engine::SceneObject& object, const Json& node, const std::s
 
 bool BuildNode(Engine::SceneObject& object, const Json& node, const std::string& where) {
     bool ok = BuildParts(object, node, where);
-    for (const Json& child : node.value("children", Json::array())) {
+    for (const Json& child : ValueOr(node, "children", std::vector<Json>(), where, ok)) {
         if (!child.is_object() || !child.contains("name") || !child.at("name").is_string()) {
             Engine::Log::Error("Form template '{0}': a child without a name.", where);
             ok = false;
@@ -220,7 +234,7 @@ bool BuildNode(Engine::SceneObject& object, const Json& node, const std::string&
         }
         Engine::SceneObject& made = Engine::SceneObject::Create(child.at("name").get<std::string>(), &object);
         ok = BuildNode(made, child, where + "/" + made.Name()) && ok;
-        if (!child.value("active", true)) made.SetActive(false);
+        if (!ValueOr(child, "active", true, where, ok)) made.SetActive(false);
     }
     ok = BuildControls(object, node, where) && ok;
     return BuildComponents(object, node, where) && ok;

@@ -148,6 +148,23 @@ void MarqueeColumns::OnOpen() {
 
 void MarqueeColumns::OnClose() {
     UnsubscribeAll();
+    // The main screen opens again after a return to login: nothing may stay
+    // mid-slide or waiting, or no offer would come for the rest of the run.
+    StopAllRoutines();
+    const auto park = [](const auto& buttons, float x) {
+        for (const auto& button : buttons)
+            if (button) Place(button->GetTransform(), x, button->GetTransform().LocalPosition().y);
+    };
+    park(m_ShownMarqueeAdButtons, ShownX);
+    park(m_PendingAdShows, ShownX);
+    park(m_ShownMarqueeEventButtons, -ShownX);
+    park(m_PendingEventShows, -ShownX);
+    m_ShownMarqueeAdButtons.clear();
+    m_PendingAdShows.clear();
+    m_ShownMarqueeEventButtons.clear();
+    m_PendingEventShows.clear();
+    m_AdShowing = m_AdHiding = m_AdResourceGetShowing = false;
+    m_EventShowing = m_EventHiding = m_EventWaitting = false;
     for (const auto& button : m_AdButtons)
         if (button) button->OnHide();
     for (const auto& button : m_EventButtons)

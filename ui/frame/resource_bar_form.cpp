@@ -6,6 +6,7 @@
 #include "config/data_rows.h"
 #include "kit/asset_utility.h"
 #include "kit/game_instance.h"
+#include "platform/framework/localization_component.h"
 #include "kit/resource_extension.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
@@ -358,7 +359,8 @@ void FameInfoForm::OnOpen(const Framework::AnyRef& userData) {
         return;
     }
     m_TxtName->SetTerm(row->Name());
-    m_TxtDes->SetParameter("String", row->Name());
+    const Framework::LocalizationComponent* words = OrvelKit::GameInstance::Localization();
+    m_TxtDes->SetParameter("String", words ? words->GetString(row->Name()) : row->Name());
     m_TxtTip->SetTerm(row->Des());
 }
 

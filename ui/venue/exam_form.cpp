@@ -59,9 +59,11 @@ void ItemExam::OnShow(const Framework::AnyRef& userData) {
         case UpType::Seat: goTo = kGoToUpgradeTestSeat; break;
         case UpType::Time: goTo = kGoToUpgradeTestTime; break;
     }
-    if (OrvelGame::Player::Instance().GotoMainTaskType() == goTo && m_BtnUpgrade) {
+    // A task of another row's kind leaves the hand to that row.
+    const int chosen = OrvelGame::Player::Instance().GotoMainTaskType();
+    if (chosen == goTo && m_BtnUpgrade) {
         GameController::Instance().ShowUIGuideHand(m_BtnUpgrade->Owner());
-    } else {
+    } else if (chosen != kGoToUpgradeTest && chosen != kGoToUpgradeTestSeat && chosen != kGoToUpgradeTestTime) {
         GameController::Instance().HideUIGuideHand();
     }
 }

@@ -31,8 +31,8 @@ constexpr int kDailySeat = 2, kDailyTime = 3;
 constexpr float kLargeIconScale = 1.2f;
 
 TrackStep SeatOrTimeStep(const OrvelKit::DRExercise& next) {
-    // These tracks name no fame requirement.
-    return TrackStep{static_cast<double>(next.Cost()), next.Type2(), 0, next.FameAdd()};
+    // The server asks the row's fame: a press below it shows the tip rather than waiting for a refusal.
+    return TrackStep{static_cast<double>(next.Cost()), next.Type2(), next.Fame(), next.FameAdd()};
 }
 
 // The resource bar, when open, brings the room's output forward.

@@ -122,14 +122,15 @@ TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
     EXPECT_FALSE(Same(frame.colour, background.colour));
     EXPECT_LT(Brightness(*room.surface, bottomBar), 0.8 * Brightness(*main.surface, bottomBar));
     // The building list: the rows in the same look, one under the other every 115 rows; room 5's
-    // unlock button (affordable) in another look than room 6's and room 7's (not affordable).
+    // unlock button (affordable) in another look than room 7's and room 8's (not affordable; room 6's
+    // row lies under the collection's tips).
     const Dominant row4 = DominantColour(*list.surface, {150, 225, 200, 20});
     const Dominant row5 = DominantColour(*list.surface, {150, 340, 200, 20});
     EXPECT_TRUE(Same(row4.colour, row5.colour));
     EXPECT_FALSE(Same(row4.colour, background.colour));
     const Dominant unlock5 = DominantColour(*list.surface, {420, 380, 50, 12});
-    const Dominant unlock6 = DominantColour(*list.surface, {420, 495, 50, 12});
     const Dominant unlock7 = DominantColour(*list.surface, {420, 610, 50, 12});
-    EXPECT_FALSE(Same(unlock5.colour, unlock6.colour));
-    EXPECT_TRUE(Same(unlock6.colour, unlock7.colour));
+    const Dominant unlock8 = DominantColour(*list.surface, {420, 725, 50, 12});
+    EXPECT_FALSE(Same(unlock5.colour, unlock7.colour));
+    EXPECT_TRUE(Same(unlock7.colour, unlock8.colour));
 }

@@ -55,8 +55,10 @@ TEST(StartupProcedures, PackageModeRunsLaunchToTheHandoverOnceEveryListedTableHa
     const auto& flags = rig.Get<OrvelKit::ProcedurePreload>().LoadedFlags();
     const auto* directory = GameInstance::DataTable()->GetDataTable<OrvelKit::DRDirectory>();
     ASSERT_NE(directory, nullptr);
-    EXPECT_EQ(flags.size(), directory->Count() + 2);  // DefaultConfig, Directory and each listed table
+    EXPECT_EQ(flags.size(), directory->Count() + 3);  // DefaultConfig, Directory, each listed table, the dictionary
     EXPECT_TRUE(flags.contains("Assets/GameMain/Configs/DefaultConfig.txt"));
+    EXPECT_TRUE(flags.contains("Assets/GameMain/Localization/" + std::string(Framework::LanguageName(
+                                   GameInstance::Localization()->GetLanguage())) + "/Dictionaries/Default.xml"));
     for (const OrvelKit::DRDirectory* row : directory->GetAllDataRows())
         EXPECT_TRUE(flags.at(OrvelKit::StartupSupport::DataTableAsset(row->TableName(), true))) << row->TableName();
     EXPECT_EQ(GameInstance::DataTable()->Count(), directory->Count() + 1);

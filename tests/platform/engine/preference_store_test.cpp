@@ -156,32 +156,54 @@ TEST_F(PreferenceStoreTest, SaveReplacesTheFileAtomically) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);  // settings are the user's own
 }
 
-TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideAndTheStoreStartsEmpty) {
-    const std::string cases[] = {
-        "{\"Setting.Language\": \"English\"",  // cut short
-        "",
-        "[1, 2, 3]",
-        "\"just text\"",
-        "{\"a\": \"\xff\xfe\"}",  // not UTF-8
-        std::string("\0\0\0\0", 4),
+// Each damaged file goes aside under a name of its own (never over an earlier
+// copy), the error names both files, and what still reads whole is kept.
+TEST_F(PreferenceStoreTest, ADamagedFileIsKeptAsideUnderANewNameAndWhatStillReadsIsRecovered) {
+    struct Case {
+        std::string text;
+        std::string accountId;  // recovered, or empty
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(testing::PrintToString(text));
-        fs::create_directories(file.parent_path());
-        WriteFile(file, text);
+    const Case cases[] = {
+        {"{\"Desktop.ChannelAccountId\": \"a1\\\"b2\", \"Volume\": 0.5, \"Count\": 7, \"Huge\": 5000000000, \"Cut\": \"sho",
+         "a1\"b2"},  // cut short
+        {"", ""},
+        {"[1, 2, 3]", ""},
+        {"\"just text\"", ""},
+        {"{\"Desktop.ChannelAccountId\": \"\xff\xfe\"}", ""},  // not UTF-8
+        {std::string("\0\0\0\0", 4), ""},
+    };
+    fs::create_directories(file.parent_path());
+    std::vector<std::string> asides;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        WriteFile(file, c.text);
         Engine::Log::Memory().clear();
+        const std::string aside = file.string() + (asides.empty() ? ".bad" : ".bad." + std::to_string(asides.size() + 1));
 
         PreferenceStore store(file);
-        EXPECT_FALSE(store.HasKey("Setting.Language"));
         EXPECT_TRUE(LoggedError("damaged"));
-        EXPECT_EQ(ReadFile(file.string() + ".bad"), text);
+        EXPECT_TRUE(LoggedError(file.string()));
+        EXPECT_TRUE(LoggedError(aside));
+        EXPECT_EQ(ReadFile(aside), c.text);
         EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(store.GetString("Desktop.ChannelAccountId"), c.accountId);
+        if (!c.accountId.empty()) {
+            EXPECT_FLOAT_EQ(store.GetFloat("Volume"), 0.5f);
+            EXPECT_EQ(store.GetInt("Count"), 7);
+            EXPECT_FALSE(store.HasKey("Huge"));
+            EXPECT_FALSE(store.HasKey("Cut"));
+        }
+        asides.push_back(aside);
 
         store.SetInt("fresh", 1);
         ASSERT_TRUE(store.Save());
-        EXPECT_EQ(PreferenceStore(file).GetInt("fresh"), 1);
+        const PreferenceStore again(file);
+        EXPECT_EQ(again.GetInt("fresh"), 1);
+        EXPECT_EQ(again.GetString("Desktop.ChannelAccountId"), c.accountId);
         fs::remove(file);
     }
+    // The earlier copies are untouched.
+    for (std::size_t i = 0; i < asides.size(); ++i) EXPECT_EQ(ReadFile(asides[i]), cases[i].text) << asides[i];
 }
 
 TEST_F(PreferenceStoreTest, UnsupportedEntriesAreSkippedAndTheOriginalKept) {

@@ -113,7 +113,7 @@ TEST(DictionaryTest, PositionalFormatFillsWhatItCanAndNeverFails) {
     }
 }
 
-TEST(TermLibraryTest, FillsNamedParametersAndAnswersAMissingTermWithItself) {
+TEST(TermLibraryTest, FillsNamedParametersAndAnswersAMissingTermWithItsValues) {
     Dictionary dictionary;
     dictionary.AddRawString("Tips_Reward", "Got {[Int]} {[String]}, {[Int]} again; {[Unknown]} {[int]}");
     dictionary.AddRawString("Plain", "No parameters");
@@ -125,9 +125,14 @@ TEST(TermLibraryTest, FillsNamedParametersAndAnswersAMissingTermWithItself) {
     EXPECT_EQ(Framework::TermLibrary::ApplyParameters("{[Int]", params), "{[Int]");
 
     const int before = CountLogged(LogLevel::Warning, "'String_FunctionNotOpenTip'");
-    EXPECT_EQ(terms.Translate("String_FunctionNotOpenTip", params), "String_FunctionNotOpenTip");
+    EXPECT_EQ(terms.Translate("String_FunctionNotOpenTip", params), "String_FunctionNotOpenTip 5 {[Int]}");
     EXPECT_EQ(terms.Translate("String_FunctionNotOpenTip"), "String_FunctionNotOpenTip");
+    const std::vector<Framework::TermParameter> level{{"Int", "3"}};
+    const int levelBefore = CountLogged(LogLevel::Warning, "'Build_Level'");
+    EXPECT_EQ(terms.Translate("Build_Level", level), "Build_Level 3") << "the number stays without its term";
     EXPECT_EQ(CountLogged(LogLevel::Warning, "'String_FunctionNotOpenTip'"), before + 1) << "warned once";
+    EXPECT_EQ(terms.Translate("Build_Level", level), "Build_Level 3");
+    EXPECT_EQ(CountLogged(LogLevel::Warning, "'Build_Level'"), levelBefore + 1);
     EXPECT_FALSE(terms.HasTerm("String_FunctionNotOpenTip"));
 
     dictionary.AddRawString("String_FunctionNotOpenTip", "Not open yet");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/platform/framework/asset_folder.h"
 #include "tests/platform/framework/framework_fixture.h"
 #include "tests/platform/framework/load_recorder.h"
@@ -50,7 +52,7 @@ TEST_F(LocalizationComponentTest, ReadsADictionaryAndFormatsItsStrings) {
     EXPECT_EQ(localization.GetRawString("UpdateResource.Tips"), "{0}/{1} files, {4}%");
     EXPECT_EQ(localization.GetRawString("Nope"), std::nullopt);
 
-    EXPECT_EQ(localization.GetString("Nope", 1), "Nope");
+    EXPECT_EQ(localization.GetString("Nope", 1), "Nope 1") << "a missing key keeps its arguments";
     EXPECT_EQ(localization.GetString("Nope"), "Nope");
     // Written over a buffer: the same texts, nothing left of what it held.
     std::string buffer = "a much longer text than any of the answers below";
@@ -108,6 +110,36 @@ TEST_F(LocalizationComponentTest, TextWidgetsTranslateTheirTermsThroughTheCompon
     text.SetTerm("Tips_Hello");
     text.SetParameter("Name", "Ana");
     EXPECT_EQ(text.GetText(), "Hello Ana");
+}
+
+}  // namespace
+
+namespace {
+
+// The start language follows LC_ALL, LC_MESSAGES, then LANG, when the game ships it.
+TEST(LocalizationStartLanguage, FollowsTheSystemLanguageItShips) {
+    struct Case {
+        const char *all, *messages, *lang;
+        Language expected;
+    };
+    const char* kept[3] = {};
+    const char* names[3] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::string saved[3];
+    for (int i = 0; i < 3; ++i)
+        if (const char* v = std::getenv(names[i])) saved[i] = v, kept[i] = saved[i].c_str();
+    for (const Case& c : {Case{"zh_CN.UTF-8", "", "", Language::ChineseSimplified},
+                          Case{"", "zh_TW.UTF-8", "en_US.UTF-8", Language::ChineseTraditional},
+                          Case{"", "", "zh_HK", Language::ChineseTraditional},
+                          Case{"", "", "ko_KR.UTF-8", Language::English}, Case{"", "", "C", Language::English},
+                          Case{"en_GB.UTF-8", "", "zh_CN.UTF-8", Language::English}, Case{"", "", "", Language::English}}) {
+        const char* values[3] = {c.all, c.messages, c.lang};
+        for (int i = 0; i < 3; ++i) setenv(names[i], values[i], 1);
+        EXPECT_EQ(Framework::LocalizationComponent().GetLanguage(), c.expected) << c.all << "|" << c.messages << "|" << c.lang;
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (kept[i]) setenv(names[i], kept[i], 1);
+        else unsetenv(names[i]);
+    }
 }
 
 }  // namespace

@@ -128,8 +128,6 @@ inline void BuildSampleForm(Engine::SceneObject& root) {
 class RenderFormTest : public KitTest::FormTest {
 protected:
     RenderFormTest() {
-        Engine::SceneObject& es = world.CreateObject("EventSystem");
-        es.AddComponent<Framework::EventSystem>().SetInput(&world.GetInput());
         RegisterForm(kSettingsForm, &BuildSampleForm);
         RegisterForm(kTopForm, &BuildSampleForm);
         RegisterPlaceholders();

@@ -226,16 +226,16 @@ TEST_F(WorldDrawing, AFigureStandsOnItsPositionAndOneTextureIsOneDrawCall) {
     world.RunFrame();  // the default animation starts
     target.Draw(world);
     // Feet at (-2, -3): x 78, row 768; the figure is one unit wide and 1.5 high (rows 624..768).
-    const SDL_Color art = Render::ColorOfName("Visitor/Armature");
-    const Pixel color{art.r, art.g, art.b, 255};
-    EXPECT_TRUE(Near(target.At(78, 660), color));
-    EXPECT_TRUE(Near(target.At(78, 610), OffscreenTarget::Clear()));
-    EXPECT_TRUE(Near(target.At(140, 700), OffscreenTarget::Clear()));
+    // The little monster's body fills the lower part of that box.
+    const auto drawn = [&](int x, int y) { return !Near(target.At(x, y), OffscreenTarget::Clear()); };
+    EXPECT_TRUE(drawn(78, 720));
+    EXPECT_FALSE(drawn(78, 610));
+    EXPECT_FALSE(drawn(140, 700));
     // Turned to walk sideways, it still faces the camera.
     visitor.GetTransform().SetRotation(Engine::Euler({0.0f, 90.0f, 0.0f}));
     target.Draw(world);
-    EXPECT_TRUE(Near(target.At(78 - 30, 660), color));
-    EXPECT_TRUE(Near(target.At(78 + 30, 660), color));
+    EXPECT_TRUE(drawn(78 - 30, 720));
+    EXPECT_TRUE(drawn(78 + 30, 720));
 
     for (int i = 0; i < 100; ++i) {
         Engine::SceneObject& tree = world.CreateObject("Tree");

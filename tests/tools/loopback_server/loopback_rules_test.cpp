@@ -6,25 +6,14 @@
 
 #include "platform/engine/log.h"
 #include "protocol/message_factory.h"
+#include "tests/tools/loopback_server/decode_frames.h"
 
 namespace {
 
 namespace M = Network::Messages;
 using Loopback::Bytes;
 
-// The replies decoded as the game decodes them.
-std::vector<std::unique_ptr<M::BaseMessage>> Decode(const std::vector<Bytes>& frames) {
-    std::vector<std::unique_ptr<M::BaseMessage>> out;
-    for (const Bytes& f : frames) {
-        Common::FastBinaryReader header(f);
-        header.ReadInt32();
-        const std::uint16_t id = header.ReadUInt16();
-        Common::FastBinaryReader body(std::span<const std::uint8_t>(f).subspan(6));
-        out.push_back(M::MessageFactory::Create(id, body));
-        EXPECT_NE(out.back(), nullptr) << id;
-    }
-    return out;
-}
+using LoopbackTest::Decode;
 
 std::int64_t Balance(const Loopback::PlayerState& p, int id) {
     for (const auto& r : p.resources)
@@ -399,6 +388,31 @@ TEST(LoopbackTables, TextTablesAreReadByColumnName) {
     ASSERT_TRUE(d);
     EXPECT_DOUBLE_EQ(d->Real(d->rows[0], "A"), 9.5);
     EXPECT_DOUBLE_EQ(d->Real(d->rows[0], "B"), 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoopbackRules, ALeisureRoomOpensWithItsSeatAtLevelOne) {
+    for (auto& r : player.resources)
+        if (r.id == 1 || r.id == 4) r.balance = r.id == 1 ? 100000 : 50;  // coins, fame
+    auto replies = Up(12, 0);
+    ASSERT_EQ(replies.size(), 3u);
+    const auto& items = static_cast<const M::GS2U_Items&>(*replies[2]);
+    ASSERT_EQ(items.m_items.size(), 1u);
+    EXPECT_EQ(items.m_items[0].m_type, 0);
+    EXPECT_EQ(items.m_items[0].m_id, 1);  // "Item" 101: room 12's seat
+    EXPECT_EQ(items.m_items[0].m_level, 1);
+    // Its next step is level 2 (380 coins), not level 1 again.
+    const std::int64_t coins = Balance(player, 1);
+    M::U2GS_UpItem item;
+    item.m_type = 0;
+    item.m_id = 1;
+    replies = Decode(Loopback::ApplyVenueRequest(player, &tables, item, 1000));
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(static_cast<const M::GS2U_Items&>(*replies[1]).m_items[0].m_level, 2);
+    EXPECT_EQ(Balance(player, 1), coins - 380);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game_events.h"
+#include "kit/ui_form_templates.h"
 #include "kit/ui_form_type.h"
+#include "platform/engine/screen.h"
 #include "tests/ui/frame/frame_fixture.h"
 #include "ui/frame/base_form.h"
 #include "ui/frame/resource_bar_form.h"
@@ -133,6 +135,24 @@ TEST_F(FormFrameTest, BrokenTemplateFilesAreRefusedWithAnError) {
     EXPECT_TRUE(Engine::Log::Contains("unknown component 'NoSuchForm'"));
 }
 
+TEST_F(FormFrameTest, AWronglyTypedKeyIsLoggedAndSkipped) {
+    const char* cases[] = {
+        R"({"components": "PlainForm", "children": [{"name": "A"}]})",
+        R"({"children": [{"name": "A", "active": "no"}]})",
+        R"({"children": [{"name": "A", "components": [{"type": 7}]}]})",
+        R"({"children": [{"name": "A", "children": {"name": "B"}}]})",
+    };
+    for (const char* c : cases) {
+        Engine::Log::Clear();
+        Engine::SceneObject& root = world.CreateObject("Typed");
+        bool built = true;
+        EXPECT_NO_THROW(built = OrvelUI::FormTemplateLoader::Build(root, nlohmann::json::parse(c))) << c;
+        EXPECT_FALSE(built) << c;
+        EXPECT_NE(root.Find("A"), nullptr) << c;  // the rest is still built
+        EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "wrong type")) << c;
+    }
+}
+
 TEST_F(FormFrameTest, TogglesAndLayoutsAreComponentsAndTheOldNodeKeysAreRefused) {
     Engine::SceneObject& root = world.CreateObject("Widgets");
     EXPECT_TRUE(OrvelUI::FormTemplateLoader::Build(root, nlohmann::json::parse(R"({"children": [
@@ -190,6 +210,20 @@ TEST_F(FormFrameTest, CloseAndMaskButtonsPlaySound2ResetTheBarAndClose) {
 TEST_F(FormFrameTest, OpeningAFormHidesTheGuideHand) {
     ASSERT_NE(Open(kPlainFormId), nullptr);
     EXPECT_EQ(services.guideHandHides, 1);
+}
+
+TEST_F(FormFrameTest, TheCloseButtonOffsetFollowsTheCanvasScale) {
+    Engine::Screen::SetSize(540, 960);  // half the reference screen
+    auto* popup = Open<PlainPopup>(kPopupFormId);
+    ASSERT_NE(popup, nullptr);
+    OrvelKit::PrepareFormRoot(popup->Owner());  // as every data template's root is
+    RunFrames(2);
+    ASSERT_NE(popup->CloseButton(), nullptr);
+    const Engine::Vector3 button = popup->CloseButton()->GetTransform().Position();
+    const Engine::Vector3 at = popup->GetCloseButtonPosition();
+    Engine::Screen::Reset();
+    EXPECT_FLOAT_EQ(at.x - button.x, 25.0f);
+    EXPECT_FLOAT_EQ(button.y - at.y, 25.0f);
 }
 
 TEST_F(FormFrameTest, PopupIsOpenCompletedOnlyAfterFrameInAndClosesAfterBgOut) {
@@ -369,6 +403,27 @@ TEST_F(FormFrameTest, CellVisibilityNeedsAvailability) {
     item.OnShow({});
     EXPECT_TRUE(cell.ActiveSelf());
     EXPECT_EQ(item.SetCount(12).IsVisible(), true);
+}
+
+}  // namespace
+}  // namespace FrameTest
+
+namespace FrameTest {
+namespace {
+
+// The desktop's back key closes the top form that shows a close button, once
+// per press however long the key is held; the bar above it declines the key.
+TEST_F(FormFrameTest, EscapeClosesTheTopFormWithACloseButtonOncePerPress) {
+    ResourceBarForm* bar = OpenBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(probe.OpenFormById(kPlainFormId), nullptr) << probe.LastError();
+    RunFrames(1);
+    ASSERT_TRUE(probe.PressKey(Engine::KeyCode::Escape, 3));
+    RunFrames(1);
+    EXPECT_FALSE(OrvelKit::UIExtension::HasUIForm(ui, kPlainFormId));
+    EXPECT_TRUE(OrvelKit::UIExtension::HasUIForm(ui, OrvelKit::UIFormType::U_ResourceBar));
+    ASSERT_TRUE(probe.PressKey(Engine::KeyCode::Escape, 3));
+    EXPECT_TRUE(OrvelKit::UIExtension::HasUIForm(ui, OrvelKit::UIFormType::U_ResourceBar));
 }
 
 }  // namespace

@@ -305,16 +305,24 @@ TEST_F(LoginFormsTest, LanguageButtonsCycleAndAOneEntryListStays) {
     localization.SetLanguage(Framework::Language::ChineseTraditional);
     auto* form = OpenForm<OrvelUI::SettingsForm>(FormType::U_Settings);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->CurrentLanguageIndex(), 1);
+    EXPECT_EQ(form->CurrentLanguageIndex(), 2);
     EXPECT_EQ(TextOf(*form, "LanguageText").Term(), "TraditionalChinese");
-    for (const char* button : {"BtnSwitchLeft", "BtnSwitchRight", "BtnSwitchRight"}) {
-        const int before = form->CurrentLanguageIndex();
-        Click(*form, button);
-        EXPECT_EQ(form->CurrentLanguageIndex(), 1 - before) << button;
+    // English first, so a desktop in English can come back to it; both ways wrap.
+    struct Step {
+        const char* button;
+        int index;
+        Framework::Language language;
+        const char* term;
+    };
+    for (const Step& s : {Step{"BtnSwitchRight", 0, Framework::Language::English, "English"},
+                          Step{"BtnSwitchLeft", 2, Framework::Language::ChineseTraditional, "TraditionalChinese"},
+                          Step{"BtnSwitchLeft", 1, Framework::Language::ChineseSimplified, "SimplifiedChinese"}}) {
+        Click(*form, s.button);
+        EXPECT_EQ(form->CurrentLanguageIndex(), s.index) << s.button;
+        EXPECT_EQ(localization.GetLanguage(), s.language) << s.button;
+        EXPECT_EQ(TextOf(*form, "LanguageText").Term(), s.term);
     }
-    EXPECT_EQ(localization.GetLanguage(), Framework::Language::ChineseSimplified);
     EXPECT_EQ(settings.GetString(Setting::Language), "ChineseSimplified");  // the name the launch reads back
-    EXPECT_EQ(TextOf(*form, "LanguageText").Term(), "SimplifiedChinese");
     EXPECT_EQ(heard.languages, 3);
 
     form->SetLanguageListForTest({"Chinese-Simplified"}, {"SimplifiedChinese"});

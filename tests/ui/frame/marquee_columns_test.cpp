@@ -172,3 +172,23 @@ TEST_F(AdColumn, FewerThanTwoGapsLogOnceAndOfferNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AdColumn, AMainScreenClosedMidSlideOffersAgainWhenItReopens) {
+    MarqueeColumns& columns = OpenHud();
+    RunSeconds(0.25);  // the first offer is sliding in
+    EXPECT_TRUE(columns.ShownAdButtons().empty());
+    columns.OnClose();
+    columns.Owner().SetActive(false);
+    RunSeconds(1.0);
+    columns.Owner().SetActive(true);
+    columns.OnOpen();
+    EXPECT_TRUE(columns.ShownAdButtons().empty());
+    RunSeconds(6.0);  // a whole gap of at most 3 s and the slide
+    ASSERT_FALSE(columns.ShownAdButtons().empty());
+    EXPECT_FLOAT_EQ(At(*columns.ShownAdButtons()[0]).x, -120.0f);
+    EXPECT_FLOAT_EQ(At(*columns.ShownAdButtons()[0]).y, -260.0f);
+}
+
+}  // namespace

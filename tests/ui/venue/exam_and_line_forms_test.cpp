@@ -251,5 +251,51 @@ TEST_F(ExamAndLineFormsTest, FittingRoomAsksForTheMainTaskOnEveryItemUpdate) {
     EXPECT_EQ(closed.fittings, 1);
 }
 
+
+
+// The main screen's guide hand as the exam rows move it.
+class HandForm final : public OrvelKit::CanvasForm, public OrvelGame::IGameForm {
+public:
+    HandForm() = default;
+    HandForm(const HandForm&) = default;
+    void ShowUIGuideHand(Engine::SceneObject& parent) override { at = &parent; }
+    void HideUIGuideHand() override { at = nullptr; }
+    void ChangeBottomBarBtnStatus(int, int) override {}
+    Engine::Vector3 RoleImagePosition() const override { return {}; }
+    Engine::Vector3 RankImagePosition() const override { return {}; }
+    Engine::SceneObject* at = nullptr;
+};
+
+TEST_F(ExamAndLineFormsTest, OnlyATaskOfNoExamRowHidesTheGuideHand) {
+    PlaceExam(8, 2, 1);
+    auto& tasks = tables.CreateDataTable<OrvelKit::DRTask>();
+    std::string error;
+    const std::string_view rows = "\t1\t8\t0\t1\tT\t1\t1\n\t2\t6\t0\t1\tT\t1\t1\n";
+    ASSERT_TRUE(tasks.Load(std::span(reinterpret_cast<const std::uint8_t*>(rows.data()), rows.size()), Framework::DataTableForm::Text,
+                           nullptr, error))
+        << error;
+    Engine::SceneObject& screen = Engine::SceneObject::Create("GameForm");
+    HandForm& hand = screen.AddComponent<HandForm>();
+    auto* opened = Framework::OpenUIFormSuccessEventArgs::Acquire();
+    opened->UIForm = &hand;
+    mainMode->OnOpenUIFormSuccess({}, *opened);
+    Engine::ReferencePool::Release(opened);
+
+    // The level task points at the level row's button; the seat and time rows leave it there.
+    OrvelGame::Player::Instance().SetGotoMainTask(tasks.GetDataRow(1));
+    ExamForm* form = OpenForm<ExamForm>(14, 20);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(hand.at, &W(form->Row(1)->Owner(), "m_BtnUpgrade"));
+    form->Close();
+    world.RunFrames(2);
+
+    // A task of another kind hides it.
+    OrvelGame::Player::Instance().SetGotoMainTask(tasks.GetDataRow(2));
+    form = OpenForm<ExamForm>(14, 20);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(hand.at, nullptr);
+    OrvelGame::Player::Instance().SetGotoMainTask(nullptr);
+}
+
 }  // namespace
 }  // namespace RoomFormTest

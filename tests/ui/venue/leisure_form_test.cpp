@@ -298,5 +298,30 @@ TEST_F(LeisureFormTests, AnUnchangedBuyableFlagAfterTheFirstDrawingChangesNothin
     EXPECT_TRUE(CardShows(*form, 1, "m_ImgAdd")) << "a first drawing always draws";
 }
 
+
+
+TEST_F(LeisureFormTests, SeatAndTimeButtonsAskForTheFameOfTheirRows) {
+    // Seat level s and time level t need fame 20 s and 20 t.
+    tables.DestroyDataTable<OrvelKit::DRExercise>();
+    std::string exercise;
+    int id = 1;
+    for (int s = 1; s <= 8; ++s) exercise += fmt::format("\t{0}\t12\t2\t{1}\t{1}\t1\t{2}\t0\t{3}\t{4}\t2\n", id++, s, 100 * s, 5 * s, 20 * s);
+    for (int t = 1; t <= 5; ++t) exercise += fmt::format("\t{0}\t12\t3\t{1}\t{2}\t1\t{3}\t0\t0\t{4}\t3\n", id++, t, 10 - t, 50 * t, 20 * t);
+    LoadTable<OrvelKit::DRExercise>(exercise);
+    services.balances[4] = 50;  // seat 3 needs 60, time 2 needs 40
+    SetBuilding(12, 1, 2, 1);
+    ServerItems(0, {{1, 2}});
+    LeisureForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    Engine::SceneObject& root = Root(*form);
+    ASSERT_TRUE(Click(root, "m_BtnPositionUpgrade")) << probe.LastError();
+    world.RunFrames(1);
+    EXPECT_TRUE(controller.operations.empty()) << "below the seat row's fame nothing is sent";
+    EXPECT_FALSE(form->Upgrading());
+    ASSERT_TRUE(Click(root, "m_BtnTimeUpgrade")) << probe.LastError();
+    world.RunFrames(1);
+    EXPECT_EQ(controller.operations, (std::vector<VenueTest::FakeController::Operate>{{12, 3}}));
+}
+
 }  // namespace
 }  // namespace RoomFormTest

@@ -207,6 +207,7 @@ protected:
     OrvelKit::TimerComponent& timers = shell.AddComponent<OrvelKit::TimerComponent>();
     Framework::EntityComponent& entities = shell.AddComponent<Framework::EntityComponent>();
     Framework::UIComponent& ui = shell.AddComponent<Framework::UIComponent>();
+    Framework::EventSystem& eventSystem = OrvelKit::AddEventSystem(shell);  // as the start-up scene has it
     KitTest::KitFormHost host{ui};
     TestSupport::UiProbe probe{world, &input};
     std::optional<Engine::SceneLayout> layout;

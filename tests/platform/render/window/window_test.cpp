@@ -209,7 +209,10 @@ TEST_F(AcceleratedWindowTest, DrawsTheFormAsTheSoftwareRendererDoes) {
 
 TEST(AppWindow, WritesTheScreenshotOfItsFirstScreenAndNeedsADisplay) {
     const std::string app = std::string(ORVEL_BINARY_DIR) + "/app/orvel";
-    const std::string prefs = TempPath("prefs.json");
+    // Preferences and the saved world in a folder of this run's own.
+    const std::string data = TempPath("data");
+    std::filesystem::create_directories(data);
+    const std::string prefs = data + "/preferences.json";
     const std::string shot = TempPath("first.png");
     const std::string env = "ORVEL_PREFERENCES='" + prefs + "' ";
     std::string output;
@@ -239,5 +242,5 @@ TEST(AppWindow, WritesTheScreenshotOfItsFirstScreenAndNeedsADisplay) {
     EXPECT_NE(output.find("no display available"), std::string::npos) << output;
     EXPECT_NE(RunCommand(env + "'" + app + "' --frames 0 --screenshot '" + shot + "'", output), 0) << "a screenshot needs a frame count";
     std::filesystem::remove(shot);
-    std::filesystem::remove(prefs);
+    std::filesystem::remove_all(data);
 }

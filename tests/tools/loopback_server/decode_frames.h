@@ -1,0 +1,27 @@
+// The loopback server's downstream frames decoded as the game decodes them.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "protocol/message_factory.h"
+#include "tools/loopback_server/loopback_server.h"
+
+namespace LoopbackTest {
+
+inline std::vector<std::unique_ptr<Network::Messages::BaseMessage>> Decode(const std::vector<Loopback::Bytes>& frames) {
+    std::vector<std::unique_ptr<Network::Messages::BaseMessage>> out;
+    for (const Loopback::Bytes& f : frames) {
+        Common::FastBinaryReader header(f);
+        header.ReadInt32();
+        const std::uint16_t id = header.ReadUInt16();
+        Common::FastBinaryReader body(std::span<const std::uint8_t>(f).subspan(6));
+        out.push_back(Network::Messages::MessageFactory::Create(id, body));
+        EXPECT_NE(out.back(), nullptr) << id;
+    }
+    return out;
+}
+
+}  // namespace LoopbackTest

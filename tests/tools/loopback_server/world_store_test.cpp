@@ -1,0 +1,147 @@
+// The saved world: a new save holds its world file, a change survives a
+// reopening, an older save is migrated with its new field taken from the
+// world file, and a damaged or foreign file is refused by name.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <string>
+
+#include "platform/engine/log.h"
+#include "tools/loopback_server/world_store.h"
+
+namespace {
+
+using Loopback::World;
+using Loopback::WorldStore;
+
+class WorldStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("world_store_" + std::to_string(getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        path = (dir / "world.sqlite").string();
+        auto loaded = World::Load(ORVEL_LOOPBACK_WORLD);
+        ASSERT_TRUE(loaded);
+        seed = std::move(*loaded);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static bool Sql(const std::string& file, const char* sql) {
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK &&
+                  sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        return ok;
+    }
+
+    std::filesystem::path dir;
+    std::string path;
+    World seed;
+    Engine::ScopedLogCapture log;
+};
+
+TEST_F(WorldStoreTest, ANewSaveHoldsItsWorldAndAChangeSurvivesReopening) {
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded(), seed);
+        EXPECT_EQ(WorldStore::VersionOf(path), WorldStore::LatestVersion());
+        // The widths' extremes, a text sort key, a renamed player and a room unlocked.
+        World changed = seed;
+        changed.notices.push_back({"Festival", "Lanterns \"tonight\"", nlohmann::json("a-text-key")});
+        changed.player.account.nickName = "Keeper";
+        changed.player.resources[0].balance = std::numeric_limits<std::int64_t>::max();
+        changed.player.resources[1].balance = std::numeric_limits<std::int64_t>::min();
+        changed.player.buildings.push_back({5, 1, 1, 1, 1'700'000'000});
+        changed.player.lotusIndex = -1;
+        changed.player.lotusDraw = std::numeric_limits<std::uint32_t>::max();
+        ASSERT_TRUE(store->Save(changed));
+        seed = changed;
+    }
+    // The seed given now is not used: the save continues.
+    auto again = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Loaded(), seed);
+}
+
+TEST_F(WorldStoreTest, AnOlderSaveIsMigratedAndTakesTheNewFieldFromTheWorldFile) {
+    // A save of the current schema, and a later step that keeps the owner's
+    // experience in a table of its own (standing in for a new field).
+    World old = seed;
+    old.player.ownerExp = 5;
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, old, WorldStore::LatestVersion()));
+    const Loopback::SchemaStep kLater{
+        WorldStore::LatestVersion() + 1, "CREATE TABLE later(exp INTEGER NOT NULL);",
+        [](sqlite3* db, const World& w) {
+            const std::string sql = "DELETE FROM later; INSERT INTO later VALUES (" + std::to_string(w.player.ownerExp) + ");";
+            return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        },
+        [](sqlite3* db, World& w) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(db, "SELECT exp FROM later", -1, &s, nullptr);
+            const bool row = sqlite3_step(s) == SQLITE_ROW;
+            if (row) w.player.ownerExp = sqlite3_column_int(s, 0);
+            sqlite3_finalize(s);
+            return row;
+        }};
+    std::vector<Loopback::SchemaStep> steps(WorldStore::Steps().begin(), WorldStore::Steps().end());
+    steps.push_back(kLater);
+    seed.player.ownerExp = 77;
+    seed.player.account.nickName = "Not used";
+    {
+        auto store = WorldStore::Open(path, seed, steps);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.ownerExp, 77);                // the new field from the world file
+        EXPECT_EQ(store->Loaded().player.account.nickName, "Curator");  // the rest from the save
+        EXPECT_EQ(WorldStore::VersionOf(path), kLater.version);
+        World next = store->Loaded();
+        next.player.ownerExp = 78;
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, seed, steps);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.ownerExp, 78);
+    // This build's steps refuse the later save.
+    EXPECT_FALSE(WorldStore::Open(path, seed));
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "newer build"));
+}
+
+TEST_F(WorldStoreTest, ADamagedOrForeignFileIsRefusedByName) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"garbage", [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(5000, 'x'); return true; },
+         "not a database"},
+        {"another database", [](const std::string& p) { return Sql(p, "CREATE TABLE t(x);"); }, "is no saved world"},
+        {"a value out of its record's range",
+         [this](const std::string& p) {
+             return WorldStore::CreateAtVersion(p, seed, 1) && Sql(p, "UPDATE resources SET id = 300 WHERE position = 0;");
+         },
+         "is damaged"},
+        {"a missing row", [this](const std::string& p) {
+             return WorldStore::CreateAtVersion(p, seed, 1) && Sql(p, "DELETE FROM player;");
+         },
+         "is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (dir / (std::string(c.name) + ".sqlite")).string();
+        ASSERT_TRUE(c.make(file));
+        Engine::Log::Clear();
+        EXPECT_FALSE(WorldStore::Open(file, seed));
+        EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, file));
+        EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, c.why));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+#include "tools/loopback_server/world_store.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+
+#include "platform/engine/log.h"
+
+namespace Loopback {
+
+namespace {
+
+// A prepared statement; finalized with its scope.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Ok() const { return stmt_ != nullptr; }
+    Statement& Bind(int index, std::int64_t value) {
+        sqlite3_bind_int64(stmt_, index, value);
+        return *this;
+    }
+    Statement& Bind(int index, const std::string& text) {
+        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    // Runs a statement that returns no rows, ready to be bound again.
+    bool Run() {
+        if (!stmt_) return false;
+        const int rc = sqlite3_step(stmt_);
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        return rc == SQLITE_DONE;
+    }
+    // The next row; false at the end or on an error (Failed then tells).
+    bool Next() {
+        if (!stmt_) return false;
+        last_ = sqlite3_step(stmt_);
+        return last_ == SQLITE_ROW;
+    }
+    bool Failed() const { return !stmt_ || (last_ != SQLITE_DONE && last_ != SQLITE_ROW); }
+    // Column col as a whole number within T's range.
+    template <typename T>
+    bool Get(int col, T& out) const {
+        if (sqlite3_column_type(stmt_, col) != SQLITE_INTEGER) return false;
+        const std::int64_t v = sqlite3_column_int64(stmt_, col);
+        if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) return false;
+        out = static_cast<T>(v);
+        return true;
+    }
+    bool Get(int col, std::string& out) const {
+        if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) return false;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        out.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col)));
+        return true;
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int last_ = SQLITE_DONE;
+};
+
+bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+// The rows of a list table, ordered by position, each read by read(statement, value).
+template <typename T, typename Read>
+bool LoadList(sqlite3* db, const char* sql, std::vector<T>& out, Read read) {
+    Statement s(db, sql);
+    out.clear();
+    while (s.Next()) {
+        T value{};
+        if (!read(s, value)) return false;
+        out.push_back(value);
+    }
+    return !s.Failed();
+}
+
+// --- version 1: the notice board and the player of the first world files ---
+
+constexpr const char* kDdl1 = R"(
+CREATE TABLE notices(position INTEGER PRIMARY KEY, title TEXT NOT NULL, content TEXT NOT NULL, sort TEXT NOT NULL);
+CREATE TABLE player(one INTEGER PRIMARY KEY CHECK (one = 1),
+    uid TEXT NOT NULL, nickName TEXT NOT NULL, timeZone INTEGER NOT NULL, createTime INTEGER NOT NULL,
+    guide INTEGER NOT NULL, ownerLevel INTEGER NOT NULL, ownerExp INTEGER NOT NULL,
+    chapter INTEGER NOT NULL, chapterPart INTEGER NOT NULL, mainTask INTEGER NOT NULL,
+    lotusNextTime INTEGER NOT NULL, lotusCount INTEGER NOT NULL, lotusDay INTEGER NOT NULL,
+    lotusIndex INTEGER NOT NULL, lotusDraw INTEGER NOT NULL);
+CREATE TABLE resources(position INTEGER PRIMARY KEY, id INTEGER NOT NULL, balance INTEGER NOT NULL);
+CREATE TABLE buildings(position INTEGER PRIMARY KEY, id INTEGER NOT NULL, level INTEGER NOT NULL,
+    holeLevel INTEGER NOT NULL, timeLevel INTEGER NOT NULL, lastOutputTime INTEGER NOT NULL);
+CREATE TABLE coaches(position INTEGER PRIMARY KEY, id INTEGER NOT NULL, level INTEGER NOT NULL);
+CREATE TABLE items(position INTEGER PRIMARY KEY, type INTEGER NOT NULL, id INTEGER NOT NULL, level INTEGER NOT NULL);
+)";
+
+bool Save1(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM notices; DELETE FROM player; DELETE FROM resources; DELETE FROM buildings;"
+                  "DELETE FROM coaches; DELETE FROM items;"))
+        return false;
+    Statement notice(db, "INSERT INTO notices VALUES (?, ?, ?, ?)");
+    for (std::size_t i = 0; i < world.notices.size(); ++i) {
+        const Notice& n = world.notices[i];
+        if (!notice.Bind(1, static_cast<std::int64_t>(i)).Bind(2, n.title).Bind(3, n.content).Bind(4, n.sort.dump()).Run())
+            return false;
+    }
+    const PlayerState& p = world.player;
+    Statement player(db, "INSERT INTO player VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    player.Bind(1, p.account.uid).Bind(2, p.account.nickName).Bind(3, p.account.timeZone).Bind(4, p.createTime);
+    player.Bind(5, p.guide).Bind(6, p.ownerLevel).Bind(7, p.ownerExp).Bind(8, p.chapter).Bind(9, p.chapterPart);
+    player.Bind(10, p.mainTask).Bind(11, p.lotusNextTime).Bind(12, p.lotusCount).Bind(13, p.lotusDay);
+    player.Bind(14, p.lotusIndex).Bind(15, std::int64_t{p.lotusDraw});
+    if (!player.Run()) return false;
+    Statement resource(db, "INSERT INTO resources VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < p.resources.size(); ++i)
+        if (!resource.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.resources[i].id).Bind(3, p.resources[i].balance).Run())
+            return false;
+    Statement building(db, "INSERT INTO buildings VALUES (?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < p.buildings.size(); ++i) {
+        const Building& b = p.buildings[i];
+        building.Bind(1, static_cast<std::int64_t>(i)).Bind(2, b.id).Bind(3, b.level).Bind(4, b.holeLevel);
+        if (!building.Bind(5, b.timeLevel).Bind(6, b.lastOutputTime).Run()) return false;
+    }
+    Statement coach(db, "INSERT INTO coaches VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < p.coaches.size(); ++i)
+        if (!coach.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.coaches[i].id).Bind(3, p.coaches[i].level).Run())
+            return false;
+    Statement item(db, "INSERT INTO items VALUES (?, ?, ?, ?)");
+    for (std::size_t i = 0; i < p.items.size(); ++i) {
+        const Item& it = p.items[i];
+        if (!item.Bind(1, static_cast<std::int64_t>(i)).Bind(2, it.type).Bind(3, it.id).Bind(4, it.level).Run()) return false;
+    }
+    return true;
+}
+
+bool Load1(sqlite3* db, World& world) {
+    const bool notices = LoadList(db, "SELECT title, content, sort FROM notices ORDER BY position", world.notices,
+                                  [](const Statement& s, Notice& n) {
+                                      std::string sort;
+                                      if (!s.Get(0, n.title) || !s.Get(1, n.content) || !s.Get(2, sort)) return false;
+                                      n.sort = nlohmann::json::parse(sort, nullptr, false);
+                                      return !n.sort.is_discarded();
+                                  });
+    if (!notices) return false;
+    PlayerState& p = world.player;
+    {
+        Statement s(db, "SELECT uid, nickName, timeZone, createTime, guide, ownerLevel, ownerExp, chapter, chapterPart,"
+                        " mainTask, lotusNextTime, lotusCount, lotusDay, lotusIndex, lotusDraw FROM player");
+        if (!s.Next()) return false;
+        if (!s.Get(0, p.account.uid) || !s.Get(1, p.account.nickName) || !s.Get(2, p.account.timeZone) ||
+            !s.Get(3, p.createTime) || !s.Get(4, p.guide) || !s.Get(5, p.ownerLevel) || !s.Get(6, p.ownerExp) ||
+            !s.Get(7, p.chapter) || !s.Get(8, p.chapterPart) || !s.Get(9, p.mainTask) || !s.Get(10, p.lotusNextTime) ||
+            !s.Get(11, p.lotusCount) || !s.Get(12, p.lotusDay) || !s.Get(13, p.lotusIndex) || !s.Get(14, p.lotusDraw))
+            return false;
+    }
+    return LoadList(db, "SELECT id, balance FROM resources ORDER BY position", p.resources,
+                    [](const Statement& s, Resource& r) { return s.Get(0, r.id) && s.Get(1, r.balance); }) &&
+           LoadList(db, "SELECT id, level, holeLevel, timeLevel, lastOutputTime FROM buildings ORDER BY position",
+                    p.buildings,
+                    [](const Statement& s, Building& b) {
+                        return s.Get(0, b.id) && s.Get(1, b.level) && s.Get(2, b.holeLevel) && s.Get(3, b.timeLevel) &&
+                               s.Get(4, b.lastOutputTime);
+                    }) &&
+           LoadList(db, "SELECT id, level FROM coaches ORDER BY position", p.coaches,
+                    [](const Statement& s, Coach& c) { return s.Get(0, c.id) && s.Get(1, c.level); }) &&
+           LoadList(db, "SELECT type, id, level FROM items ORDER BY position", p.items,
+                    [](const Statement& s, Item& i) { return s.Get(0, i.type) && s.Get(1, i.id) && s.Get(2, i.level); });
+}
+
+// Append new steps here, never edit a released one (see world_store.h).
+constexpr std::array kSteps{
+    SchemaStep{1, kDdl1, &Save1, &Load1},
+};
+
+std::optional<int> UserVersion(sqlite3* db) {
+    Statement s(db, "PRAGMA user_version");
+    int version = 0;
+    if (!s.Next() || !s.Get(0, version)) return std::nullopt;
+    return version;
+}
+
+bool SetUserVersion(sqlite3* db, int version) {
+    return Exec(db, ("PRAGMA user_version = " + std::to_string(version)).c_str());
+}
+
+// Runs every step above from and up to to, each ddl then its save of world, in the caller's transaction.
+bool Migrate(sqlite3* db, std::span<const SchemaStep> steps, int from, int to, const World& world) {
+    for (const SchemaStep& step : steps) {
+        if (step.version <= from || step.version > to) continue;
+        if (!Exec(db, step.ddl) || !step.save(db, world) || !SetUserVersion(db, step.version)) return false;
+    }
+    return true;
+}
+
+void Close(sqlite3*& db) {
+    sqlite3_close(db);
+    db = nullptr;
+}
+
+}  // namespace
+
+std::span<const SchemaStep> WorldStore::Steps() { return kSteps; }
+
+int WorldStore::LatestVersion() { return kSteps.back().version; }
+
+std::unique_ptr<WorldStore> WorldStore::Open(const std::string& path, const World& seed,
+                                             std::span<const SchemaStep> steps) {
+    std::unique_ptr<WorldStore> store(new WorldStore());
+    store->path_ = path;
+    store->steps_ = steps;
+    sqlite3*& db = store->db_;
+    const auto fail = [&](const std::string& why) {
+        Engine::Log::Error("Saved world '{0}' {1}{2}{3}.", path, why, db ? ": " : "", db ? sqlite3_errmsg(db) : "");
+        return nullptr;
+    };
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE), nullptr) !=
+        SQLITE_OK)
+        return fail("cannot be opened");
+    sqlite3_busy_timeout(db, 2000);
+    {
+        Statement wal(db, "PRAGMA journal_mode = WAL");
+        std::string mode;
+        if (!wal.Next() || !wal.Get(0, mode) || mode != "wal") return fail("cannot be read as a saved world");
+    }
+    // Every answered request is on disk before its answer leaves.
+    if (!Exec(db, "PRAGMA synchronous = FULL")) return fail("cannot be read as a saved world");
+    if (exists) {
+        Statement check(db, "PRAGMA quick_check");
+        std::string result;
+        if (!check.Next() || !check.Get(0, result) || result != "ok")
+            return fail("is damaged (" + (result.empty() ? std::string("unreadable") : result) + ")");
+    }
+    const std::optional<int> version = UserVersion(db);
+    if (!version) return fail("has no schema version");
+    const int latest = steps.back().version;
+    if (*version > latest)
+        return fail("was written by a newer build (schema " + std::to_string(*version) + ", this build reads up to " +
+                    std::to_string(latest) + ")");
+    if (*version == 0) {
+        Statement tables(db, "SELECT count(*) FROM sqlite_master");
+        int count = 0;
+        if (!tables.Next() || !tables.Get(0, count) || count != 0) return fail("is no saved world");
+    }
+    if (*version < latest) {
+        // One transaction: a save is migrated wholly or not at all.
+        if (!Exec(db, "BEGIN IMMEDIATE")) return fail("cannot be migrated");
+        if (!Migrate(db, steps, *version, latest, seed)) {
+            Exec(db, "ROLLBACK");
+            return fail("cannot be migrated to schema " + std::to_string(latest));
+        }
+        if (!Exec(db, "COMMIT")) return fail("cannot be migrated");
+        if (*version > 0)
+            Engine::Log::Info("Saved world '{0}' migrated from schema {1} to {2}.", path, *version, latest);
+    }
+    for (const SchemaStep& step : steps)
+        if (!step.load(db, store->loaded_)) return fail("is damaged (schema step " + std::to_string(step.version) + ")");
+    return store;
+}
+
+WorldStore::~WorldStore() { Close(db_); }
+
+bool WorldStore::Save(const World& world) {
+    const auto fail = [this](const char* what) {
+        Engine::Log::Error("Saved world '{0}': {1}: {2}.", path_, what, sqlite3_errmsg(db_));
+        return false;
+    };
+    if (!Exec(db_, "BEGIN IMMEDIATE")) return fail("the change cannot begin");
+    for (const SchemaStep& step : steps_)
+        if (!step.save(db_, world)) {
+            Exec(db_, "ROLLBACK");
+            return fail("the change cannot be written");
+        }
+    if (!Exec(db_, "COMMIT")) {
+        Exec(db_, "ROLLBACK");
+        return fail("the change cannot be committed");
+    }
+    return true;
+}
+
+std::optional<int> WorldStore::VersionOf(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        Close(db);
+        return std::nullopt;
+    }
+    const std::optional<int> version = UserVersion(db);
+    Close(db);
+    return version;
+}
+
+bool WorldStore::CreateAtVersion(const std::string& path, const World& world, int version) {
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK &&
+              Exec(db, "PRAGMA journal_mode = WAL") && Exec(db, "BEGIN") && Migrate(db, kSteps, 0, version, world) &&
+              Exec(db, "COMMIT");
+    Close(db);
+    return ok;
+}
+
+}  // namespace Loopback
