@@ -13,12 +13,7 @@ namespace OrvelGame::Battle {
 BattleHpBarData* BattleHpBarData::Create(int dataId, std::string assetName, int parentEntityId, std::string parentPath,
                                          Engine::Vector3 position, float hp, Engine::Color color) {
     auto* data = Engine::ReferencePool::Acquire<BattleHpBarData>();
-    data->EntityId = OrvelKit::EntityExtension::GenerateSerialId();
-    data->DataId = dataId;
-    data->AssetName = std::move(assetName);
-    data->ParentEntityId = parentEntityId;
-    data->ParentPath = std::move(parentPath);
-    data->Position = position;
+    Fill(*data, dataId, std::move(assetName), parentEntityId, std::move(parentPath), position, false);
     data->Hp = hp;
     data->Color = color;
     data->UseNativeScale = true;

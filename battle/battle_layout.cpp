@@ -209,19 +209,6 @@ std::vector<Template> Templates() {
     return all;
 }
 
-const Engine::LayoutNode* NodeAt(const Engine::LayoutNode& root, std::string_view path) {
-    const Engine::LayoutNode* node = &root;
-    while (node != nullptr && !path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        const Engine::LayoutNode* next = nullptr;
-        for (const Engine::LayoutNode& c : node->children)
-            if (c.name == name) next = &c;
-        node = next;
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    }
-    return node;
-}
 
 bool Carries(const Engine::LayoutNode& node, std::string_view type) {
     for (const Engine::LayoutComponent& c : node.components)
@@ -249,7 +236,7 @@ std::optional<Engine::SceneLayout> BattleLayout::Parse(std::string_view json, st
         }
         for (const std::string& lack : layout->Missing(t.path, t.requirements)) missing.push_back(fmt::format("{0}: {1}", t.path, lack));
         for (const auto& [part, type] : t.carries)
-            if (const Engine::LayoutNode* node = NodeAt(*root, part); node && !Carries(*node, type))
+            if (const Engine::LayoutNode* node = Engine::SceneLayout::NodeAt(*root, part); node && !Carries(*node, type))
                 missing.push_back(fmt::format("{0}: {1} has no {2}", t.path, part.empty() ? "the root" : part, type));
     }
     if (!missing.empty()) {

@@ -15,6 +15,9 @@ public:
     // A pooled record with a new serial id; scale 1, 1, 1.
     static ChildEntityData* Create(int dataId, std::string assetName, int parentEntityId, std::string parentPath,
                                    Engine::Vector3 position, bool useNativePosition);
+    // What Create sets, on a record of a derived kind: a new serial id and these values.
+    static void Fill(ChildEntityData& data, int dataId, std::string assetName, int parentEntityId, std::string parentPath,
+                     Engine::Vector3 position, bool useNativePosition);
     void Clear() override;
 };
 

@@ -23,19 +23,6 @@ std::string Effect(std::string_view name) { return OrvelKit::AssetUtility::GetEf
 constexpr const char* kParticleEffects[] = {Monster::kSpeedUpEffect, Monster::kSpiritEffect, Monster::kLaughEffect,
                                             Monster::kHeartEffect, Monster::kFlowerEffect};
 
-const Engine::LayoutNode* NodeAt(const Engine::LayoutNode& root, std::string_view path) {
-    const Engine::LayoutNode* node = &root;
-    while (node != nullptr && !path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        const Engine::LayoutNode* next = nullptr;
-        for (const Engine::LayoutNode& c : node->children)
-            if (c.name == name) next = &c;
-        node = next;
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    }
-    return node;
-}
 
 // Whether the node or one under it carries a component of that type.
 bool Carries(const Engine::LayoutNode& node, std::string_view type) {
@@ -143,7 +130,7 @@ std::optional<Engine::SceneLayout> VenueLayout::Parse(std::string_view json, std
         if (!map->triggerSpace) lack("the map's trigger space");
     }
     if (const Engine::LayoutNode* bar = layout->Template(Effect(Monster::kProgressEffect)))
-        if (const Engine::LayoutNode* image = NodeAt(*bar, Monster::kProgressImage); image && !Carries(*image, "Image"))
+        if (const Engine::LayoutNode* image = Engine::SceneLayout::NodeAt(*bar, Monster::kProgressImage); image && !Carries(*image, "Image"))
             lack(fmt::format("{0}: {1} has no image", Effect(Monster::kProgressEffect), Monster::kProgressImage));
     for (const char* name : kParticleEffects)
         if (const Engine::LayoutNode* effect = layout->Template(Effect(name)); effect && !Carries(*effect, "Particles"))

@@ -13,16 +13,20 @@ std::vector<std::string>& Names() {
 }
 
 template <typename T>
-T* Find(std::vector<std::pair<int, T>>& values, int id) {
-    for (auto& [key, value] : values)
-        if (key == id) return &value;
-    return nullptr;
-}
-template <typename T>
 const T* Find(const std::vector<std::pair<int, T>>& values, int id) {
     for (const auto& [key, value] : values)
         if (key == id) return &value;
     return nullptr;
+}
+template <typename T>
+void Set(std::vector<std::pair<int, T>>& values, int id, T value) {
+    if (const T* v = Find(values, id)) *const_cast<T*>(v) = value;
+    else values.emplace_back(id, value);
+}
+template <typename T>
+T Get(const std::vector<std::pair<int, T>>& values, int id, T fallback) {
+    const T* v = Find(values, id);
+    return v ? *v : fallback;
 }
 
 }  // namespace
@@ -40,27 +44,15 @@ std::string_view ShaderProperties::PropertyName(int id) {
     return id >= 1 && static_cast<std::size_t>(id) <= names.size() ? std::string_view(names[id - 1]) : std::string_view();
 }
 
-void ShaderProperties::SetFloat(int id, float value) {
-    if (float* v = Find(floats_, id)) *v = value;
-    else floats_.emplace_back(id, value);
-}
+void ShaderProperties::SetFloat(int id, float value) { Set(floats_, id, value); }
 
-float ShaderProperties::GetFloat(int id, float fallback) const {
-    const float* v = Find(floats_, id);
-    return v ? *v : fallback;
-}
+float ShaderProperties::GetFloat(int id, float fallback) const { return Get(floats_, id, fallback); }
 
 bool ShaderProperties::HasFloat(int id) const { return Find(floats_, id) != nullptr; }
 
-void ShaderProperties::SetVector(int id, Vector4 value) {
-    if (Vector4* v = Find(vectors_, id)) *v = value;
-    else vectors_.emplace_back(id, value);
-}
+void ShaderProperties::SetVector(int id, Vector4 value) { Set(vectors_, id, value); }
 
-Vector4 ShaderProperties::GetVector(int id, Vector4 fallback) const {
-    const Vector4* v = Find(vectors_, id);
-    return v ? *v : fallback;
-}
+Vector4 ShaderProperties::GetVector(int id, Vector4 fallback) const { return Get(vectors_, id, fallback); }
 
 bool ShaderProperties::HasVector(int id) const { return Find(vectors_, id) != nullptr; }
 

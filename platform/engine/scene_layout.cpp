@@ -332,4 +332,18 @@ std::vector<Transform*> SceneLayout::Anchors(const SceneObject& root, std::strin
     return out;
 }
 
+const LayoutNode* SceneLayout::NodeAt(const LayoutNode& root, std::string_view path) {
+    const LayoutNode* node = &root;
+    while (node != nullptr && !path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const LayoutNode* next = nullptr;
+        for (const LayoutNode& c : node->children)
+            if (c.name == name) next = &c;
+        node = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return node;
+}
+
 }  // namespace Engine

@@ -96,6 +96,8 @@ public:
     // children. False, with nothing built, for an unknown path.
     bool Build(std::string_view assetPath, SceneObject& root) const;
     static void Build(const LayoutNode& node, SceneObject& object);
+    // The node at path ("a/b") below root (root itself for ""), or nullptr.
+    static const LayoutNode* NodeAt(const LayoutNode& root, std::string_view path);
 
     // The anchors of a list in a built tree, in order: its children, or the
     // objects its links name (nullptr for a link that leads nowhere).

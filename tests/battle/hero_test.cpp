@@ -1,7 +1,6 @@
 // The hero's look after a show: with every shown id -1 it wears its worn
 // pieces one slot a frame, a coat bringing its whole set, and an empty slot
-// costs no frame; pictures come from the "Battle/Equip" collection (here a
-// fixture collection beside the sample data).
+// costs no frame; pictures come from the shipped "Battle/Equip" collection.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,14 +43,9 @@ using namespace OrvelGame::Battle;
 class HeroTest : public BattleTest::StageFixture {
 protected:
     HeroTest() {
-        const std::filesystem::path art = std::filesystem::path(ORVEL_BINARY_DIR) / "tests/battle/hero_assets";
-        std::filesystem::create_directories(art / "SpriteAtlas/Battle");
-        std::ofstream(art / "SpriteAtlas/Battle/Equip.asset")
-            << R"({"sprites": [{"name": "H61"}, {"name": "C53"}, {"name": "P54"}, {"name": "L57"}, {"name": "R58"}]})";
-        resource.SetPackageFolders({std::filesystem::path(ORVEL_SOURCE_DIR) / "data", art});
         // Equip: Id, Icon, Name, Type, Set, Scale, Position. Set 5: coat, pants, both sleeves; a helmet of set 6.
-        Load<OrvelKit::DREquip>("\t61\tH61\tn\t1\t6\t1,1\t0,0\n\t53\tC53\tn\t3\t5\t1,1\t0,0\n\t54\tP54\tn\t4\t5\t1,1\t0,0\n"
-                                "\t57\tL57\tn\t7\t5\t1,1\t0,0\n\t58\tR58\tn\t8\t5\t1,1\t0,0\n");
+        Load<OrvelKit::DREquip>("\t61\tEquip_1\tn\t1\t6\t1,1\t0,0\n\t53\tEquip_3\tn\t3\t5\t1,1\t0,0\n\t54\tEquip_4\tn\t4\t5\t1,1\t0,0\n"
+                                "\t57\tEquip_7\tn\t7\t5\t1,1\t0,0\n\t58\tEquip_8\tn\t8\t5\t1,1\t0,0\n");
 
         // The curator wears the helmet in slot 1 and the coat in slot 3, slot 2 empty, and shows no other look.
         Engine::SystemInfo::SetDeviceUniqueIdentifier("device-1");
@@ -70,7 +64,7 @@ protected:
         info.UpdateEquip(equip);
         // The collection loaded once before, as it is after the first picture in a run.
         bool loaded = false;
-        OrvelKit::ResourceExtension::LoadSprite(resource, Hero::kEquipSprites, "H61",
+        OrvelKit::ResourceExtension::LoadSprite(resource, Hero::kEquipSprites, "Equip_1",
                                                 [&loaded](const std::string&, const Framework::Sprite*, const std::string&) { loaded = true; });
         for (int i = 0; i < 30 && !loaded; ++i) world.RunFrame();
         EXPECT_TRUE(loaded);
@@ -104,7 +98,7 @@ TEST_F(HeroTest, WornPiecesOneSlotAFrameACoatBringsItsSetAndAnEmptySlotCostsNoFr
         world.RunFrame();
     }
     const std::map<std::string, std::string> pictures = {
-        {"Helmet", "H61"}, {"Coat", "C53"}, {"Pants", "P54"}, {"LeftSleeve", "L57"}, {"RightSleeve", "R58"}};
+        {"Helmet", "Equip_1"}, {"Coat", "Equip_3"}, {"Pants", "Equip_4"}, {"LeftSleeve", "Equip_7"}, {"RightSleeve", "Equip_8"}};
     ASSERT_TRUE(wornAt.contains("Helmet"));
     EXPECT_EQ(wornAt.size(), pictures.size());  // nothing for the weapon, shoes and belt
     for (const auto& [slot, picture] : pictures) {

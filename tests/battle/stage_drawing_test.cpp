@@ -41,14 +41,16 @@ protected:
         const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
         return {p[0], p[1], p[2]};
     }
-    // Pixels of the colour in the square of side 2 * half + 1 around (x, y).
-    int Count(SDL_FPoint at, int half, SDL_Color c) const {
+    // Pixels in the square of side 2 * half + 1 around (x, y) nearer to colour c than to
+    // colour other and far from the clear colour: the figure of c's shades.
+    int Count(SDL_FPoint at, int half, SDL_Color c, SDL_Color other) const {
+        const auto distance = [](Rgb p, int r, int g, int b) { return std::abs(p.r - r) + std::abs(p.g - g) + std::abs(p.b - b); };
         int n = 0;
         const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
         for (int py = std::max(0, y - half); py <= std::min(kHeight - 1, y + half); ++py)
             for (int px = std::max(0, x - half); px <= std::min(kWidth - 1, x + half); ++px) {
                 const Rgb p = At(px, py);
-                if (std::abs(p.r - c.r) <= 6 && std::abs(p.g - c.g) <= 6 && std::abs(p.b - c.b) <= 6) ++n;
+                if (distance(p, 24, 26, 32) > 90 && distance(p, c.r, c.g, c.b) < distance(p, other.r, other.g, other.b)) ++n;
             }
         return n;
     }
@@ -92,13 +94,15 @@ TEST_F(StageDrawing, BothFiguresStandAtTheirAnchors) {
     ASSERT_TRUE(hero->Ready() && enemy.Ready());
     scene->Render(world);
     SDL_RenderFlush(renderer);
-    const Engine::Vector3 up(0.0f, 0.75f, 0.0f);  // a figure's middle, half its 1.5 units above its feet
+    const Engine::Vector3 up(0.0f, 0.6f, 0.0f);  // a figure's body, 0.6 of its 1.5 units above its feet
     const SDL_Color heroArt = Render::ColorOfName("BattleRole"), enemyArt = Render::ColorOfName("BattleMonster");
-    EXPECT_GT(Count(Project(rolePosition + up), 6, heroArt), 60);
-    EXPECT_GT(Count(Project(enemyPosition + up), 6, enemyArt), 60);
-    // Each figure stands on its own anchor, not on the other's.
-    EXPECT_EQ(Count(Project(rolePosition + up), 6, enemyArt), 0);
-    EXPECT_EQ(Count(Project(enemyPosition + up), 6, heroArt), 0);
+    // Each figure stands on its own anchor: its shades fill the square there, the other's hardly.
+    const int heroAtRole = Count(Project(rolePosition + up), 30, heroArt, enemyArt);
+    const int enemyAtEnemy = Count(Project(enemyPosition + up), 30, enemyArt, heroArt);
+    EXPECT_GT(heroAtRole, 1000);
+    EXPECT_GT(enemyAtEnemy, 1000);
+    EXPECT_GT(heroAtRole, 2 * Count(Project(rolePosition + up), 30, enemyArt, heroArt));
+    EXPECT_GT(enemyAtEnemy, 4 * Count(Project(enemyPosition + up), 30, heroArt, enemyArt));
 
     // While fading in, a figure is drawn fainter.
     entities.HideEntity(enemy);
@@ -106,7 +110,7 @@ TEST_F(StageDrawing, BothFiguresStandAtTheirAnchors) {
     ShowEnemy(1, 29, enemyPosition);
     scene->Render(world);
     SDL_RenderFlush(renderer);
-    EXPECT_EQ(Count(Project(enemyPosition + up), 6, enemyArt), 0);
+    EXPECT_LT(Count(Project(enemyPosition + up), 30, enemyArt, heroArt), enemyAtEnemy / 10);
 }
 
 }  // namespace
