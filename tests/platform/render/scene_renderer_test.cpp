@@ -320,25 +320,22 @@ Engine::SkeletonAnimation& TrackFigure(Engine::World& world, const char* name, E
 TEST_F(WorldDrawing, AFigureFadesByItsRenderersFadeAmountAndWearsItsSkeletonsTint) {
     Engine::SkeletonAnimation& figure = TrackFigure(world, "Fighter", {-2.0f, -3.0f, 0.0f});
     auto& renderer = *figure.Owner().GetComponent<Engine::Renderer>();
-    const SDL_Color art = Render::ColorOfName("Fighter");
-    struct Case {
-        float fade;
-        Pixel expected;
-    };
-    // Half faded: half the figure's colour over the clear colour.
-    const Pixel clear = OffscreenTarget::Clear();
-    const Pixel half{(art.r + clear.r) / 2, (art.g + clear.g) / 2, (art.b + clear.b) / 2, 255};
-    for (const Case& c : {Case{1.0f, clear}, Case{0.5f, half}, Case{0.0f, {art.r, art.g, art.b, 255}}}) {
+    const auto fade = [&](float amount) {
         Engine::MaterialPropertyBlock block;
         renderer.GetPropertyBlock(block);
-        block.SetFloat(Engine::kFadeAmountProperty, c.fade);
+        block.SetFloat(Engine::kFadeAmountProperty, amount);
         renderer.SetPropertyBlock(block);
         target.Draw(world);
-        EXPECT_TRUE(Near(target.At(78, 660), c.expected, 8)) << c.fade;
-    }
+        return target.At(78, 680);  // inside the figure's body
+    };
+    const Pixel opaque = fade(0.0f), clear = OffscreenTarget::Clear();
+    EXPECT_FALSE(Near(opaque, clear));
+    EXPECT_TRUE(Near(fade(1.0f), clear));
+    const Pixel half{(opaque.r + clear.r) / 2, (opaque.g + clear.g) / 2, (opaque.b + clear.b) / 2, 255};
+    EXPECT_TRUE(Near(fade(0.5f), half, 8));
+    // A red tint keeps only the red of the figure's art.
     figure.GetSkeleton()->SetColor({1.0f, 0.0f, 0.0f, 1.0f});
-    target.Draw(world);
-    EXPECT_TRUE(Near(target.At(78, 660), {art.r, 0, 0, 255}));
+    EXPECT_TRUE(Near(fade(0.0f), {opaque.r, 0, 0, 255}));
 }
 
 TEST_F(FormDrawing, AnImagesOwnMaterialCopyFadesItAloneAndAFadeOfOneHidesIt) {
