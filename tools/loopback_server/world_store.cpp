@@ -208,10 +208,71 @@ bool Load2(sqlite3* db, World& world) {
                     [](const Statement& s, ShopCountState& c) { return s.Get(0, c.id) && s.Get(1, c.count) && s.Get(2, c.period); });
 }
 
+// --- version 3: the curator's equipment: worn slots, the pending piece, the box ladder,
+// the base attributes and the boxes' seeded draw ---
+
+constexpr const char* kDdl3 = R"(
+CREATE TABLE equipSlots(position INTEGER PRIMARY KEY, type INTEGER NOT NULL, strengthenLevel INTEGER NOT NULL,
+    showId INTEGER NOT NULL, level INTEGER NOT NULL, quality INTEGER NOT NULL, property INTEGER NOT NULL);
+CREATE TABLE tempEquip(one INTEGER PRIMARY KEY CHECK (one = 1),
+    showId INTEGER NOT NULL, level INTEGER NOT NULL, quality INTEGER NOT NULL, property INTEGER NOT NULL);
+CREATE TABLE box(one INTEGER PRIMARY KEY CHECK (one = 1),
+    level INTEGER NOT NULL, stage INTEGER NOT NULL, reward INTEGER NOT NULL, equipDraw INTEGER NOT NULL);
+CREATE TABLE properties(position INTEGER PRIMARY KEY, id INTEGER NOT NULL, value INTEGER NOT NULL);
+)";
+
+bool Save3(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM equipSlots; DELETE FROM tempEquip; DELETE FROM box; DELETE FROM properties;")) return false;
+    const PlayerState& p = world.player;
+    Statement slot(db, "INSERT INTO equipSlots VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < p.equipSlots.size(); ++i) {
+        const EquipSlot& e = p.equipSlots[i];
+        slot.Bind(1, static_cast<std::int64_t>(i)).Bind(2, e.type).Bind(3, e.strengthenLevel).Bind(4, e.equip.showId);
+        if (!slot.Bind(5, e.equip.level).Bind(6, e.equip.quality).Bind(7, e.equip.property).Run()) return false;
+    }
+    if (p.tempEquip) {
+        Statement temp(db, "INSERT INTO tempEquip VALUES (1, ?, ?, ?, ?)");
+        temp.Bind(1, p.tempEquip->showId).Bind(2, p.tempEquip->level).Bind(3, p.tempEquip->quality).Bind(4, p.tempEquip->property);
+        if (!temp.Run()) return false;
+    }
+    Statement box(db, "INSERT INTO box VALUES (1, ?, ?, ?, ?)");
+    if (!box.Bind(1, p.box.level).Bind(2, p.box.stage).Bind(3, p.box.reward).Bind(4, std::int64_t{p.equipDraw}).Run()) return false;
+    Statement property(db, "INSERT INTO properties VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < p.properties.size(); ++i)
+        if (!property.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.properties[i].id).Bind(3, p.properties[i].value).Run())
+            return false;
+    return true;
+}
+
+bool Load3(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    const bool lists =
+        LoadList(db, "SELECT type, strengthenLevel, showId, level, quality, property FROM equipSlots ORDER BY position",
+                 p.equipSlots,
+                 [](const Statement& s, EquipSlot& e) {
+                     return s.Get(0, e.type) && s.Get(1, e.strengthenLevel) && s.Get(2, e.equip.showId) &&
+                            s.Get(3, e.equip.level) && s.Get(4, e.equip.quality) && s.Get(5, e.equip.property);
+                 }) &&
+        LoadList(db, "SELECT id, value FROM properties ORDER BY position", p.properties,
+                 [](const Statement& s, Property& r) { return s.Get(0, r.id) && s.Get(1, r.value); });
+    if (!lists) return false;
+    std::vector<Equip> temp;
+    if (!LoadList(db, "SELECT showId, level, quality, property FROM tempEquip", temp, [](const Statement& s, Equip& e) {
+            return s.Get(0, e.showId) && s.Get(1, e.level) && s.Get(2, e.quality) && s.Get(3, e.property);
+        }))
+        return false;
+    p.tempEquip.reset();
+    if (!temp.empty()) p.tempEquip = temp.front();
+    Statement box(db, "SELECT level, stage, reward, equipDraw FROM box");
+    return box.Next() && box.Get(0, p.box.level) && box.Get(1, p.box.stage) && box.Get(2, p.box.reward) &&
+           box.Get(3, p.equipDraw);
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
     SchemaStep{2, kDdl2, &Save2, &Load2},
+    SchemaStep{3, kDdl3, &Save3, &Load3},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

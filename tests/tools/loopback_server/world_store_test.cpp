@@ -166,3 +166,35 @@ TEST_F(WorldStoreTest, ADamagedOrForeignFileIsRefusedByName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldStoreTest, ASaveBeforeTheEquipmentTakesItFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 1));
+    seed.player.equipSlots.push_back({2, 3, {10, 4, 5, 150}});
+    seed.player.tempEquip = Loopback::Equip{9, 4, 1, 35};
+    seed.player.box = {2, 1, 1};
+    seed.player.equipDraw = 77;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(WorldStore::VersionOf(path), 3);
+        const Loopback::PlayerState& p = store->Loaded().player;
+        EXPECT_EQ(p.equipSlots, seed.player.equipSlots);
+        EXPECT_EQ(p.tempEquip, seed.player.tempEquip);
+        EXPECT_EQ(p.box, seed.player.box);
+        EXPECT_EQ(p.properties, seed.player.properties);
+        EXPECT_EQ(p.equipDraw, 77u);
+        World next = store->Loaded();
+        next.player.tempEquip.reset();  // the piece worn
+        next.player.equipSlots[0].equip = {9, 4, 1, 35};
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_FALSE(reopened->Loaded().player.tempEquip);
+    EXPECT_EQ(reopened->Loaded().player.equipSlots[0].equip.showId, 9);
+    EXPECT_EQ(reopened->Loaded().player.equipSlots[0].strengthenLevel, 3);
+}
+
+}  // namespace
