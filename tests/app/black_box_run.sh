@@ -16,9 +16,10 @@ for _ in $(seq 100); do
 done
 http=$(sed -n 's|^game .* http http://127.0.0.1:\([0-9]*\)$|\1|p' "$dir/server.out")
 [ -n "$http" ] || { echo "the server did not start"; cat "$dir/server.err"; exit 1; }
-# 2,400 frames of 1/30 s: the heartbeat's 30 s come after the second login.
-ORVEL_PREFERENCES="$dir/preferences.json" "$app" --server "127.0.0.1:$http" --headless --unthrottled \
-  --frames 2400 >"$dir/app.out" 2>"$dir/app.err" || { echo "the game failed"; tail -40 "$dir/app.out" "$dir/app.err"; exit 1; }
+# The heartbeat runs on the wall clock (30 s): 1,500 frames at 30 a second give it 50 s,
+# the second login included.
+ORVEL_PREFERENCES="$dir/preferences.json" XDG_DATA_HOME="$dir" "$app" --server "127.0.0.1:$http" --headless \
+  --frames 1500 >"$dir/app.out" 2>"$dir/app.err" || { echo "the game failed"; tail -40 "$dir/app.out" "$dir/app.err"; exit 1; }
 grep -q "lost" "$dir/app.err" "$dir/app.out" || { echo "no loss was logged"; exit 1; }
 grep -q "^Login: " "$dir/app.out" || { echo "the main game was not reached"; exit 1; }
 sleep 0.3  # the server prints what it received every 100 ms

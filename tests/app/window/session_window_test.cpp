@@ -132,11 +132,11 @@ TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
     EXPECT_FALSE(Same(frame.colour, background.colour));
     EXPECT_LT(Brightness(*room.surface, bottomBar), 0.8 * Brightness(*main.surface, bottomBar));
     // The building list: the rows in the same look, one under the other every 115 rows; room 5's
-    // unlock button (affordable) in another look than room 7's and room 8's (not affordable; room 6's
-    // row lies under the collection's tips).
+    // unlock button (affordable) in another look than room 7's and room 8's (not affordable; the
+    // rows of rooms 5 and 6 lie partly under the collection's and the upgrades' tips).
     const Dominant row4 = DominantColour(*list.surface, {150, 225, 200, 20});
-    const Dominant row5 = DominantColour(*list.surface, {150, 340, 200, 20});
-    EXPECT_TRUE(Same(row4.colour, row5.colour));
+    const Dominant row7 = DominantColour(*list.surface, {150, 570, 200, 20});
+    EXPECT_TRUE(Same(row4.colour, row7.colour));
     EXPECT_FALSE(Same(row4.colour, background.colour));
     const Dominant unlock5 = DominantColour(*list.surface, {420, 380, 50, 12});
     const Dominant unlock7 = DominantColour(*list.surface, {420, 610, 50, 12});

@@ -9,6 +9,7 @@
 #include "tests/ui/frame/marquee_fixture.h"
 #include "ui/frame/game_form.h"
 #include "ui/social/shop_form.h"
+#include "ui/equipment/equip_templates.h"
 #include "ui/venue/item_position.h"
 #include "ui/venue/select_form.h"
 
@@ -80,6 +81,7 @@ protected:
     GameFormTest() {
         OrvelUI::RegisterVenueComponents();
         OrvelUI::RegisterSocialComponents();  // the shop tab's screen
+        OrvelUI::RegisterEquipmentComponents();  // the role tab's screen
         OrvelUI::SetGameFormServices(&hud);
         LoadAds();
         LoadRows<OrvelKit::DRTask>("\t7\t1\t0\t10\tTask_Des_7\t1\t200\n\t8\t18\t0\t5\tTask_Des_8\t1\t200\n");
@@ -284,8 +286,9 @@ TEST_F(GameFormTest, ARefusedSwitchEndsAtOnceAndAConstructionHoldsTheBuildingLis
     Click(*form, "Btn_Role");  // the next tab is not held back
     EXPECT_EQ(hud.opened, (std::vector<int>{UIFormType::U_Shop, UIFormType::U_Equip}));
 
-    // The shop, opened outside the tabs, covers the main screen's buttons.
+    // The shop and the equipment screen cover the main screen's buttons.
     OrvelKit::UIExtension::CloseUIFormByType(ui, UIFormType::U_Shop);
+    OrvelKit::UIExtension::CloseUIFormByType(ui, UIFormType::U_Equip);
     RunFrames(2);
     OrvelKit::Utilities::SetBuildingConstructing(true);
     Click(*form, "m_BtnStatistics");
