@@ -211,8 +211,11 @@ TEST_F(RecordOperations, MailReadRulesAndRefreshEvents) {
     info.ClearMails();
     EXPECT_TRUE(info.Mails().empty());
 
-    // Send times the clock cannot hold read as 1970, logged once per mail.
-    M::Mail late = mail(7, "", 1), early = mail(8, "", 1);
+    // Send times the clock cannot hold read as 1970, logged once per mail for the process:
+    // each run of this test takes mails of its own.
+    static int run = 0;
+    ++run;
+    M::Mail late = mail(1000 + 2 * run, "", 1), early = mail(1001 + 2 * run, "", 1);
     late.m_sendTime = std::numeric_limits<std::int64_t>::max();
     early.m_sendTime = std::numeric_limits<std::int64_t>::min();
     nodes.SetData("owner.mails", VarMailsInfo::Wrap({late, early}));
