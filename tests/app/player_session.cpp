@@ -292,10 +292,10 @@ void ShopPurchases(Session& s, Loopback::LoopbackServer& server, const std::stri
     const auto buys = Requests<M::U2GS_ShopBuy>(server);
     ASSERT_EQ(buys.size(), 1u);  // the money row went through the payment notice, not a buy request
     EXPECT_EQ(buys[0].m_id, 19);
-    s.Frames(5);
     Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
     ASSERT_TRUE(bar);
-    EXPECT_EQ(s.Text(*bar, "m_ItemJade/m_TxtValue"), std::to_string(jade + 50));
+    // The bar redraws when the server's balance message has been handled.
+    ASSERT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemJade/m_TxtValue") == std::to_string(jade + 50); }));
     s.Step(step);
     ASSERT_TRUE(s.Close(UIFormType::U_Shop));
 }
@@ -596,9 +596,9 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Text(*equip, "Common1/Value"), "600");
     ASSERT_TRUE(s.Click(*equip, "Box1"));
     ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_EquipCompare) != nullptr; }));
-    s.Frames(10);
+    // The box count follows the server's balance, which comes with the box's answer.
+    ASSERT_TRUE(s.Until([&] { return s.Text(*equip, "Box1/Count") == "x1"; }));
     EXPECT_EQ(Requests<M::U2GS_OpenBox>(server).size(), 1u);
-    EXPECT_EQ(s.Text(*equip, "Box1/Count"), "x1");
     Engine::SceneObject* compare = s.Form(UIFormType::U_EquipCompare);
     ASSERT_TRUE(compare);
     EXPECT_EQ(s.Text(*compare, "NewCommonAttiPanel/Value"), "20");
