@@ -1,4 +1,5 @@
-// The loopback server's downstream frames decoded as the game decodes them.
+// The loopback server's downstream frames decoded as the game decodes them, and
+// the balances its player state holds.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -22,6 +23,13 @@ inline std::vector<std::unique_ptr<Network::Messages::BaseMessage>> Decode(const
         EXPECT_NE(out.back(), nullptr) << id;
     }
     return out;
+}
+
+// The balance of resource id in the player's state; 0 when it has none.
+inline std::int64_t Balance(const Loopback::PlayerState& p, int id) {
+    for (const auto& r : p.resources)
+        if (r.id == id) return r.balance;
+    return 0;
 }
 
 }  // namespace LoopbackTest

@@ -13,13 +13,8 @@ namespace {
 namespace M = Network::Messages;
 using Loopback::Bytes;
 
+using LoopbackTest::Balance;
 using LoopbackTest::Decode;
-
-std::int64_t Balance(const Loopback::PlayerState& p, int id) {
-    for (const auto& r : p.resources)
-        if (r.id == id) return r.balance;
-    return 0;
-}
 
 class LoopbackRules : public ::testing::Test {
 protected:

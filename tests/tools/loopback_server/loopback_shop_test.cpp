@@ -13,13 +13,8 @@ namespace {
 namespace M = Network::Messages;
 using Loopback::Bytes;
 
+using LoopbackTest::Balance;
 using LoopbackTest::Decode;
-
-std::int64_t Balance(const Loopback::PlayerState& p, int id) {
-    for (const auto& r : p.resources)
-        if (r.id == id) return r.balance;
-    return 0;
-}
 
 // 2026-12-28 (a Monday) 10:00 in the account's zone, UTC+8; s since 1970.
 constexpr std::int32_t kZone = 8 * 3600;
