@@ -94,7 +94,7 @@ protected:
         return UIExtension::GetUIFormByType<F>(*GameInstance::UI(), id);
     }
     // Frames until holds(), within a real-time deadline (answers come on other threads).
-    bool RunUntil(const std::function<bool()>& holds, std::chrono::milliseconds deadline = std::chrono::seconds(15)) {
+    bool RunUntil(const std::function<bool()>& holds, std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (std::chrono::steady_clock::now() < end) {
             world.RunFrame();

@@ -70,13 +70,14 @@ TEST_F(EquipCompare, EquipAndSellActAtOnceOrAskByTheValues) {
         }
         const std::size_t before = Sent();
         ASSERT_TRUE(Click(*compare, c.press));
-        Frames(4);
         if (c.asked == nullptr) {
-            ASSERT_EQ(Sent(), before + 1);
+            // The server records the request on its own thread.
+            ASSERT_TRUE(Until([&] { return Sent() == before + 1; }));
             EXPECT_EQ(Requests<M::U2GS_ChangeEquip>().back().m_change, std::string_view(c.press) == "EquipBtn");
             EXPECT_EQ(recorder->sounds.back(), std::string_view(c.press) == "EquipBtn" ? 29 : 28);
             EXPECT_EQ(Form(UIFormType::U_SellConfirm), nullptr);
         } else {
+            ASSERT_TRUE(Until([] { return Form(UIFormType::U_SellConfirm) != nullptr; }));
             EXPECT_EQ(Sent(), before);
             Engine::SceneObject* confirm = Form(UIFormType::U_SellConfirm);
             ASSERT_TRUE(confirm);
@@ -114,8 +115,7 @@ TEST_F(EquipCompare, TheTickStopsTheConfirmationsUntilTheGameStartsAgain) {
     compare = OpenById(UIFormType::U_EquipCompare, Framework::AnyRef(OrvelUI::BoxedInt(2)));
     ASSERT_TRUE(compare);
     ASSERT_TRUE(Click(*compare, "EquipBtn"));
-    Frames(4);
-    EXPECT_EQ(Requests<M::U2GS_ChangeEquip>().size(), 2u);
+    ASSERT_TRUE(Until([&] { return Requests<M::U2GS_ChangeEquip>().size() == 2u; }));
     EXPECT_EQ(Form(UIFormType::U_SellConfirm), nullptr);
     Info().EquipSellTips = true;
 }
