@@ -106,7 +106,7 @@ TEST_F(EquipCompare, TheTickStopsTheConfirmationsUntilTheGameStartsAgain) {
     const std::size_t sounds = recorder->sounds.size();
     ASSERT_TRUE(Click(confirm, "ConfirmBtn"));
     ASSERT_TRUE(Until([] { return Form(UIFormType::U_SellConfirm) == nullptr && Form(UIFormType::U_EquipCompare) == nullptr; }));
-    ASSERT_EQ(Requests<M::U2GS_ChangeEquip>().size(), 1u);
+    ASSERT_TRUE(Until([&] { return Requests<M::U2GS_ChangeEquip>().size() == 1u; }));  // received on the server's thread
     EXPECT_FALSE(Requests<M::U2GS_ChangeEquip>()[0].m_change);
     EXPECT_EQ(recorder->sounds.size(), sounds);  // no sound on this road
     EXPECT_FALSE(Info().EquipSellTips);

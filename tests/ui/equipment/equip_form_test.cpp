@@ -92,7 +92,7 @@ TEST_F(EquipScreen, AWeaponFromTheBoxLandsAtTheThirdPlaceAndLeadsToTheComparison
         ++frames;
     }
     EXPECT_NEAR(frames, 33, 2);  // after the whole second
-    EXPECT_EQ(Requests<M::U2GS_OpenBox>().size(), 1u);
+    EXPECT_TRUE(Until([&] { return Requests<M::U2GS_OpenBox>().size() == 1u; }));  // received on the server's thread
     EXPECT_EQ(equip.OpeningBoxIndex(), -1);
     auto* compare = FormAs<OrvelUI::EquipCompareForm>(UIFormType::U_EquipCompare);
     ASSERT_TRUE(compare);
@@ -121,7 +121,7 @@ TEST_F(EquipScreen, WithAPiecePendingAnyFrameOpensTheComparisonWithoutARequest) 
     EXPECT_EQ(Text(compare, "NewCommonAttiPanel/Value"), "45");
     ASSERT_TRUE(Click(compare, "EquipBtn"));
     ASSERT_TRUE(Until([] { return Form(UIFormType::U_EquipCompare) == nullptr; }));
-    ASSERT_EQ(Requests<M::U2GS_ChangeEquip>().size(), 1u);
+    ASSERT_TRUE(Until([&] { return Requests<M::U2GS_ChangeEquip>().size() == 1u; }));  // received on the server's thread
     EXPECT_TRUE(Requests<M::U2GS_ChangeEquip>()[0].m_change);
     Frames(3);
     // Worn: the slot shows it, the frames are shut, Attack 60 + 45.
