@@ -22,7 +22,9 @@ struct Rig {
     Engine::SceneObject& shell = world.CreateObject("Shell");
     Framework::EventComponent& events = shell.AddComponent<Framework::EventComponent>();
     Framework::NetworkComponent& network = shell.AddComponent<Framework::NetworkComponent>();
-    Loopback::LoopbackServer server{Loopback::World{}};
+    // A named empty world: GCC 12 at -O3 takes a temporary one's strings for uninitialised.
+    Loopback::World emptyWorld{};
+    Loopback::LoopbackServer server{emptyWorld};
     Framework::NetworkChannel* channel = nullptr;
     std::size_t dispatched = 0;
 
