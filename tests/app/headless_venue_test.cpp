@@ -208,9 +208,10 @@ TEST(HeadlessVenue, EightRunsAtOnceBesideACpuLoadPlayTheSameGame) {
     }
     std::vector<std::unique_ptr<DataFolder>> folders;
     std::vector<GameRun> runs(8);
+    // Every folder before any thread: a growing vector would move under the threads reading it.
+    for (std::size_t i = 0; i < runs.size(); ++i) folders.push_back(std::make_unique<DataFolder>("_" + std::to_string(i)));
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        folders.push_back(std::make_unique<DataFolder>("_" + std::to_string(i)));
         threads.emplace_back([&runs, &folders, i] {
             runs[i] = RunGame(std::string("--headless --unthrottled --frames 1800 --seed 7 --world '") +
                                   ORVEL_DEVELOPED_WORLD + "'",
