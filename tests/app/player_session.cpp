@@ -427,12 +427,12 @@ void Run(const StepHook& afterStep) {
     // ---- buying room 5: the list closes and the map's tour plays the unlock.
     ASSERT_TRUE(s.Click(*cell5, "m_BtnUnlock"));
     ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Build) == nullptr; }));
+    // The input is blocked while the tour runs (checked before the server wait, which may outlast the tour).
+    ASSERT_TRUE(s.Until([&] { return map.PendingTourRunning(); }));
+    EXPECT_NE(s.Form(UIFormType::U_Block), nullptr);
     ASSERT_TRUE(s.Until([&] { return !Requests<M::U2GS_UpBuilding>(server).empty() &&
                                      Requests<M::U2GS_UpBuilding>(server).back().m_id == 5; }));
     EXPECT_EQ(Requests<M::U2GS_UpBuilding>(server).back().m_type, 0);
-    // The input is blocked while the tour runs.
-    EXPECT_TRUE(map.PendingTourRunning());
-    EXPECT_NE(s.Form(UIFormType::U_Block), nullptr);
     ASSERT_TRUE(s.Until([&] { return map.FindBuild(5) && map.FindBuild(5)->IsUnlocked() && !map.PendingTourRunning() &&
                                      s.Form(UIFormType::U_Block) == nullptr; }));
     EXPECT_EQ(map.GetUnlockedExerciseRoomCount(), 2);
