@@ -153,6 +153,8 @@ constexpr CodeTerm kTerms[] = {
     {"Pack_Effect1", "Float"},
     {"Pack_Effect2", "Float"},
     {"LvPack_Title", "Int"},
+    {"UnkonwnName", ""},
+    {"Treasure_Own", "Int1,Int2"},
 };
 
 constexpr CodeSprite kSprites[] = {
@@ -173,6 +175,9 @@ constexpr CodeSprite kSprites[] = {
     {"UI/UICommon", "U_ShopColumn3"},
     {"UI/UICommon", "U_ShopRoof2"},
     {"UI/UICommon", "U_ShopRoof3"},
+    {"UI/UIForms", "U_CollectionTarget1"},
+    {"UI/UIForms", "U_CollectionTarget2"},
+    {"UI/UIForms", "U_CollectionTarget3"},
 };
 
 }  // namespace
