@@ -153,6 +153,8 @@ constexpr CodeTerm kTerms[] = {
     {"Pack_Effect1", "Float"},
     {"Pack_Effect2", "Float"},
     {"LvPack_Title", "Int"},
+    {"Tips_BattleNoReport", ""},
+    {"Fighting_Round", "Int"},
 };
 
 constexpr CodeSprite kSprites[] = {
