@@ -178,6 +178,7 @@ constexpr double kSlack = 2.0 / 30.0 + 1e-6;  // a frame either way, and the fra
 
 TEST_F(BattleModeTest, AWonReportPlaysItsFiveAttacksAndOpensTheWinForm) {
     Mode().OnEnter();
+    const int entered = Mode().Level();  // the player record's battle level
     Report(FiveAttacks());
     StepUntil([this] { return readyAt.has_value(); });
     ASSERT_TRUE(readyAt) << Logged();
@@ -267,12 +268,12 @@ TEST_F(BattleModeTest, AWonReportPlaysItsFiveAttacksAndOpensTheWinForm) {
     EXPECT_NEAR(*dieAt - first, 6.8, kSlack);
     EXPECT_NEAR(*deadAt - first, 7.8, kSlack);
     EXPECT_EQ(resultForm, static_cast<int>(UIFormType::U_FightingWin));
-    EXPECT_EQ(winData->Level, 1);
+    EXPECT_EQ(winData->Level, entered);
     ASSERT_NE(winData->LevelData, nullptr);
     EXPECT_EQ(winData->LevelData->Id(), 101);
     EXPECT_EQ(Mode().GetEnemy(), nullptr);
     EXPECT_FALSE(SkipShown());
-    EXPECT_EQ(Mode().Level(), 2);
+    EXPECT_EQ(Mode().Level(), entered + 1);
     EXPECT_TRUE(rig->ForceLock());
 }
 
@@ -296,6 +297,7 @@ TEST_F(BattleModeTest, SkipAfterTheFourthOpensTheResultAtOnceWithoutDeath) {
     for (const Case& c : {Case{true, UIFormType::U_FightingWin}, Case{false, UIFormType::U_FightingLose}}) {
         SCOPED_TRACE(c.win);
         EnterUntilReady();
+        const int entered = Mode().Level();  // the player record's battle level
         Report(FiveAttacks(c.win));
         StepUntil([this] { return attacks.size() == 5; });
         ASSERT_EQ(attacks.size(), 5u);
@@ -315,7 +317,7 @@ TEST_F(BattleModeTest, SkipAfterTheFourthOpensTheResultAtOnceWithoutDeath) {
         Steps(60);
         EXPECT_FALSE(dieAt);
         EXPECT_FALSE(deadAt);
-        EXPECT_EQ(Mode().Level(), c.win ? 2 : 1);
+        EXPECT_EQ(Mode().Level(), entered + (c.win ? 1 : 0));
         Mode().OnLeave();
         readyAt = dieAt = deadAt = resultAt = std::nullopt;
         resultForm = 0;
