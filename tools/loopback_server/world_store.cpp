@@ -268,14 +268,30 @@ bool Load3(sqlite3* db, World& world) {
            box.Get(3, p.equipDraw);
 }
 
-// --- version 4: chapter battles: the fights' seeded draw and each level's wins ---
+// --- version 4: the first-recharge days claimed ---
 
-constexpr const char* kDdl4 = R"(
+constexpr const char* kDdl4 =
+    "CREATE TABLE firstRechargeReward(one INTEGER PRIMARY KEY CHECK (one = 1), bits INTEGER NOT NULL);";
+
+bool Save4(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM firstRechargeReward;")) return false;
+    Statement s(db, "INSERT INTO firstRechargeReward VALUES (1, ?)");
+    return s.Bind(1, world.player.shop.firstRechargeReward).Run();
+}
+
+bool Load4(sqlite3* db, World& world) {
+    Statement s(db, "SELECT bits FROM firstRechargeReward");
+    return s.Next() && s.Get(0, world.player.shop.firstRechargeReward);
+}
+
+// --- version 5: chapter battles: the fights' seeded draw and each level's wins ---
+
+constexpr const char* kDdl5 = R"(
 CREATE TABLE battle(one INTEGER PRIMARY KEY CHECK (one = 1), battleDraw INTEGER NOT NULL);
 CREATE TABLE chapterPasses(position INTEGER PRIMARY KEY, levelId INTEGER NOT NULL, num INTEGER NOT NULL);
 )";
 
-bool Save4(sqlite3* db, const World& world) {
+bool Save5(sqlite3* db, const World& world) {
     if (!Exec(db, "DELETE FROM battle; DELETE FROM chapterPasses;")) return false;
     const PlayerState& p = world.player;
     Statement battle(db, "INSERT INTO battle VALUES (1, ?)");
@@ -287,7 +303,7 @@ bool Save4(sqlite3* db, const World& world) {
     return true;
 }
 
-bool Load4(sqlite3* db, World& world) {
+bool Load5(sqlite3* db, World& world) {
     PlayerState& p = world.player;
     if (!LoadList(db, "SELECT levelId, num FROM chapterPasses ORDER BY position", p.chapterPasses,
                   [](const Statement& s, ChapterPassCount& c) { return s.Get(0, c.levelId) && s.Get(1, c.num); }))
@@ -302,6 +318,7 @@ constexpr std::array kSteps{
     SchemaStep{2, kDdl2, &Save2, &Load2},
     SchemaStep{3, kDdl3, &Save3, &Load3},
     SchemaStep{4, kDdl4, &Save4, &Load4},
+    SchemaStep{5, kDdl5, &Save5, &Load5},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {
