@@ -708,7 +708,8 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"Task", &tables.task}, std::pair{"Param", &tables.param},
                                 std::pair{"Equip", &tables.equip}, std::pair{"BoxLv", &tables.boxLv},
                                 std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute},
-                                std::pair{"Idle", &tables.idle}}) {
+                                std::pair{"Idle", &tables.idle}, std::pair{"EquipProperty", &tables.equipProperty},
+                                std::pair{"RandomProp", &tables.randomProp}, std::pair{"Refining", &tables.refining}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
