@@ -272,7 +272,7 @@ std::vector<Bytes> ClaimBox(PlayerState& p, const SampleTables& t, int stage) {
     Resource& balance = HeldResource(p, static_cast<std::int8_t>(type));
     balance.balance = amount > INT64_MAX - balance.balance ? INT64_MAX : balance.balance + amount;
     box.reward = static_cast<std::int8_t>(box.reward | (1 << index));
-    return {BoxFrame(p)};
+    return {Balances(p, {type}), BoxFrame(p)};
 }
 
 }  // namespace

@@ -32,8 +32,8 @@
 // with the whole box). Refused: the balance and GS2U_UpBoxStage at the
 // current stage. U2GS_BoxStageReward {stage} grants Reward x Num of the
 // level's row of Stage stage - 1 once the stage is reached, and sets its
-// bit: GS2U_BoxStageReward only, as the client adds the reward itself.
-// Refused: the unchanged box and the reward's balance.
+// bit: the reward's balance and GS2U_BoxStageReward. Refused: the unchanged
+// box and the reward's balance.
 #pragma once
 #include <optional>
 #include <vector>

@@ -246,10 +246,10 @@ TEST_F(LoopbackGrowth, TheBoxLadderClimbsStagesClaimsOnceAndMovesToTheNextLevel)
     EXPECT_EQ(Balance(player, 8), 90);
     ASSERT_TRUE(Find<M::GS2U_UpBoxStage>(up));
     const std::int64_t jade = Balance(player, 2);
-    // A claim's answer is the box alone: the client adds the reward itself.
     Messages claimed = Claim(1);
-    EXPECT_EQ(claimed.size(), 1u);
     EXPECT_EQ(Balance(player, 2), jade + 5);
+    ASSERT_TRUE(Find<M::GS2U_Resources>(claimed));
+    EXPECT_EQ(Find<M::GS2U_Resources>(claimed)->m_resources.at(0).m_balance, jade + 5);
     EXPECT_EQ(player.box.reward, 1);
     player.box = {1, 5, 0x1f};
     Messages next = Apply(M::U2GS_UpBoxStage{});
