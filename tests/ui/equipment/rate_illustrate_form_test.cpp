@@ -128,6 +128,8 @@ TEST_F(BoxLadder, StageFiveWaitsForEveryRewardThenMovesToTheNextLevel) {
     Frames(2);
     EXPECT_TRUE(TermShown("RewardNotGot"));
     EXPECT_EQ(Balance(kKey), 100);
+    // No local deduction was tried (the record keeps no box keys and logs any change to them).
+    EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "resource id 8 has no add operation"));
     EXPECT_TRUE(Requests<M::U2GS_UpBoxStage>().empty());
 
     ASSERT_TRUE(Click(W(*form, "Reward5"), "Button"));
