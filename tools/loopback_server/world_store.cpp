@@ -268,14 +268,30 @@ bool Load3(sqlite3* db, World& world) {
            box.Get(3, p.equipDraw);
 }
 
-// --- version 4: the worn slots' refining lines, by the slot's position in step 3's list ---
+// --- version 4: the first-recharge days claimed ---
 
-constexpr const char* kDdl4 = R"(
+constexpr const char* kDdl4 =
+    "CREATE TABLE firstRechargeReward(one INTEGER PRIMARY KEY CHECK (one = 1), bits INTEGER NOT NULL);";
+
+bool Save4(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM firstRechargeReward;")) return false;
+    Statement s(db, "INSERT INTO firstRechargeReward VALUES (1, ?)");
+    return s.Bind(1, world.player.shop.firstRechargeReward).Run();
+}
+
+bool Load4(sqlite3* db, World& world) {
+    Statement s(db, "SELECT bits FROM firstRechargeReward");
+    return s.Next() && s.Get(0, world.player.shop.firstRechargeReward);
+}
+
+// --- version 5: the worn slots' refining lines, by the slot's position in step 3's list ---
+
+constexpr const char* kDdl5 = R"(
 CREATE TABLE refining(slot INTEGER NOT NULL, position INTEGER NOT NULL, idx INTEGER NOT NULL, lock INTEGER NOT NULL,
     id INTEGER NOT NULL, tempId INTEGER NOT NULL, PRIMARY KEY (slot, position));
 )";
 
-bool Save4(sqlite3* db, const World& world) {
+bool Save5(sqlite3* db, const World& world) {
     if (!Exec(db, "DELETE FROM refining;")) return false;
     const std::vector<EquipSlot>& slots = world.player.equipSlots;
     Statement line(db, "INSERT INTO refining VALUES (?, ?, ?, ?, ?, ?)");
@@ -289,15 +305,15 @@ bool Save4(sqlite3* db, const World& world) {
 }
 
 // After step 3's load: each line goes to the slot it was saved with.
-bool Load4(sqlite3* db, World& world) {
+bool Load5(sqlite3* db, World& world) {
     std::vector<EquipSlot>& slots = world.player.equipSlots;
     for (EquipSlot& slot : slots) slot.refinement.clear();
     Statement s(db, "SELECT slot, idx, lock, id, tempId FROM refining ORDER BY slot, position");
     while (s.Next()) {
         std::int64_t slot = 0, lock = 0;
         RefiningLine r;
-        if (!s.Get(0, slot) || slot < 0 || static_cast<std::size_t>(slot) >= slots.size() || !s.Get(1, r.index) || !s.Get(2, lock) || (lock != 0 && lock != 1) ||
-            !s.Get(3, r.id) || !s.Get(4, r.tempId))
+        if (!s.Get(0, slot) || slot < 0 || static_cast<std::size_t>(slot) >= slots.size() || !s.Get(1, r.index) ||
+            !s.Get(2, lock) || (lock != 0 && lock != 1) || !s.Get(3, r.id) || !s.Get(4, r.tempId))
             return false;
         r.lock = lock == 1;
         slots[static_cast<std::size_t>(slot)].refinement.push_back(r);
@@ -311,6 +327,7 @@ constexpr std::array kSteps{
     SchemaStep{2, kDdl2, &Save2, &Load2},
     SchemaStep{3, kDdl3, &Save3, &Load3},
     SchemaStep{4, kDdl4, &Save4, &Load4},
+    SchemaStep{5, kDdl5, &Save5, &Load5},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

@@ -199,6 +199,25 @@ TEST_F(WorldStoreTest, ASaveBeforeTheEquipmentTakesItFromTheWorldFileAndKeepsACh
     EXPECT_EQ(reopened->Loaded().player.equipSlots[0].strengthenLevel, 3);
 }
 
+TEST_F(WorldStoreTest, ASaveBeforeTheFirstRechargeClaimsTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 3));
+    seed.player.shop.firstRecharge = 1'800'000'000'000;
+    seed.player.shop.firstRechargeReward = 1;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        // The version-3 save kept its own purchase time (none) and took the claims from the world file.
+        EXPECT_EQ(store->Loaded().player.shop.firstRecharge, 0);
+        EXPECT_EQ(store->Loaded().player.shop.firstRechargeReward, 1);
+        World next = store->Loaded();
+        next.player.shop.firstRechargeReward = 3;
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.shop.firstRechargeReward, 3);
+}
+
 TEST_F(WorldStoreTest, RefiningLinesComeFromTheWorldFileIntoAnEquipmentSaveAndStayWithTheirSlots) {
     seed.player.equipSlots.push_back({1, 5, {1, 10, 1, 40}, {}});
     ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 3));
