@@ -49,6 +49,7 @@ constexpr int kBox = 11;               // CostType of the equipment boxes
 constexpr std::int64_t kBoxes = 2;
 constexpr int kOre = 109;
 constexpr std::int64_t kOreStart = 100;  // the first level of a treasure costs 50
+constexpr std::int64_t kStones = 10;    // of each stone, CostType 101 to 106
 // Past main task 3 ("Function1"), which opens the role button.
 constexpr std::int16_t kMainTask = 15;
 // The server's clock during the session, s since 1970 (the manual wall clock starts there too).
@@ -268,6 +269,26 @@ T* Below(Engine::SceneObject& root) {
 
 std::int64_t Balance(int costType) { return OrvelGame::ReadResourceBalance(costType); }
 
+// ---- the worn helmet strengthened once from the equipment screen: +1 of a
+// helmet ("EquipProperty" 101) costs 200 coins and 2 of resource 102.
+void StrengthenHelmet(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* equip = s.Form(UIFormType::U_Equip);
+    ASSERT_TRUE(equip);
+    const std::int64_t coins = Balance(kCoin);
+    Engine::SceneObject* upgrade = s.Open(UIFormType::U_EquipUpgrade, *equip, "Slot1");
+    ASSERT_TRUE(upgrade);
+    EXPECT_EQ(s.Text(*upgrade, "FramePanel/Strengthen"), "+0");
+    EXPECT_EQ(s.Text(*upgrade, "Cost1/Amount"), "200");
+    EXPECT_EQ(s.Text(*upgrade, "Cost2/Amount"), "2");
+    ASSERT_TRUE(s.Click(*upgrade, "UpgradeBtn"));
+    ASSERT_TRUE(s.Until([&] { return s.Text(*upgrade, "FramePanel/Strengthen") == "+1"; }));
+    EXPECT_EQ(s.Text(*equip, "Slot1/Strengthen"), "+1");
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins - 200 && Balance(102) == kStones - 2; }));
+    EXPECT_EQ(Requests<M::U2GS_StrengthenEquip>(server).size(), 1u);
+    s.Step(step);
+    ASSERT_TRUE(s.Close(UIFormType::U_EquipUpgrade));
+}
+
 // ---- the shop, from the main screen's button: 2000 coins for 10 jade (row 19),
 // then 60 jade paid through the desktop channel (row 2), whose payment notice
 // reaches the server, which delivers them.
@@ -397,6 +418,12 @@ void Run(const StepHook& afterStep) {
         if (r.id == kJade) r.balance = kJadeStart;
         if (r.id == kBox) r.balance = kBoxes;
         if (r.id == kOre) r.balance = kOreStart;
+    }
+    for (std::int8_t stone = 101; stone <= 106; ++stone) {
+        auto held = std::find_if(world->player.resources.begin(), world->player.resources.end(),
+                                 [stone](const Loopback::Resource& r) { return r.id == stone; });
+        if (held == world->player.resources.end()) world->player.resources.push_back({stone, kStones});
+        else held->balance = kStones;
     }
     world->player.mainTask = kMainTask;
     // The account was made an hour before the session: its rooms hold an hour of output.
@@ -700,9 +727,10 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Text(*equip, "LvFramePanel/ExpText"), "1/10");
     s.Step(kSteps[13]);
 
-    ShopPurchases(s, server, kSteps[14]);
-    TreasureUnlocked(s, server, kSteps[15]);
-    FirstRecharge(s, server, kSteps[16]);
+    StrengthenHelmet(s, server, kSteps[14]);
+    ShopPurchases(s, server, kSteps[15]);
+    TreasureUnlocked(s, server, kSteps[16]);
+    FirstRecharge(s, server, kSteps[17]);
 }
 
 }  // namespace PlayerSession

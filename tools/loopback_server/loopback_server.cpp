@@ -25,6 +25,7 @@
 #include "protocol/secret_text.h"
 #include "tools/loopback_server/loopback_battle.h"
 #include "tools/loopback_server/loopback_equipment.h"
+#include "tools/loopback_server/loopback_equipment_growth.h"
 #include "tools/loopback_server/loopback_rules.h"
 #include "tools/loopback_server/loopback_shop.h"
 
@@ -437,7 +438,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_level = p.ownerLevel;
         reply.m_exp = p.ownerExp;
         for (const EquipSlot& slot : p.equipSlots) reply.m_equipTypes.push_back(ToRecord(slot));
-        reply.m_properties = CuratorProperties(p);
+        reply.m_properties = CuratorProperties(p, tables ? &*tables : nullptr);
         if (p.tempEquip) reply.m_tempEquip = ToRecord(*p.tempEquip);
         return one(reply);
     }
@@ -501,6 +502,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
     default: {
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
         if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request)) return *battle;
+        if (auto growth = ApplyEquipmentGrowthRequest(world.player, tables ? &*tables : nullptr, request)) return *growth;
         std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
         // A refusal is answered too, so that no form waits for an answer that never comes.
         return frames.empty() ? UnchangedAnswer(world.player, request) : frames;

@@ -97,7 +97,14 @@ bool ReadEquipment(const Json& p, const std::string& at, PlayerState& out) {
         !ReadList(p, "equipSlots", at, out.equipSlots, [](const Json& e, const std::string& w, EquipSlot& s) {
             const Json* piece = nullptr;
             return ReadInt(e, "type", w, s.type) && ReadInt(e, "strengthenLevel", w, s.strengthenLevel) &&
-                   ReadObject(e, "equip", w, piece) && ReadEquip(*piece, w + ".equip", s.equip);
+                   ReadObject(e, "equip", w, piece) && ReadEquip(*piece, w + ".equip", s.equip) &&
+                   (!e.contains("refinement") ||
+                    ReadList(e, "refinement", w, s.refinement, [](const Json& l, const std::string& lw, RefiningLine& r) {
+                        if (l.contains("lock") && !l["lock"].is_boolean()) return Fail(lw + ".lock", "is not true or false");
+                        r.lock = l.value("lock", false);
+                        return ReadInt(l, "index", lw, r.index) && ReadInt(l, "id", lw, r.id) &&
+                               (!l.contains("tempId") || ReadInt(l, "tempId", lw, r.tempId));
+                    }));
         }))
         return false;
     if (p.contains("tempEquip")) {

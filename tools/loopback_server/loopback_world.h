@@ -70,10 +70,20 @@ struct Equip {                // record Equip: one piece
     friend bool operator==(const Equip&, const Equip&) = default;
 };
 
-struct EquipSlot {            // record EquipType, without refining lines
+struct RefiningLine {         // record Refining: one refining line of a slot
+    std::int8_t index = 0;    // line 0..4
+    bool lock = false;
+    std::int32_t id = 0;      // "RandomProp" Id of the line
+    std::int32_t tempId = 0;  // "RandomProp" Id of the candidate waiting, 0: none
+
+    friend bool operator==(const RefiningLine&, const RefiningLine&) = default;
+};
+
+struct EquipSlot {            // record EquipType
     std::int8_t type = 0;     // EquipType 1..6
     std::int16_t strengthenLevel = 0;
     Equip equip;
+    std::vector<RefiningLine> refinement{};  // "refinement" may be left out
 
     friend bool operator==(const EquipSlot&, const EquipSlot&) = default;
 };

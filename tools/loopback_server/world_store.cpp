@@ -312,6 +312,43 @@ bool Load5(sqlite3* db, World& world) {
     return battle.Next() && battle.Get(0, p.battleDraw);
 }
 
+// --- version 6: the worn slots' refining lines, by the slot's position in step 3's list ---
+
+constexpr const char* kDdl6 = R"(
+CREATE TABLE refining(slot INTEGER NOT NULL, position INTEGER NOT NULL, idx INTEGER NOT NULL, lock INTEGER NOT NULL,
+    id INTEGER NOT NULL, tempId INTEGER NOT NULL, PRIMARY KEY (slot, position));
+)";
+
+bool Save6(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM refining;")) return false;
+    const std::vector<EquipSlot>& slots = world.player.equipSlots;
+    Statement line(db, "INSERT INTO refining VALUES (?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        for (std::size_t k = 0; k < slots[i].refinement.size(); ++k) {
+            const RefiningLine& r = slots[i].refinement[k];
+            line.Bind(1, static_cast<std::int64_t>(i)).Bind(2, static_cast<std::int64_t>(k)).Bind(3, r.index);
+            if (!line.Bind(4, std::int64_t{r.lock}).Bind(5, r.id).Bind(6, r.tempId).Run()) return false;
+        }
+    return true;
+}
+
+// After step 3's load: each line goes to the slot it was saved with.
+bool Load6(sqlite3* db, World& world) {
+    std::vector<EquipSlot>& slots = world.player.equipSlots;
+    for (EquipSlot& slot : slots) slot.refinement.clear();
+    Statement s(db, "SELECT slot, idx, lock, id, tempId FROM refining ORDER BY slot, position");
+    while (s.Next()) {
+        std::int64_t slot = 0, lock = 0;
+        RefiningLine r;
+        if (!s.Get(0, slot) || slot < 0 || static_cast<std::size_t>(slot) >= slots.size() || !s.Get(1, r.index) ||
+            !s.Get(2, lock) || (lock != 0 && lock != 1) || !s.Get(3, r.id) || !s.Get(4, r.tempId))
+            return false;
+        r.lock = lock == 1;
+        slots[static_cast<std::size_t>(slot)].refinement.push_back(r);
+    }
+    return !s.Failed();
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
@@ -319,6 +356,7 @@ constexpr std::array kSteps{
     SchemaStep{3, kDdl3, &Save3, &Load3},
     SchemaStep{4, kDdl4, &Save4, &Load4},
     SchemaStep{5, kDdl5, &Save5, &Load5},
+    SchemaStep{6, kDdl6, &Save6, &Load6},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {
