@@ -34,7 +34,8 @@ protected:
     }
 };
 
-constexpr int kPlainFormId = OrvelKit::UIFormType::U_Illustration;  // a form without its own template yet
+// The developer test form: its template lives in DeveloperForms, which this fixture does not load.
+constexpr int kPlainFormId = OrvelKit::UIFormType::U_Test;
 constexpr int kPopupFormId = OrvelKit::UIFormType::U_TipConfirm;  // nor this one
 
 // Test templates in the same JSON shape as the data files.
