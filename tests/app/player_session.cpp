@@ -352,6 +352,32 @@ void TreasureUnlocked(Session& s, Loopback::LoopbackServer& server, const std::s
     ASSERT_TRUE(s.Close(UIFormType::U_TreasureUpgrade));
     EXPECT_EQ(s.Param(*treasures, "OwnText", "Int1"), "1");
     ASSERT_TRUE(s.Close(UIFormType::U_Treasure));
+// ---- the first-recharge pack from the main screen's novice button: bought
+// through the desktop channel (row 28, 6), then day 1 claimed, which the server
+// pays: 100 jade, 5000 coins and 5 box upgrades (FirstRecharge row 1).
+void FirstRecharge(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    constexpr int kBoxUpgrade = 8;
+    const std::int64_t coins = Balance(kCoin), jade = Balance(kJade), upgrades = Balance(kBoxUpgrade);
+    Engine::SceneObject* pack = s.Open(UIFormType::U_FirstRecharge, *main, "m_BtnNovice");
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(s.Param(*pack, "m_TxtPrice", "Float"), "6");
+    Engine::SceneObject* day1 = Session::FindPath(*pack, "m_Items/Item0");
+    ASSERT_TRUE(day1);
+    EXPECT_FALSE(Session::FindPath(*day1, "m_BtnClaim")->ActiveInHierarchy());
+    ASSERT_TRUE(s.Click(*pack, "m_BtnPurchase"));
+    ASSERT_TRUE(s.Until([&] { return Session::FindPath(*pack, "m_TxtBought")->ActiveInHierarchy(); }));
+    ASSERT_TRUE(s.Until([&] { return Session::FindPath(*day1, "m_BtnClaim")->ActiveInHierarchy(); }));
+    ASSERT_TRUE(s.Click(*day1, "m_BtnClaim"));
+    ASSERT_TRUE(s.Until([&] {
+        return Balance(kJade) == jade + 100 && Balance(kCoin) == coins + 5000 && Balance(kBoxUpgrade) == upgrades + 5;
+    }));
+    ASSERT_TRUE(s.Until([&] { return Session::FindPath(*day1, "m_TxtClaimed")->ActiveInHierarchy(); }));
+    EXPECT_EQ(s.Term(*day1, "m_TxtClaimed"), "String_ClaimDes");
+    EXPECT_FALSE(Session::FindPath(*day1, "m_BtnClaim")->ActiveInHierarchy());
+    const auto claims = Requests<M::U2GS_FirstRechargeReward>(server);
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].m_day, 1);
+    ASSERT_TRUE(s.Close(UIFormType::U_FirstRecharge));
 }
 
 }  // namespace
@@ -482,12 +508,12 @@ void Run(const StepHook& afterStep) {
     // ---- buying room 5: the list closes and the map's tour plays the unlock.
     ASSERT_TRUE(s.Click(*cell5, "m_BtnUnlock"));
     ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Build) == nullptr; }));
+    // The input is blocked while the tour runs (checked before the server wait, which may outlast the tour).
+    ASSERT_TRUE(s.Until([&] { return map.PendingTourRunning(); }));
+    EXPECT_NE(s.Form(UIFormType::U_Block), nullptr);
     ASSERT_TRUE(s.Until([&] { return !Requests<M::U2GS_UpBuilding>(server).empty() &&
                                      Requests<M::U2GS_UpBuilding>(server).back().m_id == 5; }));
     EXPECT_EQ(Requests<M::U2GS_UpBuilding>(server).back().m_type, 0);
-    // The input is blocked while the tour runs.
-    EXPECT_TRUE(map.PendingTourRunning());
-    EXPECT_NE(s.Form(UIFormType::U_Block), nullptr);
     ASSERT_TRUE(s.Until([&] { return map.FindBuild(5) && map.FindBuild(5)->IsUnlocked() && !map.PendingTourRunning() &&
                                      s.Form(UIFormType::U_Block) == nullptr; }));
     EXPECT_EQ(map.GetUnlockedExerciseRoomCount(), 2);
@@ -670,6 +696,7 @@ void Run(const StepHook& afterStep) {
 
     ShopPurchases(s, server, kSteps[14]);
     TreasureUnlocked(s, server, kSteps[15]);
+    FirstRecharge(s, server, kSteps[16]);
 }
 
 }  // namespace PlayerSession

@@ -31,6 +31,7 @@ const char* const kSteps[] = {
     "14_equipment_box",
     "shop_purchases",
     "treasure_unlocked",
+    "first_recharge",
 };
 
 }  // namespace PlayerSession

@@ -38,7 +38,7 @@ void Walk(const Json& node, const std::function<void(const Json&)>& visit) {
 // Every form template, with its file name.
 std::vector<std::pair<std::string, Json>> Templates() {
     std::vector<std::pair<std::string, Json>> out;
-    for (const char* folder : {"UI/Forms", "UI/DeveloperForms"})
+    for (const char* folder : {"UI/Forms", "UI/DeveloperForms", "UI/Items"})
         for (const auto& entry : std::filesystem::directory_iterator(kData / folder))
             if (entry.path().extension() == ".json")
                 out.emplace_back(entry.path().filename().string(), Json::parse(ReadFile(entry.path())));
