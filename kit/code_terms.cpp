@@ -164,6 +164,7 @@ constexpr CodeTerm kTerms[] = {
     {"LvPack_Title", "Int"},
     {"UnkonwnName", ""},
     {"Treasure_Own", "Int1,Int2"},
+    {"Lotus_Times", "Int"},
 };
 
 constexpr CodeSprite kSprites[] = {
