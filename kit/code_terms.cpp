@@ -165,6 +165,8 @@ constexpr CodeTerm kTerms[] = {
     {"UnkonwnName", ""},
     {"Treasure_Own", "Int1,Int2"},
     {"Lotus_Times", "Int"},
+    {"Tips_BattleNoReport", ""},
+    {"Fighting_Round", "Int"},
 };
 
 constexpr CodeSprite kSprites[] = {
