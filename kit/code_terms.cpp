@@ -170,6 +170,7 @@ constexpr CodeTerm kTerms[] = {
     {"LvPack_Title", "Int"},
     {"UnkonwnName", ""},
     {"Treasure_Own", "Int1,Int2"},
+    {"Lotus_Times", "Int"},
     {"Tips_BattleNoReport", ""},
     {"Fighting_Round", "Int"},
 };
