@@ -477,14 +477,21 @@ std::vector<Bytes> MainTask(PlayerState& p, const SampleTables* t) {
 }
 
 std::vector<Bytes> SubmitTask(PlayerState& p, const SampleTables& t) {
+    // A refusal answers the unchanged task, which the client takes for no claim.
+    auto unchanged = [&] {
+        M::GS2U_SubmitTask reply;
+        reply.m_id = p.mainTask;
+        reply.m_curValue = MainTaskProgress(p, t, p.mainTask);
+        return std::vector<Bytes>{LoopbackServer::Frame(reply)};
+    };
     const Row* task = t.task.Find({{"Id", p.mainTask}});
     if (task == nullptr) {
         Engine::Log::Warning("Loopback server: claiming main task {0} is refused: no such task.", p.mainTask);
-        return {};
+        return unchanged();
     }
     if (!TaskDone(*task, MainTaskProgress(p, t, p.mainTask))) {
         Engine::Log::Warning("Loopback server: claiming main task {0} is refused: it is not done.", p.mainTask);
-        return {};
+        return unchanged();
     }
     std::vector<std::int8_t> changed;
     Grant(p, Get(*task, "RewardType"), Get(*task, "RewardValue"), changed);

@@ -14,6 +14,7 @@
 #include "ui/frame/frame_services.h"
 #include "ui/frame/game_form.h"
 #include "ui/frame/resource_bar_form.h"
+#include "ui/social/task_form.h"
 
 namespace OrvelUI {
 
@@ -253,6 +254,7 @@ void RegisterSocialComponents() {
             sprites.roofs[i] = v.at("roofs").at(i).get<std::string>();
         }
     });
+    RegisterTaskComponents();
 }
 
 }  // namespace OrvelUI
