@@ -3,6 +3,7 @@
 
 #include "ui/frame/form_template.h"
 #include "ui/social/daily_task_form.h"
+#include "ui/social/seven_days_task_form.h"
 #include "ui/social/task_form.h"
 
 namespace OrvelUI {
@@ -25,6 +26,8 @@ void RegisterTaskComponents() {
     FormTemplateLoader::RegisterPlain<TaskForm>("TaskForm");
     FormTemplateLoader::RegisterPlain<DailyTaskForm>("DailyTaskForm");
     RegisterTaskCell<ItemDailyTask>("ItemDailyTask");
+    FormTemplateLoader::RegisterPlain<SevenDaysTaskForm>("SevenDaysTaskForm");
+    RegisterTaskCell<ItemSevenDaysTask>("ItemSevenDaysTask");
 }
 
 }  // namespace OrvelUI
