@@ -268,9 +268,25 @@ bool Load3(sqlite3* db, World& world) {
            box.Get(3, p.equipDraw);
 }
 
-// --- version 4: the daily tasks, the seven-day tasks and the main task's advert count ---
+// --- version 4: the first-recharge days claimed ---
 
-constexpr const char* kDdl4 = R"(
+constexpr const char* kDdl4 =
+    "CREATE TABLE firstRechargeReward(one INTEGER PRIMARY KEY CHECK (one = 1), bits INTEGER NOT NULL);";
+
+bool Save4(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM firstRechargeReward;")) return false;
+    Statement s(db, "INSERT INTO firstRechargeReward VALUES (1, ?)");
+    return s.Bind(1, world.player.shop.firstRechargeReward).Run();
+}
+
+bool Load4(sqlite3* db, World& world) {
+    Statement s(db, "SELECT bits FROM firstRechargeReward");
+    return s.Next() && s.Get(0, world.player.shop.firstRechargeReward);
+}
+
+// --- version 5: the daily tasks, the seven-day tasks and the main task's advert count ---
+
+constexpr const char* kDdl5 = R"(
 CREATE TABLE taskState(one INTEGER PRIMARY KEY CHECK (one = 1), dailyDay INTEGER NOT NULL,
     dailyActivity INTEGER NOT NULL, dailyChest INTEGER NOT NULL, dailyDraw INTEGER NOT NULL,
     sevenDaysActivity INTEGER NOT NULL, sevenDaysChest INTEGER NOT NULL, mainTaskAds INTEGER NOT NULL);
@@ -280,7 +296,7 @@ CREATE TABLE taskList(kind INTEGER NOT NULL, position INTEGER NOT NULL, id INTEG
 
 constexpr std::int64_t kDailyList = 1, kSevenDaysList = 2;  // taskList.kind
 
-bool Save4(sqlite3* db, const World& world) {
+bool Save5(sqlite3* db, const World& world) {
     if (!Exec(db, "DELETE FROM taskState; DELETE FROM taskList;")) return false;
     const PlayerState& p = world.player;
     Statement state(db, "INSERT INTO taskState VALUES (1, ?, ?, ?, ?, ?, ?, ?)");
@@ -297,7 +313,7 @@ bool Save4(sqlite3* db, const World& world) {
     return true;
 }
 
-bool Load4(sqlite3* db, World& world) {
+bool Load5(sqlite3* db, World& world) {
     PlayerState& p = world.player;
     auto read = [](const Statement& s, TaskProgress& t) {
         std::int64_t finish = 0;
@@ -324,6 +340,7 @@ constexpr std::array kSteps{
     SchemaStep{2, kDdl2, &Save2, &Load2},
     SchemaStep{3, kDdl3, &Save3, &Load3},
     SchemaStep{4, kDdl4, &Save4, &Load4},
+    SchemaStep{5, kDdl5, &Save5, &Load5},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

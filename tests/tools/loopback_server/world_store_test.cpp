@@ -197,12 +197,31 @@ TEST_F(WorldStoreTest, ASaveBeforeTheEquipmentTakesItFromTheWorldFileAndKeepsACh
     EXPECT_EQ(reopened->Loaded().player.equipSlots[0].strengthenLevel, 3);
 }
 
+TEST_F(WorldStoreTest, ASaveBeforeTheFirstRechargeClaimsTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 3));
+    seed.player.shop.firstRecharge = 1'800'000'000'000;
+    seed.player.shop.firstRechargeReward = 1;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        // The version-3 save kept its own purchase time (none) and took the claims from the world file.
+        EXPECT_EQ(store->Loaded().player.shop.firstRecharge, 0);
+        EXPECT_EQ(store->Loaded().player.shop.firstRechargeReward, 1);
+        World next = store->Loaded();
+        next.player.shop.firstRechargeReward = 3;
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.shop.firstRechargeReward, 3);
+}
+
 }  // namespace
 
 namespace {
 
 TEST_F(WorldStoreTest, ASaveBeforeTheTasksTakesThemFromTheWorldFileAndKeepsAChange) {
-    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 3));
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 4));
     seed.player.dailyTasks = {20'800, {{1, 2, false}, {3, 6, true}}, 40, false, 9};
     seed.player.sevenDaysTasks = {{{1, 1, true}, {2, 900, false}}, 30, 1};
     seed.player.mainTaskAds = 1;
