@@ -12,6 +12,7 @@ std::string AdTypeName(AdType type) {
         case MoreStudent: return "MoreStudent";
         case GiveGem: return "GiveGem";
         case FreeCoin: return "FreeCoin";
+        case DoubleTaskReward: return "DoubleTaskReward";
         case AccelerationOfRecruit: return "AccelerationOfRecruit";
         case Event1DoubleReward: return "Event1DoubleReward";
         case Event2DoubleReward: return "Event2DoubleReward";

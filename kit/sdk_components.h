@@ -31,6 +31,7 @@ enum AdType : std::int32_t {
     MoreStudent = 4,
     GiveGem = 5,
     FreeCoin = 6,
+    DoubleTaskReward = 7,
     AccelerationOfRecruit = 8,
     Event1DoubleReward = 11,
     Event2DoubleReward = 12,

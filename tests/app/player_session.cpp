@@ -23,6 +23,7 @@
 #include "protocol/binary_reader.h"
 #include "tests/kit/form_fixture.h"
 #include "tests/support/ui_probe.h"
+#include "tools/loopback_server/loopback_tasks.h"
 #include "tools/venue_rig/venue_rig.h"
 #include "ui/frame/game_form.h"
 #include "venue/building_map.h"
@@ -406,6 +407,38 @@ void FirstRecharge(Session& s, Loopback::LoopbackServer& server, const std::stri
     ASSERT_TRUE(s.Close(UIFormType::U_FirstRecharge));
 }
 
+// ---- the tasks: a daily task the recruiting advert reached, claimed from the
+// daily form, then main task 15 (one advert, 1,500 coins) from the task strip.
+// Its claim, of a task above 9, also starts the equipment-box guide; it comes last.
+void TasksClaimed(Session& s, const std::string& step) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* daily = s.Open(UIFormType::U_DailyTask, *main, "m_BtnDailyTask");
+    ASSERT_TRUE(daily);
+    Engine::SceneObject* adverts = Session::FindPath(*daily, "ItemDailyTask0");  // task 12: 3 adverts, 10 jade, 30 activity
+    ASSERT_TRUE(adverts);
+    EXPECT_EQ(s.Text(*adverts, "m_TxtProgress"), "3/3");
+    EXPECT_EQ(s.Text(*daily, "m_TxtActivityProgress"), "0/100");
+    const std::int64_t jade = Balance(kJade);
+    ASSERT_TRUE(s.Click(*adverts, "m_BtnConfirm"));
+    ASSERT_TRUE(s.Until([&] { return s.Text(*adverts, "m_TxtConfirm") == "Done" && Balance(kJade) == jade + 10; }));
+    EXPECT_EQ(s.Text(*daily, "m_TxtActivityProgress"), "30/100");
+    ASSERT_TRUE(s.Close(UIFormType::U_DailyTask));
+
+    EXPECT_TRUE(Session::FindPath(*main, "m_AnimTaskMark")->ActiveInHierarchy());
+    Engine::SceneObject* task = s.Open(UIFormType::U_Task, *main, "m_BtnTask");
+    ASSERT_TRUE(task);
+    EXPECT_EQ(s.Param(*task, "m_TxtTitle"), "15");
+    EXPECT_EQ(s.Text(*task, "m_TextProgress"), "1/1");
+    EXPECT_TRUE(s.Probe().Within(*task).IsVisible("Frame/m_BtnDoubleClaim"));
+    const std::int64_t coins = Balance(kCoin);
+    ASSERT_TRUE(s.Click(*task, "m_BtnClaim"));
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins + 1500 && s.Param(*task, "m_TxtTitle") == "16"; }));
+    EXPECT_EQ(s.Text(*task, "m_TextProgress"), "0/10");
+    s.Step(step);
+    ASSERT_TRUE(s.Close(UIFormType::U_Task));
+}
+
 }  // namespace
 
 void Run(const StepHook& afterStep) {
@@ -426,6 +459,10 @@ void Run(const StepHook& afterStep) {
         else held->balance = kStones;
     }
     world->player.mainTask = kMainTask;
+    // The day's daily tasks: two of task 12's three adverts already watched today.
+    world->player.dailyTasks = {Loopback::AccountDay(world->player, kServerNow),
+                                {{12, 2, false}, {1, 0, false}, {3, 0, false}, {4, 0, false}, {13, 0, false}, {14, 0, false}},
+                                0, false, 1};
     // The account was made an hour before the session: its rooms hold an hour of output.
     world->player.createTime = kServerNow - 3600;
     Engine::ManualWallClock wall(kServerNow * 1000);  // ms since 1970
@@ -731,6 +768,7 @@ void Run(const StepHook& afterStep) {
     ShopPurchases(s, server, kSteps[15]);
     TreasureUnlocked(s, server, kSteps[16]);
     FirstRecharge(s, server, kSteps[17]);
+    TasksClaimed(s, kSteps[18]);
 }
 
 }  // namespace PlayerSession

@@ -135,6 +135,36 @@ struct ShopState {
     friend bool operator==(const ShopState&, const ShopState&) = default;
 };
 
+struct TaskProgress {          // record TaskData
+    std::int16_t id = 0;       // "DailyTask" or "7DaysTask" Id
+    std::int32_t curValue = 0;
+    bool finish = false;       // claimed
+
+    friend bool operator==(const TaskProgress&, const TaskProgress&) = default;
+};
+
+// The day's six daily tasks, drawn on the seeded draw when the account's day
+// changes, with the day's activity and whether its chest was claimed.
+struct DailyTaskState {
+    std::int64_t day = -1;  // days since 1970 in the account's time zone the list is for; -1: none yet
+    std::vector<TaskProgress> tasks;
+    std::int16_t activity = 0;
+    bool chest = false;
+    std::uint32_t draw = 1;
+
+    friend bool operator==(const DailyTaskState&, const DailyTaskState&) = default;
+};
+
+// The seven-day event: one record per "7DaysTask" row (made at the first
+// query), the event's activity and the chests claimed (bit i: chest i).
+struct SevenDaysTaskState {
+    std::vector<TaskProgress> tasks;
+    std::int16_t activity = 0;
+    std::int8_t chest = 0;
+
+    friend bool operator==(const SevenDaysTaskState&, const SevenDaysTaskState&) = default;
+};
+
 struct PlayerState {
     Account account;
     std::vector<Resource> resources;
@@ -176,6 +206,11 @@ struct PlayerState {
     // level's wins.
     std::uint32_t battleDraw = 1;
     std::vector<ChapterPassCount> chapterPasses;
+    // "dailyTasks", "sevenDaysTasks" and "mainTaskAds" (adverts watched since
+    // the current main task began) in the world file, every field optional.
+    DailyTaskState dailyTasks;
+    SevenDaysTaskState sevenDaysTasks;
+    std::int32_t mainTaskAds = 0;
 };
 
 struct World {

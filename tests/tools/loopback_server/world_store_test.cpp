@@ -272,3 +272,32 @@ TEST_F(WorldStoreTest, RefiningLinesComeFromTheWorldFileIntoAnEquipmentSaveAndSt
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldStoreTest, ASaveBeforeTheTasksTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 4));
+    seed.player.dailyTasks = {20'800, {{1, 2, false}, {3, 6, true}}, 40, false, 9};
+    seed.player.sevenDaysTasks = {{{1, 1, true}, {2, 900, false}}, 30, 1};
+    seed.player.mainTaskAds = 1;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        const Loopback::PlayerState& p = store->Loaded().player;
+        EXPECT_EQ(p.dailyTasks, seed.player.dailyTasks);
+        EXPECT_EQ(p.sevenDaysTasks, seed.player.sevenDaysTasks);
+        EXPECT_EQ(p.mainTaskAds, 1);
+        World next = store->Loaded();
+        next.player.dailyTasks.tasks[0] = {1, 4, true};
+        next.player.dailyTasks.chest = true;
+        next.player.sevenDaysTasks.chest = 3;
+        ASSERT_TRUE(store->Save(next));
+        seed = next;
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.dailyTasks, seed.player.dailyTasks);
+    EXPECT_EQ(reopened->Loaded().player.sevenDaysTasks, seed.player.sevenDaysTasks);
+}
+
+}  // namespace
