@@ -1,5 +1,6 @@
 #include "battle/battle_install.h"
 
+#include "battle/battle_event_templates.h"
 #include "battle/battle_layout.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
@@ -23,7 +24,10 @@ bool BattleInstallation::RegisterTemplates(Framework::ResourceComponent& resourc
         resource.Owner().GetWorld().AddModule(local.tweens, 0);
         local.running = true;
     }
-    return BattleLayout::LoadAndRegister(resource, local.tweens);
+    // The venue battle event's form, button and figures.
+    BattleEventTemplates::RegisterComponents();
+    const bool figures = BattleEventTemplates::RegisterFigures(resource);
+    return BattleLayout::LoadAndRegister(resource, local.tweens) && figures;
 }
 
 }  // namespace OrvelGame::Battle

@@ -13,6 +13,7 @@ std::string AdTypeName(AdType type) {
         case GiveGem: return "GiveGem";
         case FreeCoin: return "FreeCoin";
         case AccelerationOfRecruit: return "AccelerationOfRecruit";
+        case DoubleBattleReward: return "DoubleBattleReward";
         case Event1DoubleReward: return "Event1DoubleReward";
         case Event2DoubleReward: return "Event2DoubleReward";
         case Event3AdReward: return "Event3AdReward";

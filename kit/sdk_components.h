@@ -32,6 +32,7 @@ enum AdType : std::int32_t {
     GiveGem = 5,
     FreeCoin = 6,
     AccelerationOfRecruit = 8,
+    DoubleBattleReward = 10,
     Event1DoubleReward = 11,
     Event2DoubleReward = 12,
     Event3AdReward = 13,

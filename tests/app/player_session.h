@@ -30,6 +30,7 @@ const char* const kSteps[] = {
     // Room for the battle steps before the equipment, whose values assume a curator without equipment.
     "14_equipment_box",
     "shop_purchases",
+    "battle_event",
 };
 
 }  // namespace PlayerSession
