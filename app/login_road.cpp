@@ -149,6 +149,7 @@ void LoginRoad::OnFrame() {
         OrvelUI::RegisterEquipmentComponents();
         OrvelUI::RegisterSocialComponents();
         OrvelUI::FormTemplateLoader::RegisterDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Forms");
+        OrvelUI::FormTemplateLoader::RegisterItemDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Items");
         // The GM and test forms and the keyboard shortcuts, for developer builds only.
         if (OrvelUI::RegisterDeveloperPanels(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/DeveloperForms"))
             resource->Owner().AddComponent<OrvelUI::Test::TestInstance>();

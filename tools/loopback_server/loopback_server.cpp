@@ -458,6 +458,10 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         refused.m_id = id;
         return one(refused);
     }
+    case M::MSG_U2GS_FirstRechargeReward: {
+        const std::int8_t day = static_cast<const M::U2GS_FirstRechargeReward&>(request).m_day;
+        return ApplyFirstRechargeReward(world.player, tables ? &tables->firstRecharge : nullptr, day, now);
+    }
     case M::MSG_U2GS_Chapter: {
         M::GS2U_Chapter reply;
         reply.m_chapter = p.chapter;

@@ -131,6 +131,7 @@ bool ReadShop(const Json& s, const std::string& at, ShopState& out) {
     return (!s.contains("monthCardTime") || ReadInt(s, "monthCardTime", at, out.monthCardTime)) &&
            (!s.contains("boxCardTime") || ReadInt(s, "boxCardTime", at, out.boxCardTime)) &&
            (!s.contains("firstRecharge") || ReadInt(s, "firstRecharge", at, out.firstRecharge)) &&
+           (!s.contains("firstRechargeReward") || ReadInt(s, "firstRechargeReward", at, out.firstRechargeReward)) &&
            (!s.contains("gamePass") || ReadInt(s, "gamePass", at, out.gamePass)) &&
            (!s.contains("counts") || ReadList(s, "counts", at, out.counts, [](const Json& e, const std::string& w, ShopCountState& c) {
                 return ReadInt(e, "id", w, c.id) && ReadInt(e, "count", w, c.count) && ReadInt(e, "period", w, c.period);

@@ -111,6 +111,7 @@ struct ShopState {
     std::int64_t monthCardTime = 0;  // card end, ms since 1970, 0: none
     std::int64_t boxCardTime = 0;    // card end, ms since 1970, 0: none
     std::int64_t firstRecharge = 0;  // time of the first money purchase, ms since 1970, 0: none
+    std::int8_t firstRechargeReward = 0;  // the first-recharge days claimed, bit N - 1 for day N
     std::int8_t gamePass = 0;        // 1 once the game pass is bought
 
     friend bool operator==(const ShopState&, const ShopState&) = default;

@@ -268,11 +268,28 @@ bool Load3(sqlite3* db, World& world) {
            box.Get(3, p.equipDraw);
 }
 
+// --- version 4: the first-recharge days claimed ---
+
+constexpr const char* kDdl4 =
+    "CREATE TABLE firstRechargeReward(one INTEGER PRIMARY KEY CHECK (one = 1), bits INTEGER NOT NULL);";
+
+bool Save4(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM firstRechargeReward;")) return false;
+    Statement s(db, "INSERT INTO firstRechargeReward VALUES (1, ?)");
+    return s.Bind(1, world.player.shop.firstRechargeReward).Run();
+}
+
+bool Load4(sqlite3* db, World& world) {
+    Statement s(db, "SELECT bits FROM firstRechargeReward");
+    return s.Next() && s.Get(0, world.player.shop.firstRechargeReward);
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
     SchemaStep{2, kDdl2, &Save2, &Load2},
     SchemaStep{3, kDdl3, &Save3, &Load3},
+    SchemaStep{4, kDdl4, &Save4, &Load4},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

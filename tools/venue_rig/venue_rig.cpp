@@ -127,6 +127,7 @@ GameRig::GameRig(Loopback::World loopbackWorld, double frameSeconds) : installed
     OrvelUI::RegisterEquipmentComponents();
     OrvelUI::RegisterSocialComponents();
     OrvelUI::FormTemplateLoader::RegisterDirectory(resource, std::string(ORVEL_SOURCE_DIR) + "/data/UI/Forms");
+    OrvelUI::FormTemplateLoader::RegisterItemDirectory(resource, std::string(ORVEL_SOURCE_DIR) + "/data/UI/Items");
     OrvelFrame::RegisterLoginRoadForms(resource);
     OrvelFrame::RegisterLoginRoadScenes(*GameInstance::Scene());
     OrvelKit::RegisterEmptyUIFormTemplates(resource, *GameInstance::DataTable()->GetDataTable<OrvelKit::DRUIForm>());

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -102,6 +103,22 @@ protected:
         if (!Until([&] { return Form(id) != nullptr; })) return nullptr;
         Frames(3);
         return Form(id);
+    }
+    // Opens each form by id with its data; each builds without a failed init.
+    struct FormCase {
+        int id;
+        Framework::AnyRef data;
+    };
+    void ExpectFormsBuild(std::initializer_list<FormCase> cases) {
+        for (const FormCase& c : cases) {
+            SCOPED_TRACE(c.id);
+            Engine::SceneObject* form = OpenById(c.id, c.data);
+            ASSERT_TRUE(form);
+            auto* logic = form->GetComponent<OrvelKit::CanvasForm>();
+            ASSERT_TRUE(logic);
+            EXPECT_FALSE(logic->InitFailed()) << logic->InitError();
+        }
+        EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "Form template"));
     }
     // The equipment screen through the main screen's role button.
     Engine::SceneObject* OpenEquip() {

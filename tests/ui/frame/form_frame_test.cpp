@@ -34,8 +34,9 @@ protected:
     }
 };
 
-constexpr int kPlainFormId = OrvelKit::UIFormType::U_Illustration;  // a form without its own template yet
-constexpr int kPopupFormId = OrvelKit::UIFormType::U_TipConfirm;  // nor this one
+// Ids whose forms have no template of their own in data/: the test form, and the developer panel's.
+constexpr int kPlainFormId = OrvelKit::UIFormType::U_Test;
+constexpr int kPopupFormId = OrvelKit::UIFormType::U_GM;
 
 // Test templates in the same JSON shape as the data files.
 const char* kPlainTemplate = R"({
