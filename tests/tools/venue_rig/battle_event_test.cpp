@@ -171,6 +171,20 @@ protected:
         return Engine::Time::Now() - from;
     }
 
+    // The sample "Demon" rows and these after them.
+    static void AddDemonRows(const std::string& rows) {
+        Framework::DataTableComponent& tables = *GameInstance::DataTable();
+        std::string demons;
+        for (const auto& row : tables.GetDataTable<OrvelKit::DRDemon>()->Rows())
+            demons += fmt::format("\t{}\t{}\t{}\t{}\t{}\t{}\n", row->Id(), row->RoleID(), row->Lv(), row->Ability(), row->Cost(), row->Fame());
+        demons += rows;
+        ASSERT_TRUE(tables.DestroyDataTable<OrvelKit::DRDemon>());
+        std::string error;
+        ASSERT_TRUE(tables.CreateDataTable<OrvelKit::DRDemon>().Load(
+            {reinterpret_cast<const std::uint8_t*>(demons.data()), demons.size()}, Framework::DataTableForm::Text, nullptr, error))
+            << error;
+    }
+
     std::optional<TestSupport::UiProbe> probe;
 };
 
@@ -268,16 +282,9 @@ TEST_F(BattleEvent, TheAlliesMustReachTheEnemysAbility) {
 
 TEST_F(BattleEvent, EachRoleTakesItsSlotInTheFormOfItsLevel) {
     // Levels up to 20 for role 3 (Ability 15 x level), beside the sample's rows.
-    Framework::DataTableComponent& tables = *GameInstance::DataTable();
-    std::string demons;
-    for (const auto& row : tables.GetDataTable<OrvelKit::DRDemon>()->Rows())
-        demons += fmt::format("\t{}\t{}\t{}\t{}\t{}\t{}\n", row->Id(), row->RoleID(), row->Lv(), row->Ability(), row->Cost(), row->Fame());
-    for (int lv = 11; lv <= 20; ++lv) demons += fmt::format("\t{}\t3\t{}\t{}\t0\t0\n", 300 + lv, lv, 15 * lv);
-    ASSERT_TRUE(tables.DestroyDataTable<OrvelKit::DRDemon>());
-    std::string error;
-    ASSERT_TRUE(tables.CreateDataTable<OrvelKit::DRDemon>().Load(
-        {reinterpret_cast<const std::uint8_t*>(demons.data()), demons.size()}, Framework::DataTableForm::Text, nullptr, error))
-        << error;
+    std::string levels;
+    for (int lv = 11; lv <= 20; ++lv) levels += fmt::format("\t{}\t3\t{}\t{}\t0\t0\n", 300 + lv, lv, 15 * lv);
+    AddDemonRows(levels);
 
     struct Case {
         int level;  // of role 3
@@ -331,6 +338,18 @@ TEST_F(BattleEvent, AnOwnedLevelWithoutItsRowCountsNothingAndShowsTheStudent) {
     EXPECT_EQ(form->RoleModelShowDatas()[1].AssetName(), "Role/Student/Student1");
     EXPECT_EQ(form->AllyAbility(), 0);
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "role 1 at level 11"));
+}
+
+TEST_F(BattleEvent, ASeventhFirstLevelRoleFindsNoSlotAndIsLeftOut) {
+    AddDemonRows("\t701\t7\t1\t35\t70\t0\n");
+    Levels({1, 1, 1, 1, 1, 1});
+    SettingExtension::SetDemonLevel(Setting(), 7, 1);
+    BattleForm* form = OpenThroughEnemy(1000);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->RoleModelShowDatas().size(), 7u);  // the enemy and six allies
+    EXPECT_EQ(form->RoleModelShowDatas()[6].AssetName(), "Role/Student/Student6");
+    EXPECT_EQ(form->AllyAbility(), 5 + 10 + 15 + 20 + 25 + 30);
+    EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "role 7 has no ally slot"));
 }
 
 TEST_F(BattleEvent, TheRewardFollowsTheIncomeAndAWatchedAdvertDoublesIt) {
