@@ -160,13 +160,16 @@ void BattleForm::Load() {
             Engine::Log::Error("Battle event: role {0} at level {1} has no \"Demon\" row; it counts ability 0.", roleId, level);
             form = OrvelKit::RoleForm::Animal;
         }
-        std::string asset;
-        Engine::Vector3 scale;
-        switch (form) {
-            case OrvelKit::RoleForm::Demon: asset = fmt::format("Role/Demon/Demon{0}", roleId), scale = {-0.5f, 0.5f, 0.5f}; break;
-            case OrvelKit::RoleForm::Spirit: asset = fmt::format("Role/Spirit/Spirit{0}", roleId), scale = {-0.55f, 0.55f, 0.55f}; break;
-            case OrvelKit::RoleForm::Animal: asset = fmt::format("Role/Student/Student{0}", roleId), scale = {-0.6f, 0.6f, 0.6f}; break;
-        }
+        // The figure of the form and its scale (mirrored: the allies face the enemy).
+        struct Figure {
+            const char* format;
+            float scale;
+        };
+        const Figure figure = form == OrvelKit::RoleForm::Demon    ? Figure{"Role/Demon/Demon{0}", 0.5f}
+                              : form == OrvelKit::RoleForm::Spirit ? Figure{"Role/Spirit/Spirit{0}", 0.55f}
+                                                                   : Figure{"Role/Student/Student{0}", 0.6f};
+        std::string asset = fmt::format(fmt::runtime(figure.format), roleId);
+        const Engine::Vector3 scale{-figure.scale, figure.scale, figure.scale};
         m_RoleModelShowDatas.push_back(OrvelKit::ModelShowData::Create(std::move(asset), offset, Engine::IdentityRotation, scale,
                                                                        [self](Engine::SceneObject& model) {
                                                                            if (BattleForm* f = self.Get()) f->OnAllyModelCreated(model);
