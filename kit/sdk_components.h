@@ -33,6 +33,7 @@ enum AdType : std::int32_t {
     FreeCoin = 6,
     DoubleTaskReward = 7,
     AccelerationOfRecruit = 8,
+    DoubleBattleReward = 10,
     Event1DoubleReward = 11,
     Event2DoubleReward = 12,
     Event3AdReward = 13,

@@ -33,6 +33,7 @@ const char* const kSteps[] = {
     "treasure_unlocked",
     "first_recharge",
     "tasks_claimed",
+    "battle_event",
 };
 
 }  // namespace PlayerSession
