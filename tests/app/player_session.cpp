@@ -352,11 +352,15 @@ void TreasureUnlocked(Session& s, Loopback::LoopbackServer& server, const std::s
     ASSERT_TRUE(s.Close(UIFormType::U_TreasureUpgrade));
     EXPECT_EQ(s.Param(*treasures, "OwnText", "Int1"), "1");
     ASSERT_TRUE(s.Close(UIFormType::U_Treasure));
+}
+
 // ---- the first-recharge pack from the main screen's novice button: bought
 // through the desktop channel (row 28, 6), then day 1 claimed, which the server
 // pays: 100 jade, 5000 coins and 5 box upgrades (FirstRecharge row 1).
 void FirstRecharge(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
     constexpr int kBoxUpgrade = 8;
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
     const std::int64_t coins = Balance(kCoin), jade = Balance(kJade), upgrades = Balance(kBoxUpgrade);
     Engine::SceneObject* pack = s.Open(UIFormType::U_FirstRecharge, *main, "m_BtnNovice");
     ASSERT_TRUE(pack);
@@ -377,6 +381,7 @@ void FirstRecharge(Session& s, Loopback::LoopbackServer& server, const std::stri
     const auto claims = Requests<M::U2GS_FirstRechargeReward>(server);
     ASSERT_EQ(claims.size(), 1u);
     EXPECT_EQ(claims[0].m_day, 1);
+    s.Step(step);
     ASSERT_TRUE(s.Close(UIFormType::U_FirstRecharge));
 }
 
@@ -415,11 +420,12 @@ void Run(const StepHook& afterStep) {
     // ---- the main screen with its resource bar: the world's balances.
     Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
     ASSERT_TRUE(bar);
-    // The bar's default look: jade, money, wood and food; coins and fame show
-    // where a screen asks for them.
+    // The bar's default look: fame, coins, jade, money, wood and food.
     EXPECT_EQ(s.Text(*bar, "m_ItemJade/m_TxtValue"), "200");
     EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemJade"));
-    EXPECT_FALSE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemFame"));
+    EXPECT_FALSE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemOre"));
     Engine::SceneObject* main = s.Form(UIFormType::U_Game);
     ASSERT_TRUE(main);
     EXPECT_TRUE(s.Probe().Within(*main).IsVisible("BottomBarObj/m_BtnMain"));

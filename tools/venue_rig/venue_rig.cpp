@@ -124,6 +124,8 @@ GameRig::GameRig(Loopback::World loopbackWorld, double frameSeconds) : installed
     world.RunFrame();
     OrvelGame::FlowSettings::SetString(OrvelGame::FlowSettings::LoginServerHost, "127.0.0.1");
     GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, server_->HttpPort());
+    // Real time follows the frames here, and frames outrun a loaded server: the fetch gets an hour.
+    GameInstance::Setting()->SetFloat(OrvelGame::FlowSettings::InitialFetchTimeout, 3600.0f);
     GameInstance::Setting()->SetString(Sdk::DesktopChannelSdk::PayNoticeSetting, server_->HttpBase() + "/pay");
     if (!RunUntil([] { return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureInitDataNode>(); })) return;
     Framework::ResourceComponent& resource = *GameInstance::Resource();
