@@ -3,6 +3,7 @@
 // pointed button and taps a pointed spot of the venue, and otherwise lets the
 // venue run.
 #include <algorithm>
+#include <array>
 #include <map>
 
 #include "config/state/setting_extension.h"
@@ -39,6 +40,9 @@ protected:
         return camera ? camera->Owner().GetComponent<OrvelKit::CameraController>() : nullptr;
     }
 
+    // The first room's track as the server last reported it (level 1, seats 2).
+    static int RoomTrack(int upType) { return SE::GetExerciseRoomLevel(*OrvelKit::GameInstance::Setting(), 4, upType); }
+
     // One frame of the bot: at most one act every few frames, as a hand would.
     void BotFrame() {
         ++frame_;
@@ -56,7 +60,14 @@ protected:
                 if (!lines_.empty() && shown.starts_with(lines_.back())) lines_.back() = shown;
                 else lines_.push_back(shown);
             } else if (overlay->PassEvent() && overlay->TouchArea() != nullptr) {
-                probe->TapAt(Framework::RectCenterOnScreen(*overlay->TouchArea()));
+                // A button pressed again only once the last press was answered, as a player watching the form.
+                const std::array<int, 3> state{RoomTrack(1), RoomTrack(2),
+                                               SE::GetCounterLevel(*OrvelKit::GameInstance::Setting(), 0)};
+                if (overlay->TouchArea() != pressed_.Get() || state != pressedState_) {
+                    pressed_ = Engine::Ref<Engine::RectTransform>(overlay->TouchArea());
+                    pressedState_ = state;
+                    probe->TapAt(Framework::RectCenterOnScreen(*overlay->TouchArea()));
+                }
             } else if (overlay->PassEvent() && !overlay->TouchRect().IsZero()) {
                 const OrvelGuide::ScreenRect& r = overlay->TouchRect();
                 probe->TapAt({r.x + r.width / 2.0f, r.y + r.height / 2.0f});
@@ -83,8 +94,6 @@ protected:
         for (const auto& r : Requests<M::U2GS_UpdateGuide>()) out.push_back(r.m_step);
         return out;
     }
-    // The first room's track as the server last reported it (level 1, seats 2).
-    static int RoomTrack(int upType) { return SE::GetExerciseRoomLevel(*OrvelKit::GameInstance::Setting(), 4, upType); }
 
     struct Camera {
         bool locked = false;
@@ -95,6 +104,8 @@ protected:
     int lastStep_ = -1;
     int frame_ = 0;
     int lineTaps_ = 0;
+    Engine::Ref<Engine::RectTransform> pressed_;
+    std::array<int, 3> pressedState_{};
     std::vector<std::string> lines_;  // the dialogue lines tapped, as shown
 };
 
@@ -149,6 +160,8 @@ TEST_F(GuideOpeningTest, ResumedStepsSkipWhatIsOnRecord) {
          [](Loopback::PlayerState& p) { p.buildings.push_back({4, 1, 1, 1, 0}); }, 7},
         {"stored 7 at level 12 and seats 2 ends step 7 without a line", 7,
          [](Loopback::PlayerState& p) { p.buildings.push_back({4, 12, 2, 1, 0}); }, 8},
+        {"stored 7 at level 12 and seats 1 points at the room, its seats and its close button", 7,
+         [](Loopback::PlayerState& p) { p.buildings.push_back({4, 12, 1, 1, 0}); }, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,8 +172,14 @@ TEST_F(GuideOpeningTest, ResumedStepsSkipWhatIsOnRecord) {
         c.shape(world.player);
         LogIn();
         ASSERT_TRUE(PlayUntil([&] { return Guide::Instance().StepId() >= c.stepAfter; }));
-        const std::vector<int> sent = StepsSent();
-        EXPECT_EQ(sent.front(), c.stored + 1);
+        ASSERT_TRUE(Until([&] { return !StepsSent().empty(); }));
+        EXPECT_EQ(StepsSent().front(), c.stored + 1);
+        if (c.stored == 7) {
+            EXPECT_TRUE(Until([] { return RoomTrack(2) == 2; }));
+            // Row 2 of step 7 only where the seats were still to buy.
+            EXPECT_EQ(lines_.size(), RoomTrack(1) == 12 && world.player.buildings.back().holeLevel == 1 ? 1u : 0u);
+        }
+        lines_.clear();
         probe.reset();
         host.reset();
         rig.reset();
