@@ -818,7 +818,12 @@ std::vector<Bytes> ApplyVenueRequest(PlayerState& player, const SampleTables* ta
                                      std::int64_t now) {
     switch (request.GetId()) {
     case M::MSG_U2GS_UpdateGuide: {
-        player.guide = static_cast<const M::U2GS_UpdateGuide&>(request).m_step;
+        // A step goes forward only, within the tutorial's steps; another is answered with the stored one.
+        const std::int16_t step = static_cast<const M::U2GS_UpdateGuide&>(request).m_step;
+        if (step >= 1 && step <= 11 && step >= player.guide)
+            player.guide = step;
+        else
+            Engine::Log::Warning("Loopback server: tutorial step {0} refused (stored {1}).", step, player.guide);
         M::GS2U_Guide reply;
         reply.m_step = player.guide;
         return {LoopbackServer::Frame(reply)};
