@@ -333,6 +333,13 @@ void TreasureUpgradeForm::Redraw() {
 void TreasureUpgradeForm::OnUpgrade() {
     const OrvelKit::DRTreasure* t = m_TreasureData;
     if (t == nullptr || (m_Lv > 0 && m_Lv >= m_MaxLv) || m_Upgrading) return;
+    // Nothing is paid for a step that cannot be taken.
+    OrvelGame::BuildingMap* map = m_Lv > 0 ? ShownVenueMap() : nullptr;
+    if (BuffStep(t->Type(), m_Lv + 1) == nullptr || (m_Lv > 0 && map == nullptr)) {
+        Engine::Log::Error("Treasure {0}: level {1} cannot be started (no \"Buff\" row or no venue map); nothing is paid.", t->Id(),
+                           m_Lv + 1);
+        return;
+    }
     m_Upgrading = true;
     OrvelGame::Player::Instance().AddOre(-m_Cost, false);
     FrameServices().PlaySound(kSoundTreasureUpgrade);
@@ -341,10 +348,7 @@ void TreasureUpgradeForm::OnUpgrade() {
         if (Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting()) SettingExtension::SetBuffLevel(*setting, t->Type(), 1);
         if (button) button->PlayUnlockEffect();
     } else {
-        if (OrvelGame::BuildingMap* map = ShownVenueMap())
-            map->BuffStart(*t);
-        else
-            Engine::Log::Error("Treasure {0}: the venue map is not shown; the upgrade does not start.", t->Id());
+        map->BuffStart(*t);
         if (button) button->PlayUpgradeEffect();
     }
     Redraw();
