@@ -1,5 +1,6 @@
 #include "battle/battle_install.h"
 
+#include "battle/battle_event_templates.h"
 #include "battle/battle_layout.h"
 #include "battle/battle_mode.h"
 #include "battle/fighting_form.h"
@@ -30,7 +31,10 @@ bool BattleInstallation::RegisterTemplates(Framework::ResourceComponent& resourc
     // The chapter battle's mode, for the controller, and its fighting form's logic.
     SceneServices::Install(SceneServices::Kinds(), SceneServices::Player(), &BattleMode::Instance());
     OrvelUI::FormTemplateLoader::RegisterPlain<FightingForm>("FightingForm");
-    return BattleLayout::LoadAndRegister(resource, local.tweens);
+    // The venue battle event's form, button and figures.
+    BattleEventTemplates::RegisterComponents();
+    const bool figures = BattleEventTemplates::RegisterFigures(resource);
+    return BattleLayout::LoadAndRegister(resource, local.tweens) && figures;
 }
 
 }  // namespace OrvelGame::Battle

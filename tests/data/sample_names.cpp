@@ -172,7 +172,10 @@ SpriteUses GatherSpriteUses() {
     ForRows<DREquip>([&](const DREquip& r) { add("Battle/Equip", r.Icon(), "Equip"); });
     ForRows<DRProperty>([&](const DRProperty& r) { add("Battle/Equip", r.Icon(), "Property"); });
     ForRows<DRLevelEnemy>([&](const DRLevelEnemy& r) { add("Battle/Monster", r.Icon(), "LevelEnemy"); });
-    ForRows<DRBattleChapter>([&](const DRBattleChapter& r) { add("Battle/Monster", r.Icon(), "BattleChapter"); });
+    // The battle event's button shows the chapter's icon from "Role".
+    ForRows<DRBattleChapter>([&](const DRBattleChapter& r) {
+        add("Battle/Monster", r.Icon(), "BattleChapter"), add("Role", r.Icon(), "BattleChapter");
+    });
     ForRows<DRBubble>([&](const DRBubble& r) {
         if (r.Emoji() > 0) add("UI/UICommon", "U_Emoji" + std::to_string(r.Emoji()), "Bubble");
     });

@@ -413,7 +413,11 @@ TEST_F(LoopbackRules, TheMainTaskIsClaimedOnlyWhenDone) {
     EXPECT_EQ(static_cast<const M::GS2U_Task&>(*replies[0]).m_id, 1);
     EXPECT_EQ(static_cast<const M::GS2U_Task&>(*replies[0]).m_curValue, 1);
     M::U2GS_SubmitTask submit;
-    EXPECT_TRUE(Loopback::ApplyVenueRequest(player, &tables, submit, 0).empty());
+    // Refused: answered with the task where it was.
+    replies = Decode(Loopback::ApplyVenueRequest(player, &tables, submit, 0));
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(static_cast<const M::GS2U_SubmitTask&>(*replies[0]).m_id, 1);
+    EXPECT_EQ(static_cast<const M::GS2U_SubmitTask&>(*replies[0]).m_curValue, 1);
     EXPECT_TRUE(Engine::Log::Contains("it is not done"));
 
     Owned(player, 3).level = 2;
