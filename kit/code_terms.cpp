@@ -170,6 +170,8 @@ constexpr CodeTerm kTerms[] = {
     {"LvPack_Title", "Int"},
     {"UnkonwnName", ""},
     {"Treasure_Own", "Int1,Int2"},
+    {"Tips_BattleNoReport", ""},
+    {"Fighting_Round", "Int"},
 };
 
 constexpr CodeSprite kSprites[] = {

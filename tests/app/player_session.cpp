@@ -447,11 +447,12 @@ void Run(const StepHook& afterStep) {
     // ---- the main screen with its resource bar: the world's balances.
     Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
     ASSERT_TRUE(bar);
-    // The bar's default look: jade, money, wood and food; coins and fame show
-    // where a screen asks for them.
+    // The bar's default look: fame, coins, jade, money, wood and food.
     EXPECT_EQ(s.Text(*bar, "m_ItemJade/m_TxtValue"), "200");
     EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemJade"));
-    EXPECT_FALSE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemFame"));
+    EXPECT_FALSE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemOre"));
     Engine::SceneObject* main = s.Form(UIFormType::U_Game);
     ASSERT_TRUE(main);
     EXPECT_TRUE(s.Probe().Within(*main).IsVisible("BottomBarObj/m_BtnMain"));

@@ -284,14 +284,42 @@ bool Load4(sqlite3* db, World& world) {
     return s.Next() && s.Get(0, world.player.shop.firstRechargeReward);
 }
 
-// --- version 5: the worn slots' refining lines, by the slot's position in step 3's list ---
+// --- version 5: chapter battles: the fights' seeded draw and each level's wins ---
 
 constexpr const char* kDdl5 = R"(
+CREATE TABLE battle(one INTEGER PRIMARY KEY CHECK (one = 1), battleDraw INTEGER NOT NULL);
+CREATE TABLE chapterPasses(position INTEGER PRIMARY KEY, levelId INTEGER NOT NULL, num INTEGER NOT NULL);
+)";
+
+bool Save5(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM battle; DELETE FROM chapterPasses;")) return false;
+    const PlayerState& p = world.player;
+    Statement battle(db, "INSERT INTO battle VALUES (1, ?)");
+    if (!battle.Bind(1, std::int64_t{p.battleDraw}).Run()) return false;
+    Statement pass(db, "INSERT INTO chapterPasses VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < p.chapterPasses.size(); ++i)
+        if (!pass.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.chapterPasses[i].levelId).Bind(3, p.chapterPasses[i].num).Run())
+            return false;
+    return true;
+}
+
+bool Load5(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    if (!LoadList(db, "SELECT levelId, num FROM chapterPasses ORDER BY position", p.chapterPasses,
+                  [](const Statement& s, ChapterPassCount& c) { return s.Get(0, c.levelId) && s.Get(1, c.num); }))
+        return false;
+    Statement battle(db, "SELECT battleDraw FROM battle");
+    return battle.Next() && battle.Get(0, p.battleDraw);
+}
+
+// --- version 6: the worn slots' refining lines, by the slot's position in step 3's list ---
+
+constexpr const char* kDdl6 = R"(
 CREATE TABLE refining(slot INTEGER NOT NULL, position INTEGER NOT NULL, idx INTEGER NOT NULL, lock INTEGER NOT NULL,
     id INTEGER NOT NULL, tempId INTEGER NOT NULL, PRIMARY KEY (slot, position));
 )";
 
-bool Save5(sqlite3* db, const World& world) {
+bool Save6(sqlite3* db, const World& world) {
     if (!Exec(db, "DELETE FROM refining;")) return false;
     const std::vector<EquipSlot>& slots = world.player.equipSlots;
     Statement line(db, "INSERT INTO refining VALUES (?, ?, ?, ?, ?, ?)");
@@ -305,7 +333,7 @@ bool Save5(sqlite3* db, const World& world) {
 }
 
 // After step 3's load: each line goes to the slot it was saved with.
-bool Load5(sqlite3* db, World& world) {
+bool Load6(sqlite3* db, World& world) {
     std::vector<EquipSlot>& slots = world.player.equipSlots;
     for (EquipSlot& slot : slots) slot.refinement.clear();
     Statement s(db, "SELECT slot, idx, lock, id, tempId FROM refining ORDER BY slot, position");
@@ -328,6 +356,7 @@ constexpr std::array kSteps{
     SchemaStep{3, kDdl3, &Save3, &Load3},
     SchemaStep{4, kDdl4, &Save4, &Load4},
     SchemaStep{5, kDdl5, &Save5, &Load5},
+    SchemaStep{6, kDdl6, &Save6, &Load6},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

@@ -218,6 +218,28 @@ TEST_F(WorldStoreTest, ASaveBeforeTheFirstRechargeClaimsTakesThemFromTheWorldFil
     EXPECT_EQ(reopened->Loaded().player.shop.firstRechargeReward, 3);
 }
 
+TEST_F(WorldStoreTest, ASaveBeforeTheBattlesTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 4));
+    seed.player.battleDraw = 99;
+    seed.player.chapterPasses = {{1, 2}};
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(WorldStore::VersionOf(path), WorldStore::LatestVersion());
+        EXPECT_EQ(store->Loaded().player.battleDraw, 99u);
+        EXPECT_EQ(store->Loaded().player.chapterPasses, seed.player.chapterPasses);
+        World next = store->Loaded();
+        next.player.battleDraw = 7;
+        next.player.chapterPasses.push_back({2, 1});
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.battleDraw, 7u);
+    ASSERT_EQ(reopened->Loaded().player.chapterPasses.size(), 2u);
+    EXPECT_EQ(reopened->Loaded().player.chapterPasses[1], (Loopback::ChapterPassCount{2, 1}));
+}
+
 TEST_F(WorldStoreTest, RefiningLinesComeFromTheWorldFileIntoAnEquipmentSaveAndStayWithTheirSlots) {
     seed.player.equipSlots.push_back({1, 5, {1, 10, 1, 40}, {}});
     ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 3));
