@@ -165,7 +165,9 @@ int Building::Enqueue(Monster& visitor) {
 
 void Building::UpdateQueueMonsters() {
     const int lines = static_cast<int>(QueueDict.size());
-    for (int q = 0; q < lines; ++q) {
+    const int first = lines > 0 ? m_NextLine % lines : 0;
+    for (int k = 0; k < lines; ++k) {
+        const int q = (first + k) % lines;
         std::vector<MonsterHandle>& line = QueueDict[q];
         if (line.empty()) continue;
         Monster* head = line.front().Get();
@@ -183,6 +185,7 @@ void Building::UpdateQueueMonsters() {
         ServiceTicker[p] = kReserved;
         ServicingObject[p] = head->Handle();
         line.erase(line.begin());
+        m_NextLine = (q + 1) % lines;
         head->GoingtoServicePoint(p);
         if (q < static_cast<int>(QueuePositions.size()) && QueuePositions[q]) {
             const Engine::Vector3 spot = QueuePositions[q]->Position();

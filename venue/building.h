@@ -85,6 +85,9 @@ public:
     int UnlockedServiceCount = 1;
     float QueueDis = 1.0f;  // units between two visitors of a line, along -z
     std::map<int, std::vector<MonsterHandle>> QueueDict;
+    // The line whose head is offered the next free place first: lines take
+    // turns, so a line that newcomers keep filling cannot starve another.
+    int m_NextLine = 0;
     int QueueCount = 1;
     int UnlockedQueueCount = 1;
     std::string InitFacilityName;

@@ -123,6 +123,25 @@ TEST_F(BuildingTest, EnqueueTakesTheShortestOpenLineLowestIndexFirst) {
     }
 }
 
+TEST_F(BuildingTest, LinesTakeTurnsAtAFreePlaceSoNoLineStarves) {
+    ProbeRoom& room = MakeRoom(2, 2, 1);  // two lines, one place
+    room.SetEnabled(false);  // no dispatch while the lines fill
+    VisitorDouble& first0 = ShowVisitor();
+    VisitorDouble& first1 = ShowVisitor();
+    VisitorDouble& second0 = ShowVisitor();
+    ASSERT_EQ(room.Enqueue(first0), 0);
+    ASSERT_EQ(room.Enqueue(first1), 1);
+    ASSERT_EQ(room.Enqueue(second0), 0);
+    room.SetEnabled(true);
+    // Line 0's head, then line 1's although line 0 still has a visitor, then line 0 again.
+    for (VisitorDouble* next : {&first0, &first1, &second0}) {
+        world.RunFrame();
+        ASSERT_EQ(room.ServicingObject[0].Get(), next);
+        Reach(*next);
+        RunUntil([&] { return next->ends > 0; });
+    }
+}
+
 TEST_F(BuildingTest, TickerGoesFreeReservedRunningFree) {
     ProbeRoom& room = MakeRoom(1, 1, 1);
     EXPECT_EQ(room.ServiceTicker, std::vector<float>{Building::kFree});
