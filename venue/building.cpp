@@ -48,6 +48,7 @@ void Building::OnDisable() {
     // The behaviour's routines stop with it.
     UnsubscribeAll();
     ReturnFirework();
+    ReturnPlayingEffects();
     // A disabled room never sees its collection reply: do not leave every room locked.
     IRoomController* controller = RoomServices::Controller();
     if (m_CollectionLockedAt && controller != nullptr && controller->LockSendMSG()) {
@@ -348,7 +349,8 @@ void Building::PlayEffectOnce(std::string_view effectName, Engine::SceneObject& 
             return;
         }
         particles->Play();
-        room->StartRoutine(ReturnWhenStopped(Engine::Ref<Engine::SceneObject>(effect)));
+        room->m_PlayingEffects.emplace_back(effect);
+        room->StartRoutine(room->ReturnWhenStopped(Engine::Ref<Engine::SceneObject>(effect)));
     });
 }
 
@@ -358,7 +360,15 @@ Engine::Routine Building::ReturnWhenStopped(Engine::Ref<Engine::SceneObject> eff
         const Engine::ParticleSystem* p = effect ? effect->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr;
         return p == nullptr || p->IsStopped();
     });
+    std::erase_if(m_PlayingEffects, [&](const Engine::Ref<Engine::SceneObject>& e) { return !e || e.Get() == effect.Get(); });
     if (effect && RoomServices::Controller()) RoomServices::Controller()->ReturnEffect(effect.Get());
+}
+
+void Building::ReturnPlayingEffects() {
+    IRoomController* controller = RoomServices::Controller();
+    for (const Engine::Ref<Engine::SceneObject>& effect : m_PlayingEffects)
+        if (effect && controller) controller->ReturnEffect(effect.Get());
+    m_PlayingEffects.clear();
 }
 
 // ---- output bubble ----

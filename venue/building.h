@@ -188,10 +188,13 @@ private:
     static Engine::Routine BlockFormWatch(int serialId, int buildId);
     void PlayFirework(Engine::SceneObject* effect);
     Engine::Routine FireworkCo(Engine::Ref<Engine::SceneObject> effect);
-    static Engine::Routine ReturnWhenStopped(Engine::Ref<Engine::SceneObject> effect);
+    Engine::Routine ReturnWhenStopped(Engine::Ref<Engine::SceneObject> effect);
+    // Gives back the effects still playing; a disabled room's routines no longer return them.
+    void ReturnPlayingEffects();
     void ReturnFirework();
 
     Engine::Ref<Engine::SceneObject> m_EffectFirework;
+    std::vector<Engine::Ref<Engine::SceneObject>> m_PlayingEffects;  // taken by PlayEffectOnce, not yet given back
 
     Engine::Ref<Engine::SceneObject> m_BubbleObject;
     Engine::Ref<Framework::Image> m_BubbleFillImage;

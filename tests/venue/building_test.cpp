@@ -44,6 +44,7 @@ public:
 
     using Building::HandleCollectionReply;
     using Building::InitBubble;
+    using Building::PlayEffectOnce;
     using Building::TryCollect;
     void Update() override {
         Building::Update();
@@ -386,6 +387,21 @@ TEST_F(BuildingTest, TheFireworkPlaysOverTheRoomUntilItsParticlesStop) {
     Engine::SceneObject* second = room.EffectFirework();
     room.SetEnabled(false);
     EXPECT_EQ(controller.effectsReturned.back(), second);
+}
+
+TEST_F(BuildingTest, AnEffectPlayedOnceGoesBackWhenItStopsOrWhenTheRoomIsDisabled) {
+    ProbeRoom& room = MakeRoom();
+    room.PlayEffectOnce("P_DecorateUnlock", room.Owner());
+    ASSERT_EQ(controller.effectsTaken.size(), 1u);
+    world.RunFrames(60);  // the fixture's effect plays 0.5 s
+    ASSERT_EQ(controller.effectsReturned.size(), 1u);
+    // Disabled while the next one plays, the room gives it back at once, and only once.
+    room.PlayEffectOnce("P_DecorateUnlock", room.Owner());
+    world.RunFrame();
+    room.SetEnabled(false);
+    ASSERT_EQ(controller.effectsReturned.size(), 2u);
+    world.RunFrames(60);
+    EXPECT_EQ(controller.effectsReturned.size(), 2u);
 }
 
 class BubbleTest : public BuildingTest {
