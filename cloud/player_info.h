@@ -242,7 +242,10 @@ public:
     bool HasGamePass() const;
     const std::vector<std::int32_t>& GamePassClaimLevels() const { return mGamePassClaimLevels; }
     void ClaimGamePass(int level, std::function<void(bool)> done);
-    void ClaimAllGamePass(std::vector<int> lvs, std::function<void()> done = {});
+    // done: whether the cloud answered with a record (then applied).
+    void ClaimAllGamePass(std::vector<int> lvs, std::function<void(bool answered)> done = {});
+    // The pass bought (its buy reply): the record's flag, kept with the client state.
+    void SetGamePass();
     Clock::time_point LastMailQueryTime() const { return m_LastQueryTime; }
 
     bool EquipSellTips = true;  // the equipment screens ask before selling

@@ -172,11 +172,17 @@ void PlayerInfo::ClaimGamePass(int level, std::function<void(bool)> done) {
     });
 }
 
-void PlayerInfo::ClaimAllGamePass(std::vector<int> lvs, std::function<void()> done) {
+void PlayerInfo::ClaimAllGamePass(std::vector<int> lvs, std::function<void(bool)> done) {
     CloudFuncs::ClaimAllGamePass(std::move(lvs), [this, done = std::move(done)](std::shared_ptr<CloudPlayer> p) {
         if (p) UpdatePlayer(*p);
-        if (done) done();
+        if (done) done(p != nullptr);
     });
+}
+
+void PlayerInfo::SetGamePass() {
+    if (mPlayerServerInfo == nullptr) return;
+    mPlayerServerInfo->Set(CloudPlayer::Key::BuyGamePass, std::int32_t{1});
+    Save();
 }
 
 }  // namespace OrvelGame

@@ -1,11 +1,8 @@
 // The game-server requests (and the one scene helper) the player record uses.
-// GameControllerRequests fills each request's shared instance and sends it on
-// the "GameServer" channel; tests hand the sender a recorder.
+// GameControllerRequests sends each through the game controller's senders;
+// tests put a recorder in its place.
 #pragma once
-#include <functional>
 #include <string>
-
-#include "protocol/base_message.h"
 
 namespace OrvelGame {
 
@@ -29,10 +26,6 @@ public:
 
 class GameControllerRequests final : public IRecordRequests {
 public:
-    using Sender = std::function<void(const Network::Messages::BaseMessage& request)>;
-    // Without a sender, requests go on the network component's "GameServer" channel.
-    explicit GameControllerRequests(Sender sender = {}) : sender_(std::move(sender)) {}
-
     void RemoveBoxEquip() override;
     void ChangeEquip() override;
     void EquipStrengthen(int pos) override;
@@ -46,10 +39,6 @@ public:
     void Get7DayGift(int day) override;
     void ChangeName(const std::string& name) override;
     void ShowNotGetReward() override;
-
-private:
-    void Send(const Network::Messages::BaseMessage& request) const;
-    Sender sender_;
 };
 
 }  // namespace OrvelGame

@@ -44,7 +44,7 @@ bool ClientStateIsUtf8(const std::string& account, const CloudPlayer& record) {
     return valid;
 }
 
-// The client state as the JSON text of {"account", "progress": {"battleLevel",
+// The client state as the JSON text of {"account", "gamePass", "progress": {"battleLevel",
 // "collectionReward", "condGuide", "monsterPower"}, "resource": {"buffLv",
 // "buffUpTime", "demons"}} written into out, for texts that ClientStateIsUtf8
 // passed; the keys in the order a json tree sorts them.
@@ -57,6 +57,9 @@ void WriteClientState(std::string& out, const std::string& account, const CloudP
     out.clear();
     out += '{';
     text("account", account);
+    // The game pass: bought on the device (its buy reply), told by no login message.
+    out += R"(,"gamePass":)";
+    Text::AppendInteger(out, record.BuyGamePass());
     if (auto progress = record.Progress()) {
         out += R"(,"progress":{"battleLevel":)";
         Text::AppendInteger(out, progress->BattleLevel());
@@ -237,6 +240,9 @@ bool UserManager::RestoreClientStateText(std::string_view text, const std::strin
         Engine::Log::Error("UserManager: the saved player state of this account is malformed; it is not restored.");
         return false;
     }
+    if (state.contains("gamePass"))
+        if (auto pass = Engine::JsonInteger::From<std::int32_t>(state.at("gamePass")); pass && *pass > 0)
+            record.Set(CloudPlayer::Key::BuyGamePass, *pass);
     auto resource = record.Resource();
     auto progress = record.Progress();
     const nlohmann::json& r = state.contains("resource") ? state.at("resource") : nlohmann::json::object();

@@ -7,7 +7,7 @@
 // worker is done with them and nobody holds their result, so a steady run of
 // saves allocates nothing. It then keeps the record's client-only state
 // (treasure levels and upgrade times, demon levels, condition guides,
-// collection rewards, monster power and battle level) in the preference store
+// collection rewards, monster power, battle level and the game pass) in the preference store
 // under a key per account ("player.accountID"), which Load restores for the
 // same account.
 #pragma once

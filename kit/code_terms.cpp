@@ -119,6 +119,15 @@ constexpr CodeTerm kTerms[] = {
     {"ShopTip1", ""},
     {"Pack_DaysLeft", "Int"},
     {"Pack_Forever", ""},
+    // The first-recharge pack, the game pass and the ad-free offer.
+    {"String_ClaimDes", ""},
+    {"Tips_GamePass", ""},
+    {"Tips_GamePass2", ""},
+    {"FirstRecharge_Day", "Int"},
+    {"GamePass_Title", "Int"},
+    {"AdFree_Title", "Int"},
+    {"AdFree_Content", "Int1,Int2,Int3,Int4"},
+    {"AdFree_Daily", "Int"},
     // Template texts that code fills with parameters.
     {"AD_DayTimes", "Int1,Int2"},
     {"Build_TotalIncome", "String"},
@@ -154,6 +163,10 @@ constexpr CodeTerm kTerms[] = {
     {"Pack_Effect1", "Float"},
     {"Pack_Effect2", "Float"},
     {"LvPack_Title", "Int"},
+    {"UnkonwnName", ""},
+    {"Treasure_Own", "Int1,Int2"},
+    {"Tips_BattleNoReport", ""},
+    {"Fighting_Round", "Int"},
 };
 
 constexpr CodeSprite kSprites[] = {
@@ -174,6 +187,11 @@ constexpr CodeSprite kSprites[] = {
     {"UI/UICommon", "U_ShopColumn3"},
     {"UI/UICommon", "U_ShopRoof2"},
     {"UI/UICommon", "U_ShopRoof3"},
+    {"UI/UIForms", "U_CollectionTarget1"},
+    {"UI/UIForms", "U_CollectionTarget2"},
+    {"UI/UIForms", "U_CollectionTarget3"},
+    {"UI/UIForms", "U_GamePassBoard"},
+    {"UI/UIForms", "U_GamePassBoardGrey"},
 };
 
 }  // namespace

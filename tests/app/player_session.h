@@ -30,6 +30,8 @@ const char* const kSteps[] = {
     // Room for the battle steps before the equipment, whose values assume a curator without equipment.
     "14_equipment_box",
     "shop_purchases",
+    "treasure_unlocked",
+    "first_recharge",
 };
 
 }  // namespace PlayerSession

@@ -293,6 +293,7 @@ TEST_F(PlayerInfoTest, TheClientStateIsStoredAsItsJsonText) {
     users.Save();
     const nlohmann::json expected = {
         {"account", "acct-1"},
+        {"gamePass", 0},
         {"progress",
          {{"battleLevel", 6},
           {"collectionReward", "q\" \xC3\xA9\n\x01"},

@@ -27,6 +27,8 @@
 
 namespace CloudTest {
 
+namespace M = Network::Messages;
+
 struct SentRequest {
     int id;
     int type = 0;     // the part or stage field, when the request has one
@@ -97,34 +99,28 @@ protected:
         if (auto saved = users.LastSave(); saved.valid()) saved.wait();
     }
 
+    // Stands in for the controller's senders: keeps each request's id and the fields the tests read.
     class Recorder final : public OrvelGame::IRecordRequests {
     public:
         std::vector<SentRequest> sent;
-        OrvelGame::GameControllerRequests channel{[this](const Network::Messages::BaseMessage& m) { Record(m); }};
-        void RemoveBoxEquip() override { channel.RemoveBoxEquip(); }
-        void ChangeEquip() override { channel.ChangeEquip(); }
-        void EquipStrengthen(int pos) override { channel.EquipStrengthen(pos); }
-        void EquipRefining(int pos) override { channel.EquipRefining(pos); }
-        void EquipRefiningGiveUpAttribute(int pos) override { channel.EquipRefiningGiveUpAttribute(pos); }
-        void EquipRefiningSaveAttribute(int pos) override { channel.EquipRefiningSaveAttribute(pos); }
-        void OpenBox() override { channel.OpenBox(); }
-        void UpBoxStage() override { channel.UpBoxStage(); }
-        void GetBoxStageReward(int stage) override { channel.GetBoxStageReward(stage); }
-        void AddGuideStep(int step) override { channel.AddGuideStep(step); }
-        void Get7DayGift(int day) override { channel.Get7DayGift(day); }
-        void ChangeName(const std::string& name) override { channel.ChangeName(name); }
+        void RemoveBoxEquip() override { Add<M::U2GS_ChangeEquip>(0, false); }
+        void ChangeEquip() override { Add<M::U2GS_ChangeEquip>(0, true); }
+        void EquipStrengthen(int pos) override { Add<M::U2GS_StrengthenEquip>(pos); }
+        void EquipRefining(int pos) override { Add<M::U2GS_RefiningEquip>(pos); }
+        void EquipRefiningGiveUpAttribute(int pos) override { Add<M::U2GS_ChangeRefining>(pos, false); }
+        void EquipRefiningSaveAttribute(int pos) override { Add<M::U2GS_ChangeRefining>(pos, true); }
+        void OpenBox() override { Add<M::U2GS_OpenBox>(); }
+        void UpBoxStage() override { Add<M::U2GS_UpBoxStage>(); }
+        void GetBoxStageReward(int stage) override { Add<M::U2GS_BoxStageReward>(stage); }
+        void AddGuideStep(int step) override { Add<M::U2GS_UpdateGuide>(step); }
+        void Get7DayGift(int day) override { Add<M::U2GS_7DayReward>(day); }
+        void ChangeName(const std::string&) override { Add<M::U2GS_ChangeNickname>(); }
         void ShowNotGetReward() override { sent.push_back({-1}); }
 
     private:
-        void Record(const Network::Messages::BaseMessage& m) {
-            namespace M = Network::Messages;
-            SentRequest r{static_cast<int>(m.GetId())};
-            if (auto* s = dynamic_cast<const M::U2GS_StrengthenEquip*>(&m)) r.type = s->m_type;
-            if (auto* s = dynamic_cast<const M::U2GS_RefiningEquip*>(&m)) r.type = s->m_type;
-            if (auto* s = dynamic_cast<const M::U2GS_ChangeRefining*>(&m)) r = {r.id, s->m_type, s->m_suc};
-            if (auto* s = dynamic_cast<const M::U2GS_ChangeEquip*>(&m)) r.flag = s->m_change;
-            if (auto* s = dynamic_cast<const M::U2GS_BoxStageReward*>(&m)) r.type = s->m_stage;
-            sent.push_back(r);
+        template <typename Message>
+        void Add(int type = 0, bool flag = false) {
+            sent.push_back({static_cast<int>(Message::ID), type, flag});
         }
     };
 

@@ -161,5 +161,9 @@ TEST(GamePassFill, InterpolatesBetweenRows) {
     EXPECT_FLOAT_EQ(GamePassFill(pass, 20), 1.0f);
     EXPECT_FLOAT_EQ(GamePassFill(pass, 35), 1.0f);  // above the last row
     EXPECT_FLOAT_EQ(GamePassFill(InlineTable<DRGamePass>(""), 3), 0.0f);
+    const auto& two = InlineTable<DRGamePass>("1|10|50|0.5\n2|20|50|1\n");
+    EXPECT_FLOAT_EQ(GamePassFill(two, 5), 0.25f);
+    EXPECT_FLOAT_EQ(GamePassFill(two, 15), 0.75f);
+    EXPECT_FLOAT_EQ(GamePassFill(two, 20), 1.0f);
     EXPECT_FLOAT_EQ(GamePassFill(InlineTable<DRGamePass>("1|0|5|0.2\n2|10|5|1\n"), 0), 0.2f);  // no division by 0
 }

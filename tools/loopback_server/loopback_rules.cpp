@@ -126,7 +126,9 @@ std::vector<Bytes> Reply(PlayerState& p, const std::vector<std::int8_t>& resourc
 }
 
 // Building types (the "Build" table's Type) whose operations 1 to 3 differ.
-enum : std::int64_t { kRecruitPlace = 3, kExerciseRoom = 4, kLeisureRoom = 5, kExamRoom = 6, kShowRoom = 7 };
+enum : std::int64_t { kRecruitPlace = 3, kExerciseRoom = 4, kLeisureRoom = 5, kExamRoom = 6, kShowRoom = 7, kBooth = 8 };
+// The booth's base income is the first exercise-table row of this room.
+constexpr std::int64_t kBoothBaseIncomeRoom = 23;
 
 // One upgrade step as the building's form offers it: its price and fame.
 struct UpStep {
@@ -400,10 +402,31 @@ std::vector<Bytes> UpCoach(PlayerState& p, const SampleTables& t, const M::U2GS_
     return frames;
 }
 
+// The row of a room's track at a level, or the nearest level below (above
+// when none is below), as the rooms read their steps.
+const Row* NearestStep(const TextTable& table, std::int64_t room, std::int64_t kind, std::int64_t lv) {
+    const Row* below = nullptr;
+    const Row* above = nullptr;
+    for (const Row& r : table.rows) {
+        if (Get(r, "Room") != room || Get(r, "Type") != kind) continue;
+        const std::int64_t at = Get(r, "Lv");
+        if (at == lv) return &r;
+        if (at < lv && (below == nullptr || at > Get(*below, "Lv"))) below = &r;
+        if (at > lv && (above == nullptr || at < Get(*above, "Lv"))) above = &r;
+    }
+    return below != nullptr ? below : above;
+}
+
+std::int64_t ItemLevel(const PlayerState& p, std::int8_t type, std::int64_t id) {
+    for (const Item& item : p.items)
+        if (item.type == type && item.id == id) return item.level;
+    return 0;
+}
+
 // Coins per minute of a producing room, as the room computes it with the ad
-// multiple and the record's income rate at 1 (the server knows neither);
-// nothing for a kind without an output rule here.
-std::optional<std::int64_t> PerMinute(const SampleTables& t, const Building& b, std::int64_t type) {
+// multiple, the buffs and the record's income rate at 1 (the server knows
+// none of them); nothing for a kind without an output rule here.
+std::optional<std::int64_t> PerMinute(const SampleTables& t, const PlayerState& p, const Building& b, std::int64_t type) {
     auto track = [&](std::int64_t kind, std::int64_t lv) { return t.exercise.Find({{"Room", b.id}, {"Type", kind}, {"Lv", lv}}); };
     double income = 0.0;
     double seconds = 0.0;
@@ -424,6 +447,26 @@ std::optional<std::int64_t> PerMinute(const SampleTables& t, const Building& b, 
         const Row* time = track(3, b.timeLevel);
         income = level ? t.exercise.Real(*level, "Effect") : 0.0;
         seconds = time ? t.exercise.Real(*time, "Effect") : 2.0;
+    } else if (type == kLeisureRoom) {
+        // The room's items (named by its level rows' Effect) at their kept levels; the time track's Effect.
+        for (const Row& step : t.leisure.rows) {
+            if (Get(step, "Room") != b.id || Get(step, "Type") != 1) continue;
+            const auto itemId = static_cast<std::int64_t>(t.leisure.Real(step, "Effect"));
+            if (const Row* item = t.item.Find({{"ItemID", itemId}, {"Lv", ItemLevel(p, 0, itemId)}}))
+                income += t.item.Real(*item, "Income");
+        }
+        const Row* time = NearestStep(t.leisure, b.id, 3, b.timeLevel);
+        const double effect = time ? t.leisure.Real(*time, "Effect") : 0.0;
+        seconds = effect > 0.0 ? effect : 2.0;
+    } else if (type == kBooth) {
+        // Per minute already: the booth items at their kept levels, then the base income of the exercise table.
+        std::int64_t sum = 0;
+        for (const Row& item : t.idle.rows)
+            if (Get(item, "Room") == b.id && Get(item, "Lv") == ItemLevel(p, 3, Get(item, "ItemID"))) sum += Get(item, "Income");
+        const Row* base = nullptr;
+        for (const Row& r : t.exercise.rows)
+            if (Get(r, "Room") == kBoothBaseIncomeRoom) { base = &r; break; }
+        return sum + (base ? Get(*base, "Income") : 0);
     } else {
         return std::nullopt;
     }
@@ -444,7 +487,7 @@ std::vector<Bytes> Receipt(PlayerState& p, const SampleTables& t, const M::U2GS_
             Engine::Log::Warning("Loopback server: collecting building {0} is refused: it is locked or unknown.", id);
             continue;
         }
-        const std::optional<std::int64_t> perMinute = PerMinute(t, *b, Get(*row, "Type"));
+        const std::optional<std::int64_t> perMinute = PerMinute(t, p, *b, Get(*row, "Type"));
         if (!perMinute) {
             // Answered unchanged, so the game's collection lock is released.
             Engine::Log::Warning("Loopback server: building {0} has no output rule here; nothing is collected.", id);
@@ -708,7 +751,9 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"Task", &tables.task}, std::pair{"Param", &tables.param},
                                 std::pair{"Equip", &tables.equip}, std::pair{"BoxLv", &tables.boxLv},
                                 std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute},
-                                std::pair{"Idle", &tables.idle}}) {
+                                std::pair{"Idle", &tables.idle}, std::pair{"Leisure", &tables.leisure},
+                                std::pair{"FirstRecharge", &tables.firstRecharge}, std::pair{"Level", &tables.level},
+                                std::pair{"LevelEnemy", &tables.levelEnemy}, std::pair{"EnemyLevel", &tables.enemyLevel}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

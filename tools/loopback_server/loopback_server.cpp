@@ -23,6 +23,7 @@
 #include "platform/engine/log.h"
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
+#include "tools/loopback_server/loopback_battle.h"
 #include "tools/loopback_server/loopback_equipment.h"
 #include "tools/loopback_server/loopback_rules.h"
 #include "tools/loopback_server/loopback_shop.h"
@@ -458,6 +459,10 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         refused.m_id = id;
         return one(refused);
     }
+    case M::MSG_U2GS_FirstRechargeReward: {
+        const std::int8_t day = static_cast<const M::U2GS_FirstRechargeReward&>(request).m_day;
+        return ApplyFirstRechargeReward(world.player, tables ? &tables->firstRecharge : nullptr, day, now);
+    }
     case M::MSG_U2GS_Chapter: {
         M::GS2U_Chapter reply;
         reply.m_chapter = p.chapter;
@@ -490,10 +495,12 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         M::GS2U_ChapterPass reply;
         reply.m_chapter = pass.m_chapter;
         reply.m_part = pass.m_part;
+        reply.m_num = ChapterPasses(p, tables ? &*tables : nullptr, pass.m_chapter, pass.m_part);
         return one(reply);
     }
     default: {
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
+        if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request)) return *battle;
         std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
         // A refusal is answered too, so that no form waits for an answer that never comes.
         return frames.empty() ? UnchangedAnswer(world.player, request) : frames;

@@ -100,15 +100,20 @@ std::vector<std::int8_t> Grant(PlayerState& player, const ShopRow& row, std::int
     return changed;
 }
 
+// GS2U_Resources with the changed balances, when any changed.
+std::vector<Bytes> ChangedBalances(const PlayerState& player, const std::vector<std::int8_t>& changed) {
+    std::vector<Bytes> out;
+    if (changed.empty()) return out;
+    M::GS2U_Resources balances;
+    for (const Resource& r : player.resources)
+        if (std::find(changed.begin(), changed.end(), r.id) != changed.end()) balances.m_resources.push_back(ToRecord(r));
+    out.push_back(LoopbackServer::Frame(balances));
+    return out;
+}
+
 std::vector<Bytes> Answer(const PlayerState& player, const ShopRow* row, std::int8_t id, bool granted,
                           const std::vector<std::int8_t>& changed, std::int64_t now) {
-    std::vector<Bytes> out;
-    if (!changed.empty()) {
-        M::GS2U_Resources balances;
-        for (const Resource& r : player.resources)
-            if (std::find(changed.begin(), changed.end(), r.id) != changed.end()) balances.m_resources.push_back(ToRecord(r));
-        out.push_back(LoopbackServer::Frame(balances));
-    }
+    std::vector<Bytes> out = ChangedBalances(player, changed);
     M::GS2U_ShopBuy reply;
     reply.m_id = id;
     reply.m_suc = granted;
@@ -237,11 +242,48 @@ std::optional<std::vector<Bytes>> ApplyPayNotice(PlayerState& player, const Shop
     return Answer(player, row, static_cast<std::int8_t>(row->id), true, changed, now);
 }
 
+std::vector<Bytes> ApplyFirstRechargeReward(PlayerState& player, const TextTable* firstRecharge, std::int8_t day,
+                                            std::int64_t now) {
+    const auto answer = [&](const std::vector<std::int8_t>& changed) {
+        std::vector<Bytes> out = ChangedBalances(player, changed);
+        M::GS2U_FirstRechargeReward reply;
+        reply.m_rewardBit = player.shop.firstRechargeReward;
+        out.push_back(LoopbackServer::Frame(reply));
+        return out;
+    };
+    const auto refuse = [&](const char* why) {
+        Engine::Log::Info("Loopback server: the first-recharge reward of day {0} is refused: {1}.", static_cast<int>(day), why);
+        return answer({});
+    };
+    const std::int64_t bought = player.shop.firstRecharge;  // ms since 1970
+    if (bought <= 0) return refuse("the pack is not bought");
+    if (day < 1 || day > 3) return refuse("there is no such day");
+    const int bit = 1 << (day - 1);
+    if ((player.shop.firstRechargeReward & bit) != 0) return refuse("it is claimed");
+    // Whole UTC calendar days from the purchase to now.
+    const std::int64_t days = FloorDiv(now, kDay) - FloorDiv(FloorDiv(bought, 1000), kDay);
+    if (days < day - 1) return refuse("its day has not come");
+    const auto* row = firstRecharge ? firstRecharge->Find({{"Days", day}}) : nullptr;
+    if (row == nullptr) return refuse("the table has no row for it");
+    std::vector<std::int8_t> changed;
+    for (const char* k : {"1", "2", "3"}) {
+        const auto item = row->find(std::string("Item") + k);
+        const auto num = row->find(std::string("Num") + k);
+        if (item == row->end() || num == row->end() || item->second <= 0 || item->second > 127 || num->second <= 0) continue;
+        const auto id = static_cast<std::int8_t>(item->second);
+        Add(ResourceOf(player, id), num->second);
+        if (std::find(changed.begin(), changed.end(), id) == changed.end()) changed.push_back(id);
+    }
+    player.shop.firstRechargeReward = static_cast<std::int8_t>(player.shop.firstRechargeReward | bit);
+    return answer(changed);
+}
+
 void FillShopLogin(const PlayerState& player, M::GS2U_Login& reply) {
     reply.m_noAD = player.shop.noAD;
     reply.m_monthCard = player.shop.monthCardTime;
     reply.m_box = player.shop.boxCardTime;
     reply.m_firstRecharge = player.shop.firstRecharge;
+    reply.m_firstRechargeReward = player.shop.firstRechargeReward;
 }
 
 }  // namespace Loopback

@@ -23,6 +23,7 @@
 namespace Loopback {
 
 using Bytes = std::vector<std::uint8_t>;
+struct TextTable;
 
 struct ShopRow {
     int id = 0, type = 0, subType = 0, costType = 0, purchased = 0, purchasedNum = 0;
@@ -63,6 +64,14 @@ struct PayNotice {
 // The frames for the player's connection, or nothing with the refusal in error.
 std::optional<std::vector<Bytes>> ApplyPayNotice(PlayerState& player, const ShopTable& shop, const PayNotice& notice,
                                                  std::int64_t now, std::string& error);
+
+// U2GS_FirstRechargeReward {day}: granted once the pack is bought, for a day
+// 1 to 3 not yet claimed, at least day - 1 UTC calendar days after the
+// purchase: the day's "FirstRecharge" row (three resource ids and amounts)
+// paid, its bit set; the changed balances, then GS2U_FirstRechargeReward with
+// the bits (unchanged on a refusal). firstRecharge: that table, or nullptr.
+std::vector<Bytes> ApplyFirstRechargeReward(PlayerState& player, const TextTable* firstRecharge, std::int8_t day,
+                                            std::int64_t now);
 
 // The shop's fields of the login reply.
 void FillShopLogin(const PlayerState& player, Network::Messages::GS2U_Login& reply);

@@ -268,11 +268,57 @@ bool Load3(sqlite3* db, World& world) {
            box.Get(3, p.equipDraw);
 }
 
+// --- version 4: the first-recharge days claimed ---
+
+constexpr const char* kDdl4 =
+    "CREATE TABLE firstRechargeReward(one INTEGER PRIMARY KEY CHECK (one = 1), bits INTEGER NOT NULL);";
+
+bool Save4(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM firstRechargeReward;")) return false;
+    Statement s(db, "INSERT INTO firstRechargeReward VALUES (1, ?)");
+    return s.Bind(1, world.player.shop.firstRechargeReward).Run();
+}
+
+bool Load4(sqlite3* db, World& world) {
+    Statement s(db, "SELECT bits FROM firstRechargeReward");
+    return s.Next() && s.Get(0, world.player.shop.firstRechargeReward);
+}
+
+// --- version 5: chapter battles: the fights' seeded draw and each level's wins ---
+
+constexpr const char* kDdl5 = R"(
+CREATE TABLE battle(one INTEGER PRIMARY KEY CHECK (one = 1), battleDraw INTEGER NOT NULL);
+CREATE TABLE chapterPasses(position INTEGER PRIMARY KEY, levelId INTEGER NOT NULL, num INTEGER NOT NULL);
+)";
+
+bool Save5(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM battle; DELETE FROM chapterPasses;")) return false;
+    const PlayerState& p = world.player;
+    Statement battle(db, "INSERT INTO battle VALUES (1, ?)");
+    if (!battle.Bind(1, std::int64_t{p.battleDraw}).Run()) return false;
+    Statement pass(db, "INSERT INTO chapterPasses VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < p.chapterPasses.size(); ++i)
+        if (!pass.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.chapterPasses[i].levelId).Bind(3, p.chapterPasses[i].num).Run())
+            return false;
+    return true;
+}
+
+bool Load5(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    if (!LoadList(db, "SELECT levelId, num FROM chapterPasses ORDER BY position", p.chapterPasses,
+                  [](const Statement& s, ChapterPassCount& c) { return s.Get(0, c.levelId) && s.Get(1, c.num); }))
+        return false;
+    Statement battle(db, "SELECT battleDraw FROM battle");
+    return battle.Next() && battle.Get(0, p.battleDraw);
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
     SchemaStep{2, kDdl2, &Save2, &Load2},
     SchemaStep{3, kDdl3, &Save3, &Load3},
+    SchemaStep{4, kDdl4, &Save4, &Load4},
+    SchemaStep{5, kDdl5, &Save5, &Load5},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

@@ -1,5 +1,6 @@
 #include "ui/frame/form_template.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -7,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/asset_utility.h"
 #include "kit/ui_form_templates.h"
 #include "kit/utilities.h"
 #include "platform/engine/canvas.h"
@@ -258,17 +260,38 @@ std::string FormTemplateLoader::AssetPathOf(std::string_view assetName) {
     return fmt::format("Assets/GameMain/UI/UIForms/{0}.prefab", assetName);
 }
 
-bool FormTemplateLoader::RegisterFile(Framework::ResourceComponent& resource, const std::string& file) {
+namespace {
+
+std::shared_ptr<Json> ReadTemplate(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         Engine::Log::Error("Can not read form template '{0}'.", file);
-        return false;
+        return nullptr;
     }
     auto tree = std::make_shared<Json>(Json::parse(in, nullptr, false));
     if (tree->is_discarded() || !tree->is_object()) {
         Engine::Log::Error("Form template '{0}' is not a JSON object.", file);
-        return false;
+        return nullptr;
     }
+    return tree;
+}
+
+std::vector<std::string> JsonFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
+    }
+    if (error) Engine::Log::Error("Can not list form templates in '{0}': {1}.", folder, error.message());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+bool FormTemplateLoader::RegisterFile(Framework::ResourceComponent& resource, const std::string& file) {
+    std::shared_ptr<Json> tree = ReadTemplate(file);
+    if (!tree) return false;
     resource.RegisterTemplate(AssetPathOf(std::filesystem::path(file).stem().string()),
                               [tree](Engine::SceneObject& root) {
                                   // Every form's root is a screen canvas scaled from the reference screen.
@@ -278,17 +301,23 @@ bool FormTemplateLoader::RegisterFile(Framework::ResourceComponent& resource, co
     return true;
 }
 
+std::vector<std::string> FormTemplateLoader::RegisterItemDirectory(Framework::ResourceComponent& resource,
+                                                                   const std::string& folder) {
+    std::vector<std::string> registered;
+    for (const std::string& file : JsonFiles(folder)) {
+        std::shared_ptr<Json> tree = ReadTemplate(file);
+        if (!tree) continue;
+        std::string path = OrvelKit::AssetUtility::GetUIItemAsset(std::filesystem::path(file).stem().string());
+        resource.RegisterTemplate(path, [tree](Engine::SceneObject& root) { Build(root, *tree); });
+        registered.push_back(std::move(path));
+    }
+    return registered;
+}
+
 std::vector<std::string> FormTemplateLoader::RegisterDirectory(Framework::ResourceComponent& resource,
                                                                const std::string& folder) {
-    std::vector<std::string> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() == ".json") files.push_back(entry.path().string());
-    }
-    if (error) Engine::Log::Error("Can not list form templates in '{0}': {1}.", folder, error.message());
-    std::sort(files.begin(), files.end());
     std::vector<std::string> registered;
-    for (const std::string& file : files) {
+    for (const std::string& file : JsonFiles(folder)) {
         if (RegisterFile(resource, file)) registered.push_back(AssetPathOf(std::filesystem::path(file).stem().string()));
     }
     return registered;

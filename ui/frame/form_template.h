@@ -36,6 +36,10 @@ public:
     // Every *.json file of the folder; the asset paths registered.
     static std::vector<std::string> RegisterDirectory(Framework::ResourceComponent& resource, const std::string& folder);
     static std::string AssetPathOf(std::string_view assetName);
+    // List and grid cell templates (data/UI/Items/<name>.json, the node form of
+    // a form without its screen canvas), registered under
+    // "Assets/GameMain/UI/UIItems/<name>.prefab"; the paths registered.
+    static std::vector<std::string> RegisterItemDirectory(Framework::ResourceComponent& resource, const std::string& folder);
     // A behaviour without template values, registered under type.
     template <typename T>
     static void RegisterPlain(std::string type) {

@@ -18,6 +18,7 @@
 #include "platform/framework/data_node_component.h"
 #include "ui/frame/tween_animation.h"
 #include "ui/social/shop_items.h"
+#include "ui/social/social_widgets.h"
 
 namespace OrvelUI {
 
@@ -35,24 +36,10 @@ const OrvelKit::DRShop* RowByStoreId(std::string_view store) {
     return nullptr;
 }
 
-template <typename T>
-void Show(const Engine::Ref<T>& widget, bool active) {
-    if constexpr (std::is_same_v<T, Engine::SceneObject>) {
-        if (Engine::SceneObject* o = widget.Get()) o->SetActive(active);
-    } else {
-        if (T* w = widget.Get()) w->Owner().SetActive(active);
-    }
-}
-
-void SetFloat(const Engine::Ref<Framework::Text>& text, float value) {
-    if (Framework::Text* t = text.Get()) Tx::SetParameterValueFloat(*t, value);
-}
-void SetInt(const Engine::Ref<Framework::Text>& text, int value) {
-    if (Framework::Text* t = text.Get()) Tx::SetParameterValueInt(*t, value);
-}
-void SetPlain(const Engine::Ref<Framework::Text>& text, const std::string& value) {
-    if (Framework::Text* t = text.Get()) t->SetText(value);
-}
+using Social::SetFloat;
+using Social::SetInt;
+using Social::SetPlain;
+using Social::Show;
 
 std::int64_t NodeInt64(std::string_view path) {
     Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();

@@ -14,6 +14,9 @@
 #include "ui/frame/frame_services.h"
 #include "ui/frame/game_form.h"
 #include "ui/frame/resource_bar_form.h"
+#include "ui/social/ad_free_form.h"
+#include "ui/social/first_recharge_form.h"
+#include "ui/social/game_pass_form.h"
 
 namespace OrvelUI {
 
@@ -245,6 +248,13 @@ void RegisterSocialComponents() {
     FormTemplateLoader::RegisterPlain<PackGiftItem>("PackGiftItem");
     FormTemplateLoader::RegisterPlain<ItemLvPack>("ItemLvPack");
     FormTemplateLoader::RegisterPlain<UIKit::UITableView>("UITableView");
+    // The first-recharge pack, the game pass and the ad-free offer.
+    FormTemplateLoader::RegisterPlain<FirstRechargeForm>("FirstRechargeForm");
+    FormTemplateLoader::RegisterPlain<FirstRechargeItem>("FirstRechargeItem");
+    FormTemplateLoader::RegisterPlain<GamePassForm>("GamePassForm");
+    FormTemplateLoader::RegisterPlain<GamePassLvItem>("GamePassLvItem");
+    FormTemplateLoader::RegisterPlain<GamePassRewardItem>("GamePassRewardItem");
+    FormTemplateLoader::RegisterPlain<AdFreeForm>("AdFreeForm");
     // "columns", "roofs": three sprite names of "UI/UICommon" each, by tab.
     FormTemplateLoader::RegisterComponent("ShopFormSprites", [](Engine::SceneObject& o, const Json& v) {
         auto& sprites = o.AddComponent<ShopFormSprites>();

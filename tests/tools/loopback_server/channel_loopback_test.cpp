@@ -148,7 +148,9 @@ TEST_F(ChannelTest, KickOutAndPeerCloseRaiseClosedOnce) {
 
 TEST_F(ChannelTest, ConnectFailureAndBadAddressAreErrors) {
     // A port nobody listens on: bind one, close it, connect to it.
-    auto probe = std::make_unique<LoopbackServer>(Loopback::World{});
+    // A named empty world: GCC 12 at -O3 takes a temporary one's strings for uninitialised.
+    Loopback::World emptyWorld{};
+    auto probe = std::make_unique<LoopbackServer>(emptyWorld);
     ASSERT_TRUE(probe->Start());
     const auto deadPort = probe->GamePort();
     probe->Stop();

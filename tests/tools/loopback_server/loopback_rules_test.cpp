@@ -361,6 +361,42 @@ TEST_F(LoopbackRules, CollectionPaysTheRoomsOutputSinceTheLastOne) {
     EXPECT_EQ(Balance(player, 1), 1000);
 }
 
+TEST_F(LoopbackRules, LeisureAndBoothCollectionsPayByTheirItems) {
+    // Leisure room 12: item 1 at level 3 (Income 6) and item 2 at 1 (5), item 3 unbought: 11 a visit;
+    // time level 1 is 8 s (660 / 8 = 82 a minute), level 3 is 7.2 s, counted 7 (94 a minute).
+    // Booth 23: item 1 at level 2 (Income 20) and item 2 at 1 (20), plus the base 30 of its exercise row: 70 a minute.
+    struct Case {
+        const char* what;
+        int building;
+        std::int8_t timeLevel;
+        std::int64_t coins;  // for 10 minutes
+    } cases[] = {
+        {"leisure, time level 1", 12, 1, 820},
+        {"leisure, time level 3", 12, 3, 940},
+        {"booth", 23, 1, 700},
+    };
+    const std::int64_t now = 100000;
+    for (const Case& c : cases) {
+        Loopback::PlayerState p = player;
+        std::erase_if(p.items, [](const Loopback::Item& i) { return i.type == 0 || i.type == 3; });
+        p.items.push_back({0, 1, 3});
+        p.items.push_back({0, 2, 1});
+        p.items.push_back({3, 1, 2});
+        p.items.push_back({3, 2, 1});
+        Loopback::Building& b = Owned(p, c.building);
+        b.timeLevel = c.timeLevel;
+        b.lastOutputTime = now - 600;
+        M::U2GS_ReceiptBuilding r;
+        r.m_ids = {static_cast<std::int8_t>(c.building)};
+        auto replies = Decode(Loopback::ApplyVenueRequest(p, &tables, r, now));
+        ASSERT_EQ(replies.size(), 2u) << c.what;
+        const auto& res = static_cast<const M::GS2U_Resources&>(*replies[0]);
+        ASSERT_EQ(res.m_resources.size(), 1u) << c.what;
+        EXPECT_EQ(res.m_resources[0].m_balance, 1000 + c.coins) << c.what;
+        EXPECT_EQ(static_cast<const M::GS2U_Buildings&>(*replies[1]).m_buildings.at(0).m_lastOutputTime, now) << c.what;
+    }
+}
+
 TEST_F(LoopbackRules, TheMainTaskIsClaimedOnlyWhenDone) {
     // Task 1: the recruit place (building 3) to level 2, reward 200 coins; the world has it at 1.
     M::U2GS_Task ask;

@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "protocol/message_factory.h"
 #include "tests/tools/loopback_server/decode_frames.h"
+#include "tools/loopback_server/loopback_rules.h"
 
 namespace {
 
@@ -151,15 +152,49 @@ TEST_F(LoopbackShop, CountsResetByPeriod) {
     for (const auto& c : counts->m_counts) EXPECT_EQ(c.m_count, c.m_id == 26 ? 1 : 0) << int{c.m_id};
 }
 
+TEST_F(LoopbackShop, FirstRechargeDaysAreGrantedOnceEachFromTheirUtcDate) {
+    const auto tables = Loopback::SampleTables::Load(ORVEL_LOOPBACK_TABLES);
+    ASSERT_TRUE(tables);
+    // The bits the reply carries, and whether balances came before them.
+    const auto claim = [&](int day, std::int64_t now) {
+        auto replies = Decode(Loopback::ApplyFirstRechargeReward(player, &tables->firstRecharge, static_cast<std::int8_t>(day), now));
+        const auto* bits = replies.empty() ? nullptr : dynamic_cast<const M::GS2U_FirstRechargeReward*>(replies.back().get());
+        EXPECT_TRUE(bits);
+        return std::pair(bits ? int{bits->m_rewardBit} : -1, replies.size() == 2);
+    };
+    const std::int64_t bought = kMonday - 2 * 3600 + 23 * 3600 + 59 * 60;  // 23:59 UTC
+    EXPECT_EQ(claim(1, bought), std::pair(0, false));  // not bought yet
+    ASSERT_TRUE(Pay("28_firstrecharge", "28", "6", bought));
+    ASSERT_EQ(player.shop.firstRecharge, bought * 1000);
+    EXPECT_EQ(claim(2, bought + 59), std::pair(0, false));  // its day has not come
+    // Day 1: 100 jade, 5000 coins and 5 box upgrades.
+    EXPECT_EQ(claim(1, bought), std::pair(1, true));
+    EXPECT_EQ(Balance(player, 2), 200);
+    EXPECT_EQ(Balance(player, 1), 6000);
+    EXPECT_EQ(Balance(player, 8), 5);
+    EXPECT_EQ(claim(1, bought + 60), std::pair(1, false));  // claimed
+    // One minute later the UTC date is the next one: day 2, not day 3.
+    EXPECT_EQ(claim(3, bought + 60), std::pair(1, false));
+    EXPECT_EQ(claim(2, bought + 60), std::pair(3, true));
+    EXPECT_EQ(claim(0, bought + 2 * kDay), std::pair(3, false));
+    EXPECT_EQ(claim(4, bought + 2 * kDay), std::pair(3, false));
+    EXPECT_EQ(claim(3, bought + 2 * kDay), std::pair(7, true));
+    EXPECT_EQ(Balance(player, 2), 700);
+    M::GS2U_Login login;
+    Loopback::FillShopLogin(player, login);
+    EXPECT_EQ(login.m_firstRechargeReward, 7);
+}
+
 TEST(LoopbackWorldShop, TheWorldFileSeedsTheShopState) {
     Engine::ScopedLogCapture log;
     const std::string world = R"({"player": {"account": {"uid": "1", "nickName": "n", "timeZone": 0},
         "resources": [], "buildings": [], "coaches": [], "items": [],
-        "shop": {"noAD": true, "monthCardTime": 5, "counts": [{"id": 1, "count": 1, "period": 3}]}}})";
+        "shop": {"noAD": true, "monthCardTime": 5, "firstRechargeReward": 3, "counts": [{"id": 1, "count": 1, "period": 3}]}}})";
     const auto parsed = Loopback::World::Parse(world);
     ASSERT_TRUE(parsed);
     EXPECT_TRUE(parsed->player.shop.noAD);
     EXPECT_EQ(parsed->player.shop.monthCardTime, 5);
+    EXPECT_EQ(parsed->player.shop.firstRechargeReward, 3);
     ASSERT_EQ(parsed->player.shop.counts.size(), 1u);
     EXPECT_EQ(parsed->player.shop.counts[0].period, 3);
     std::string bad = world;

@@ -178,7 +178,7 @@ TEST_F(WorldStoreTest, ASaveBeforeTheEquipmentTakesItFromTheWorldFileAndKeepsACh
     {
         auto store = WorldStore::Open(path, seed);
         ASSERT_TRUE(store);
-        EXPECT_EQ(WorldStore::VersionOf(path), 3);
+        EXPECT_EQ(WorldStore::VersionOf(path), WorldStore::LatestVersion());
         const Loopback::PlayerState& p = store->Loaded().player;
         EXPECT_EQ(p.equipSlots, seed.player.equipSlots);
         EXPECT_EQ(p.tempEquip, seed.player.tempEquip);
@@ -195,6 +195,47 @@ TEST_F(WorldStoreTest, ASaveBeforeTheEquipmentTakesItFromTheWorldFileAndKeepsACh
     EXPECT_FALSE(reopened->Loaded().player.tempEquip);
     EXPECT_EQ(reopened->Loaded().player.equipSlots[0].equip.showId, 9);
     EXPECT_EQ(reopened->Loaded().player.equipSlots[0].strengthenLevel, 3);
+}
+
+TEST_F(WorldStoreTest, ASaveBeforeTheFirstRechargeClaimsTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 3));
+    seed.player.shop.firstRecharge = 1'800'000'000'000;
+    seed.player.shop.firstRechargeReward = 1;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        // The version-3 save kept its own purchase time (none) and took the claims from the world file.
+        EXPECT_EQ(store->Loaded().player.shop.firstRecharge, 0);
+        EXPECT_EQ(store->Loaded().player.shop.firstRechargeReward, 1);
+        World next = store->Loaded();
+        next.player.shop.firstRechargeReward = 3;
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.shop.firstRechargeReward, 3);
+}
+
+TEST_F(WorldStoreTest, ASaveBeforeTheBattlesTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 4));
+    seed.player.battleDraw = 99;
+    seed.player.chapterPasses = {{1, 2}};
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(WorldStore::VersionOf(path), 5);
+        EXPECT_EQ(store->Loaded().player.battleDraw, 99u);
+        EXPECT_EQ(store->Loaded().player.chapterPasses, seed.player.chapterPasses);
+        World next = store->Loaded();
+        next.player.battleDraw = 7;
+        next.player.chapterPasses.push_back({2, 1});
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.battleDraw, 7u);
+    ASSERT_EQ(reopened->Loaded().player.chapterPasses.size(), 2u);
+    EXPECT_EQ(reopened->Loaded().player.chapterPasses[1], (Loopback::ChapterPassCount{2, 1}));
 }
 
 }  // namespace

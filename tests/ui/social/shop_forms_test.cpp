@@ -19,8 +19,7 @@
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/setting_component.h"
 #include "platform/sdk/channel_sdk.h"
-#include "tests/kit/form_fixture.h"
-#include "tests/support/ui_probe.h"
+#include "tests/ui/social/social_fixture.h"
 #include "tools/loopback_server/loopback_shop.h"
 #include "tools/venue_rig/venue_rig.h"
 #include "ui/frame/frame_services.h"
@@ -33,27 +32,11 @@ using OrvelKit::GameInstance;
 using OrvelKit::UIFormType;
 namespace Path = OrvelGame::DataNodePath;
 
-constexpr std::int64_t kNow = 1'800'000'000;  // the server's clock, s since 1970
+using SocialTest::kNow;
 constexpr int kJade = 2, kCoin = 1;
 
-// The game's services, recording the sounds and flights the shop asks for.
-class RecordingServices final : public OrvelUI::IFrameServices {
-public:
-    std::int64_t GetItemNum(int costType) const override { return OrvelGame::ReadResourceBalance(costType); }
-    void PlaySound(int soundId) override { sounds.push_back(soundId); }
-    void HideUIGuideHand() override {}
-    void PlayUIEffectFame(Engine::Vector3) override {}
-    void PlayUIEffectResource(OrvelGame::CostType type, Engine::Vector3) override { flights.push_back(static_cast<int>(type)); }
-    void ShowInsufficientMaterialsTip() override {}
-    void ShowResourceChangedTip2(std::int64_t, OrvelGame::CostType) override {}
-    void UpdateMainTask() override {}
-    bool IsBattleRunning() const override { return false; }
-    std::vector<int> sounds, flights;
-};
-
 Loopback::World ShopWorld() {
-    std::optional<Loopback::World> world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
-    EXPECT_TRUE(world);
+    std::optional<Loopback::World> world = SocialTest::SampleWorld();
     for (Loopback::Resource& r : world->player.resources)
         if (r.id == kJade) r.balance = 100;
     world->player.mainTask = 15;  // past the shop's gate
@@ -64,80 +47,16 @@ Loopback::World ShopWorld() {
     return *world;
 }
 
-class ShopForms : public ::testing::Test {
+class ShopForms : public SocialTest::SocialForms {
 protected:
-    ShopForms() : wall(kNow * 1000), rig((Engine::WallClock::Install(&wall), ShopWorld())) {
-        rig.Server().SetServerTime(kNow);
-        ok = rig.Ok() && rig.WalkToMain();
-        host.emplace(*GameInstance::UI());
-        probe.SetFormHost(&*host);
-        OrvelUI::SetFrameServices(&services);
-    }
-    ~ShopForms() override {
-        OrvelUI::SetFrameServices(nullptr);
-        Engine::WallClock::Install(nullptr);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) rig.world.RunFrame();
-    }
-    template <typename T>
-    T* Open(int formId) {
-        OrvelKit::UIExtension::OpenUIForm(*GameInstance::UI(), formId);
-        T* form = nullptr;
-        rig.RunUntil([&] { return (form = OrvelKit::UIExtension::GetUIFormByType<T>(*GameInstance::UI(), formId)) != nullptr; });
-        Frames(3);
-        return form;
-    }
-    void Close(int formId) {
-        OrvelKit::UIExtension::CloseUIFormByType(*GameInstance::UI(), formId);
-        Frames(2);
-    }
-    Engine::SceneObject& Cell(Engine::SceneObject& form, std::string_view section, int index) {
-        return *form.FindDeep(section)->Children()[static_cast<std::size_t>(index)];
-    }
-    std::string Text(Engine::SceneObject& root, std::string_view name) {
-        auto* t = root.FindDeep(name)->GetComponent<Framework::Text>();
-        return t->HasTerm() ? t->Term() : t->GetText();
-    }
-    bool Active(Engine::SceneObject& root, std::string_view name) { return root.FindDeep(name)->ActiveInHierarchy(); }
-    std::string Sprite(Engine::SceneObject& root, std::string_view name) {
-        const auto& s = root.FindDeep(name)->GetComponent<Framework::Image>()->Sprite();
-        return s ? s->name : "(none)";
-    }
-    bool Click(Engine::SceneObject& cell, std::string_view name) {
-        const bool clicked = probe.Within(cell).Click(name);
-        EXPECT_TRUE(clicked) << probe.LastError();
-        return clicked;
-    }
-    std::size_t ShopBuys() const {
-        std::size_t n = 0;
-        for (const auto& f : const_cast<VenueRig::GameRig&>(rig).Server().ReceivedFrames()) n += f.id == Network::Messages::MSG_U2GS_ShopBuy;
-        return n;
-    }
-    bool TipShown(std::string_view term) {
-        OrvelKit::TipComponent* tips = GameInstance::Tip();
-        if (tips == nullptr || tips->Root() == nullptr) return false;
-        std::vector<Framework::Text*> texts;
-        tips->Root()->GetComponentsInChildren(texts, false);
-        for (auto* t : texts)
-            if (t->Term() == term) return true;
-        return false;
-    }
+    ShopForms() : SocialForms(ShopWorld()) {}
+    std::size_t ShopBuys() { return Sent(Network::Messages::MSG_U2GS_ShopBuy); }
     // The player switches the shop to tab index.
     bool Tab(Engine::SceneObject& shop, int index) {
         const bool on = probe.Within(*shop.FindDeep("Tabs")).SetToggle("m_Toggle" + std::to_string(index), true);
         EXPECT_TRUE(on) << probe.LastError();
         return on;
     }
-    void Setting(const char* key, int value) { GameInstance::Setting()->SetInt(key, value); }
-
-    Engine::ScopedLogCapture log;
-    Engine::ManualWallClock wall;
-    VenueRig::GameRig rig;
-    bool ok = false;
-    std::optional<KitTest::KitFormHost> host;
-    TestSupport::UiProbe probe{rig.world, &rig.world.GetInput()};
-    RecordingServices services;
 };
 
 std::shared_ptr<OrvelGame::CloudNotify> OrderNotice(const std::string& orderId, int status) {
@@ -361,17 +280,7 @@ TEST_F(ShopForms, PacksShowCardsNoAdsLevelsAndTheOffersTime) {
 TEST_F(ShopForms, EveryShopFormOpensFromItsTemplate) {
     ASSERT_TRUE(ok);
     OrvelGame::SettingExtension::SetPassTaskGuideTime(*GameInstance::Setting(), wall.UtcNow());
-    for (int id : {UIFormType::U_Shop, UIFormType::U_Pack, UIFormType::U_LvPack}) {
-        OrvelKit::UIExtension::OpenUIForm(*GameInstance::UI(), id);
-        Frames(4);
-        Framework::UIFormLogic* form = OrvelKit::UIExtension::GetUIFormByType(*GameInstance::UI(), id);
-        ASSERT_TRUE(form) << id;
-        auto* canvas = dynamic_cast<OrvelKit::CanvasForm*>(form);
-        ASSERT_TRUE(canvas);
-        EXPECT_FALSE(canvas->InitFailed()) << id;
-        Close(id);
-    }
-    EXPECT_FALSE(Engine::Log::Contains("lacks"));
+    ExpectFormsOpenWhole({UIFormType::U_Shop, UIFormType::U_Pack, UIFormType::U_LvPack});
 }
 
 }  // namespace
