@@ -117,6 +117,37 @@ struct ShopState {
     friend bool operator==(const ShopState&, const ShopState&) = default;
 };
 
+// Invitations, gift codes and the city rankings (loopback_social.h).
+struct FriendState {
+    std::int16_t level = 0;
+    std::string nickname;
+    bool online = false;
+    std::int64_t offlineTime = 0;  // ms since 1970
+
+    friend bool operator==(const FriendState&, const FriendState&) = default;
+};
+
+struct RankEntryState {
+    std::int8_t type = 0;  // 1 a province (key: its number), 2 a city (key: its "RankCity" Id), 3 a player (key: the name)
+    std::string key;
+    std::int64_t value = 0;  // the power it ranks with, beside the player's own
+
+    friend bool operator==(const RankEntryState&, const RankEntryState&) = default;
+};
+
+struct SocialState {
+    std::string code;                 // the player's invitation code; empty: the account's uid
+    bool invited = false;             // a code was entered
+    std::int64_t reward = 0;          // "RecruitFriend" rows claimed, bit Id - 1
+    std::vector<FriendState> friends; // the players this one invited
+    std::vector<std::string> codes;   // other players' invitation codes
+    std::vector<std::int32_t> giftCodes;  // "Exchange" Ids redeemed
+    std::int32_t rankCity = 0;        // the chosen "RankCity" Id, 0: none
+    std::vector<RankEntryState> ranks;  // the other provinces', cities' and players' power
+
+    friend bool operator==(const SocialState&, const SocialState&) = default;
+};
+
 struct PlayerState {
     Account account;
     std::vector<Resource> resources;
@@ -153,6 +184,7 @@ struct PlayerState {
 
     friend bool operator==(const PlayerState&, const PlayerState&) = default;
     ShopState shop;  // "shop" in the world file, every field optional
+    SocialState social;  // "social" in the world file, every field optional
 };
 
 struct World {

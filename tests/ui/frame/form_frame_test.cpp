@@ -35,7 +35,7 @@ protected:
 };
 
 constexpr int kPlainFormId = OrvelKit::UIFormType::U_Illustration;  // a form without its own template yet
-constexpr int kPopupFormId = OrvelKit::UIFormType::U_TipConfirm;  // nor this one
+constexpr int kPopupFormId = OrvelKit::UIFormType::U_GM;  // a developer form: its template is not registered here
 
 // Test templates in the same JSON shape as the data files.
 const char* kPlainTemplate = R"({
