@@ -174,6 +174,10 @@ constexpr CodeTerm kTerms[] = {
     {"Pack_Effect1", "Float"},
     {"Pack_Effect2", "Float"},
     {"LvPack_Title", "Int"},
+    {"UnkonwnName", ""},
+    {"Treasure_Own", "Int1,Int2"},
+    {"Tips_BattleNoReport", ""},
+    {"Fighting_Round", "Int"},
 };
 
 constexpr CodeSprite kSprites[] = {
@@ -194,6 +198,9 @@ constexpr CodeSprite kSprites[] = {
     {"UI/UICommon", "U_ShopColumn3"},
     {"UI/UICommon", "U_ShopRoof2"},
     {"UI/UICommon", "U_ShopRoof3"},
+    {"UI/UIForms", "U_CollectionTarget1"},
+    {"UI/UIForms", "U_CollectionTarget2"},
+    {"UI/UIForms", "U_CollectionTarget3"},
     {"UI/UIForms", "U_GamePassBoard"},
     {"UI/UIForms", "U_GamePassBoardGrey"},
 };

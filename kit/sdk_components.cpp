@@ -16,6 +16,7 @@ std::string AdTypeName(AdType type) {
         case Event1DoubleReward: return "Event1DoubleReward";
         case Event2DoubleReward: return "Event2DoubleReward";
         case Event3AdReward: return "Event3AdReward";
+        case FinishBuffUpgrade: return "FinishBuffUpgrade";
         case ShopADItem: return "ShopADItem";
     }
     return std::to_string(static_cast<std::int32_t>(type));

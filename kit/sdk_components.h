@@ -35,6 +35,7 @@ enum AdType : std::int32_t {
     Event1DoubleReward = 11,
     Event2DoubleReward = 12,
     Event3AdReward = 13,
+    FinishBuffUpgrade = 14,
     ShopADItem = 19,
 };
 // The enumerator's name ("DoubleIncome"), or the number as text for another value.

@@ -424,10 +424,70 @@ std::string ShortName(std::string_view name) {
 PlaceholderArt::~PlaceholderArt() { Clear(); }
 
 void PlaceholderArt::Clear() {
+    for (auto& [key, copy] : prepared_) SDL_DestroyTexture(copy.texture);
+    prepared_.clear();
+    for (auto& [texture, surface] : sources_) SDL_FreeSurface(surface);
+    sources_.clear();
     for (auto& [name, texture] : textures_) SDL_DestroyTexture(texture);
     textures_.clear();
     if (dot_) SDL_DestroyTexture(dot_);
-    dot_ = nullptr;
+    if (white_) SDL_DestroyTexture(white_);
+    dot_ = white_ = nullptr;
+}
+
+SDL_Texture* PlaceholderArt::Keep(SDL_Surface* surface) {
+    SDL_Texture* texture = ToTexture(renderer_, surface);
+    if (texture) sources_.emplace(texture, surface);
+    else SDL_FreeSurface(surface);
+    return texture;
+}
+
+std::size_t PlaceholderArt::PreparedKeyHash::operator()(const PreparedKey& k) const {
+    std::size_t h = std::hash<const void*>{}(k.texture);
+    for (int v : {k.x, k.y, k.w, k.h, k.outW, k.outH, static_cast<int>(k.color)}) h = h * 1000003u ^ std::hash<int>{}(v);
+    return h;
+}
+
+SDL_Texture* PlaceholderArt::Prepared(SDL_Texture* texture, const SDL_Rect& src, int w, int h, SDL_Color color) {
+    const auto source = sources_.find(texture);
+    if (source == sources_.end() || w <= 0 || h <= 0) return nullptr;
+    const std::uint32_t rgba = std::uint32_t{color.r} << 24 | std::uint32_t{color.g} << 16 | std::uint32_t{color.b} << 8 | color.a;
+    const PreparedKey key{texture, src.x, src.y, src.w, src.h, w, h, rgba};
+    if (auto it = prepared_.find(key); it != prepared_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture;
+    }
+    SDL_Surface* from = source->second;
+    SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, from->format->format);
+    if (!to) return nullptr;
+    // The pixels times the colour, alpha and all; blending happens when it is drawn.
+    SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_NONE);
+    SDL_SetSurfaceColorMod(from, color.r, color.g, color.b);
+    SDL_SetSurfaceAlphaMod(from, color.a);
+    SDL_Rect part = src;
+    SDL_Texture* out = SDL_BlitScaled(from, &part, to, nullptr) == 0 ? ToTexture(renderer_, to) : nullptr;
+    SDL_FreeSurface(to);
+    if (!out) return nullptr;
+    prepared_.emplace(key, Copy{out, frame_});
+    return out;
+}
+
+SDL_Texture* PlaceholderArt::White() {
+    if (white_) return white_;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
+    white_ = Keep(surface);
+    return white_;
+}
+
+void PlaceholderArt::EndFrame() {
+    ++frame_;
+    std::erase_if(prepared_, [this](const auto& entry) {
+        if (frame_ - entry.second.lastUsed <= kPreparedUnusedFrames) return false;
+        SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
 }
 
 void PlaceholderArt::SetManifest(ArtManifest manifest) {
@@ -496,8 +556,7 @@ SDL_Texture* PlaceholderArt::Get(ArtKind kind, std::string_view name) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     SDL_Surface* surface = MakeSurface(kind, name);
     if (!surface) return nullptr;
-    SDL_Texture* texture = ToTexture(renderer_, surface);
-    SDL_FreeSurface(surface);
+    SDL_Texture* texture = Keep(surface);
     textures_.emplace(std::move(key), texture);
     return texture;
 }
@@ -517,8 +576,7 @@ SDL_Texture* PlaceholderArt::Dot() {
         }
     }
     SDL_UnlockSurface(surface);
-    dot_ = ToTexture(renderer_, surface);
-    SDL_FreeSurface(surface);
+    dot_ = Keep(surface);
     return dot_;
 }
 

@@ -28,6 +28,10 @@ constexpr float kFigureLabel = 0.28f;  // world units: the animation name under 
 constexpr float kFigureBob = 0.04f;    // of the figure's height, once per animation loop
 constexpr float kRadialStep = 6.0f;    // degrees between the points of a radial fill's edge
 constexpr float kSliceCorner = 36.0f;  // canvas units: the corners of nine-sliced art
+// Output pixels: stretched or tinted art drawn over this area or more takes a
+// copy at its drawn size; beyond the upper bound (a zoomed-in floor) it is drawn
+// as it is.
+constexpr long long kPreparedMin = 16 * 16, kPreparedMax = 2048 * 2048;
 
 Uint8 Byte(float f) {
     return static_cast<Uint8>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
@@ -186,18 +190,39 @@ void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Vertex* quad) {
                         std::abs(quad[1].position.x - quad[0].position.x), std::abs(quad[0].position.y - quad[3].position.y)};
     const SDL_Color c = quad[0].color;
     ++stats_.drawCalls;
+    // The software renderer blends an untinted texture at its own size fast
+    // and every other draw slowly: a stretched or tinted draw of art takes a
+    // copy made at its drawn size in its colour (a fill, of a white pixel).
+    const SDL_Rect out{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
+                       static_cast<int>(std::lround(dst.x + dst.w)) - static_cast<int>(std::lround(dst.x)),
+                       static_cast<int>(std::lround(dst.y + dst.h)) - static_cast<int>(std::lround(dst.y))};
+    const long long area = static_cast<long long>(out.w) * out.h;
+    const bool prepare = area >= kPreparedMin && area <= kPreparedMax;
+    int tw = 1, th = 1;
+    if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SDL_Rect src{0, 0, 1, 1};
+    int flip = 0;
+    if (texture) {
+        const float u0 = quad[0].tex_coord.x, u1 = quad[1].tex_coord.x, vTop = quad[3].tex_coord.y, vBottom = quad[0].tex_coord.y;
+        src = {static_cast<int>(std::lround(std::min(u0, u1) * tw)), static_cast<int>(std::lround(std::min(vTop, vBottom) * th)),
+               std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
+               std::max(1, static_cast<int>(std::lround(std::abs(vBottom - vTop) * th)))};
+        flip = (u0 > u1 ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
+    }
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+    const bool stretched = out.w != src.w || out.h != src.h;
+    if (prepare && (texture ? stretched || tinted : c.a < 255)) {
+        SDL_Texture* source = texture ? texture : art_.White();
+        if (SDL_Texture* copy = source ? art_.Prepared(source, src, out.w, out.h, c) : nullptr) {
+            SDL_RenderCopyEx(renderer_, copy, nullptr, &out, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            return;
+        }
+    }
     if (!texture) {
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &dst);
         return;
     }
-    int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-    const float u0 = quad[0].tex_coord.x, u1 = quad[1].tex_coord.x, vTop = quad[3].tex_coord.y, vBottom = quad[0].tex_coord.y;
-    const SDL_Rect src{static_cast<int>(std::lround(std::min(u0, u1) * tw)), static_cast<int>(std::lround(std::min(vTop, vBottom) * th)),
-                       std::max(1, static_cast<int>(std::lround(std::abs(u1 - u0) * tw))),
-                       std::max(1, static_cast<int>(std::lround(std::abs(vBottom - vTop) * th)))};
-    const int flip = (u0 > u1 ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     SDL_RenderCopyExF(renderer_, texture, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -254,6 +279,7 @@ void SceneRenderer::Render(const Engine::World& world) {
     DrawCanvases(world, width, height);
     Flush();
     texts_.EndFrame();
+    art_.EndFrame();
 }
 
 void SceneRenderer::DrawTargets(const Engine::World& world) {
@@ -560,6 +586,19 @@ void SceneRenderer::DrawImage(const Framework::Image& image, Engine::Color tint,
     };
 
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    // A mask with a hole: "_Origin" (centre x, centre y, half width, half height, the
+    // image's local units) stays clear, the colour fills the rest.
+    static const int holeProperty = Engine::ShaderProperties::PropertyToID(Engine::kOriginProperty);
+    if (const auto& material = image.GetMaterial(); material && material->HasVector(holeProperty)) {
+        const Engine::Vector4 hole = material->GetVector(holeProperty);
+        const float hx0 = std::clamp(hole.x - std::abs(hole.z), x0, x1), hx1 = std::clamp(hole.x + std::abs(hole.z), x0, x1);
+        const float hy0 = std::clamp(hole.y - std::abs(hole.w), y0, y1), hy1 = std::clamp(hole.y + std::abs(hole.w), y0, y1);
+        if (hy0 > y0) quad(x0, y0, x1, hy0);
+        if (y1 > hy1) quad(x0, hy1, x1, y1);
+        if (hx0 > x0 && hy1 > hy0) quad(x0, hy0, hx0, hy1);
+        if (x1 > hx1 && hy1 > hy0) quad(hx1, hy0, x1, hy1);
+        return;
+    }
     if (image.GetType() != Framework::Image::Type::Filled || image.FillAmount() >= 1.0f) {
         if (slice > 0 && texture) {
             // Nine-slice: the corners keep their size, the edges and the middle stretch.

@@ -48,6 +48,8 @@ constexpr std::int64_t kRenameCost = 100;  // jade, Param "ReviseName"
 constexpr std::int64_t kFameStart = 5;  // the first exercise room's FameAdd
 constexpr int kBox = 11;               // CostType of the equipment boxes
 constexpr std::int64_t kBoxes = 2;
+constexpr int kOre = 109;
+constexpr std::int64_t kOreStart = 100;  // the first level of a treasure costs 50
 // Past main task 3 ("Function1"), which opens the role button.
 constexpr std::int16_t kMainTask = 15;
 // The server's clock during the session, s since 1970 (the manual wall clock starts there too).
@@ -290,6 +292,58 @@ void ShopPurchases(Session& s, Loopback::LoopbackServer& server, const std::stri
     ASSERT_TRUE(s.Close(UIFormType::U_Shop));
 }
 
+// ---- the treasures: room 6 (the treasure building, Type 4 at Position 2)
+// bought from the building list, then the treasure button, the first cell and
+// its first level paid with ore at once.
+void TreasureUnlocked(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    OrvelGame::BuildingMap* map = VenueRig::GameRig::Map();
+    ASSERT_TRUE(map);
+    Engine::SceneObject* list = s.Open(UIFormType::U_Build, *main, "m_BtnStatistics");
+    ASSERT_TRUE(list);
+    Engine::SceneObject* cell6 = s.Cell(*list, "Build6_Name");
+    ASSERT_TRUE(cell6);
+    const std::int64_t coins = Balance(kCoin);
+    ASSERT_TRUE(s.Click(*cell6, "m_BtnUnlock"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Build) == nullptr; }));
+    ASSERT_TRUE(s.Until([&] { return map->FindBuild(6) && map->FindBuild(6)->IsUnlocked() && !map->PendingTourRunning() &&
+                                     s.Form(UIFormType::U_Block) == nullptr; }));
+    EXPECT_EQ(Requests<M::U2GS_UpBuilding>(server).back().m_id, 6);
+    EXPECT_TRUE(s.Until([&] { return Balance(kCoin) == coins - 1800; }));
+
+    Engine::SceneObject* treasures = s.Open(UIFormType::U_Treasure, *main, "TreasureButton");
+    ASSERT_TRUE(treasures);
+    EXPECT_EQ(s.Param(*treasures, "OwnText", "Int1"), "0");
+    EXPECT_EQ(s.Param(*treasures, "OwnText", "Int2"), "12");
+    EXPECT_TRUE(Session::FindPath(*treasures, "TreasureItem1/Tip")->ActiveInHierarchy());  // ore enough, not owned
+    Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemOre")) << s.Probe().LastError();
+    Engine::SceneObject* cell = Session::FindPath(*treasures, "TreasureItem1");
+    ASSERT_TRUE(cell);
+    Engine::SceneObject* detail = s.Open(UIFormType::U_TreasureUpgrade, *cell, "ItemButton");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(s.Text(*detail, "UpgradeButton/m_TxtCostValue"), "50");
+    EXPECT_EQ(s.Param(*detail, "BuffText", "Float"), "+0");
+    const std::size_t received = server.ReceivedFrames().size();
+    ASSERT_TRUE(s.Click(*detail, "UpgradeButton"));
+    s.Frames(2);
+    // Level 1 of the speed-up treasure at once: the rewarded speed-up lasts 60 s longer.
+    EXPECT_EQ(s.Param(*detail, "LvText"), "1");
+    EXPECT_EQ(s.Param(*detail, "BuffText", "Float"), "+60");
+    EXPECT_FALSE(s.Probe().Within(*detail).IsVisible("UpgradePanel"));
+    EXPECT_EQ(s.Text(*detail, "UpgradeButton/m_TxtCostValue"), "200");
+    const auto frames = server.ReceivedFrames();
+    EXPECT_TRUE(std::all_of(frames.begin() + static_cast<std::ptrdiff_t>(received), frames.end(),
+                            [](const auto& f) { return f.id == M::MSG_U2GS_HeartBeat; }))
+        << "a treasure is the device's own";
+    s.Step(step);
+    ASSERT_TRUE(s.Close(UIFormType::U_TreasureUpgrade));
+    EXPECT_EQ(s.Param(*treasures, "OwnText", "Int1"), "1");
+    ASSERT_TRUE(s.Close(UIFormType::U_Treasure));
+}
+
 // ---- the first-recharge pack from the main screen's novice button: bought
 // through the desktop channel (row 28, 6), then day 1 claimed, which the server
 // pays: 100 jade, 5000 coins and 5 box upgrades (FirstRecharge row 1).
@@ -374,6 +428,7 @@ void Run(const StepHook& afterStep) {
         if (r.id == kCoin) r.balance = kCoins;
         if (r.id == kJade) r.balance = kJadeStart;
         if (r.id == kBox) r.balance = kBoxes;
+        if (r.id == kOre) r.balance = kOreStart;
     }
     world->player.mainTask = kMainTask;
     // The account was made an hour before the session: its rooms hold an hour of output.
@@ -397,11 +452,12 @@ void Run(const StepHook& afterStep) {
     // ---- the main screen with its resource bar: the world's balances.
     Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
     ASSERT_TRUE(bar);
-    // The bar's default look: jade, money, wood and food; coins and fame show
-    // where a screen asks for them.
+    // The bar's default look: fame, coins, jade, money, wood and food.
     EXPECT_EQ(s.Text(*bar, "m_ItemJade/m_TxtValue"), "200");
     EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemJade"));
-    EXPECT_FALSE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemFame"));
+    EXPECT_FALSE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemOre"));
     Engine::SceneObject* main = s.Form(UIFormType::U_Game);
     ASSERT_TRUE(main);
     EXPECT_TRUE(s.Probe().Within(*main).IsVisible("BottomBarObj/m_BtnMain"));
@@ -490,12 +546,12 @@ void Run(const StepHook& afterStep) {
     // ---- buying room 5: the list closes and the map's tour plays the unlock.
     ASSERT_TRUE(s.Click(*cell5, "m_BtnUnlock"));
     ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Build) == nullptr; }));
+    // The input is blocked while the tour runs (checked before the server wait, which may outlast the tour).
+    ASSERT_TRUE(s.Until([&] { return map.PendingTourRunning(); }));
+    EXPECT_NE(s.Form(UIFormType::U_Block), nullptr);
     ASSERT_TRUE(s.Until([&] { return !Requests<M::U2GS_UpBuilding>(server).empty() &&
                                      Requests<M::U2GS_UpBuilding>(server).back().m_id == 5; }));
     EXPECT_EQ(Requests<M::U2GS_UpBuilding>(server).back().m_type, 0);
-    // The input is blocked while the tour runs.
-    EXPECT_TRUE(map.PendingTourRunning());
-    EXPECT_NE(s.Form(UIFormType::U_Block), nullptr);
     ASSERT_TRUE(s.Until([&] { return map.FindBuild(5) && map.FindBuild(5)->IsUnlocked() && !map.PendingTourRunning() &&
                                      s.Form(UIFormType::U_Block) == nullptr; }));
     EXPECT_EQ(map.GetUnlockedExerciseRoomCount(), 2);
@@ -677,8 +733,9 @@ void Run(const StepHook& afterStep) {
     s.Step(kSteps[13]);
 
     ShopPurchases(s, server, kSteps[14]);
-    FirstRecharge(s, server, kSteps[15]);
-    CityRanking(s, server, kSteps[16]);
+    TreasureUnlocked(s, server, kSteps[15]);
+    FirstRecharge(s, server, kSteps[16]);
+    CityRanking(s, server, kSteps[17]);
 }
 
 }  // namespace PlayerSession

@@ -29,7 +29,10 @@ const char* const kSteps[] = {
     "11_settings_simplified", "12_settings_traditional", "13_logged_in_again",
     // Room for the battle steps before the equipment, whose values assume a curator without equipment.
     "14_equipment_box",
-    "shop_purchases", "first_recharge", "city_ranking",
+    "shop_purchases",
+    "treasure_unlocked",
+    "first_recharge",
+    "city_ranking",
 };
 
 }  // namespace PlayerSession

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/buff_tables.h"
 #include "config/data_rows.h"
 #include "config/table_set.h"
 #include "kit/code_terms.h"
@@ -109,10 +110,13 @@ TermUses GatherTermUses() {
             add(*t, "Role");
     });
     ForRows<DRBubble>([&](const DRBubble& r) { add(r.Text(), "Bubble"); });
-    ForRows<DRTreasure>([&](const DRTreasure& r) { add(r.Name(), "Treasure"), add(r.Des(), "Treasure"), add(r.EffectDes(), "Treasure"); });
+    const Params buffValue = Split("Float");  // the treasure's effect at its level
+    ForRows<DRTreasure>([&](const DRTreasure& r) {
+        add(r.Name(), "Treasure"), add(r.Des(), "Treasure"), add(r.EffectDes(), "Treasure", &buffValue);
+    });
     ForRows<DRResources>([&](const DRResources& r) { add(r.Name(), "Resources"), add(r.Des(), "Resources"); });
     ForRows<DRFunctionCard>([&](const DRFunctionCard& r) { add(r.Name(), "FunctionCard"), add(r.Des(), "FunctionCard"); });
-    ForRows<DRGuide>([&](const DRGuide& r) { add(r.Des(), "Guide"); });
+    ForRows<DRGuide>([&](const DRGuide& r) { add(r.Des(), "Guide"), add(GuideSpeakerNameTerm(r), "Guide"); });
     ForRows<DREquip>([&](const DREquip& r) { add(r.Name(), "Equip"); });
     ForRows<DRProperty>([&](const DRProperty& r) { add(r.Desc(), "Property"); });
     ForRows<DRRankCity>([&](const DRRankCity& r) { add(r.Province(), "RankCity"), add(r.City(), "RankCity"); });

@@ -752,8 +752,10 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"Equip", &tables.equip}, std::pair{"BoxLv", &tables.boxLv},
                                 std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute},
                                 std::pair{"Idle", &tables.idle}, std::pair{"Leisure", &tables.leisure},
-                                std::pair{"FirstRecharge", &tables.firstRecharge}, std::pair{"RankCity", &tables.rankCity},
-                                std::pair{"RecruitFriend", &tables.recruitFriend}, std::pair{"Exchange", &tables.exchange}}) {
+                                std::pair{"FirstRecharge", &tables.firstRecharge}, std::pair{"Level", &tables.level},
+                                std::pair{"LevelEnemy", &tables.levelEnemy}, std::pair{"EnemyLevel", &tables.enemyLevel},
+                                std::pair{"RankCity", &tables.rankCity}, std::pair{"RecruitFriend", &tables.recruitFriend},
+                                std::pair{"Exchange", &tables.exchange}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

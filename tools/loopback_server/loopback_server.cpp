@@ -23,6 +23,7 @@
 #include "platform/engine/log.h"
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
+#include "tools/loopback_server/loopback_battle.h"
 #include "tools/loopback_server/loopback_equipment.h"
 #include "tools/loopback_server/loopback_rules.h"
 #include "tools/loopback_server/loopback_shop.h"
@@ -487,11 +488,13 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         M::GS2U_ChapterPass reply;
         reply.m_chapter = pass.m_chapter;
         reply.m_part = pass.m_part;
+        reply.m_num = ChapterPasses(p, tables ? &*tables : nullptr, pass.m_chapter, pass.m_part);
         return one(reply);
     }
     default: {
         if (auto social = ApplySocialRequest(world.player, tables ? &*tables : nullptr, request, now)) return *social;
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
+        if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request)) return *battle;
         std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
         // A refusal is answered too, so that no form waits for an answer that never comes.
         return frames.empty() ? UnchangedAnswer(world.player, request) : frames;

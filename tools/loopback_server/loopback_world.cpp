@@ -123,6 +123,15 @@ bool ReadEquipment(const Json& p, const std::string& at, PlayerState& out) {
     return !p.contains("equipDraw") || ReadInt(p, "equipDraw", at, out.equipDraw);
 }
 
+bool ReadBattles(const Json& p, const std::string& at, PlayerState& out) {
+    if (p.contains("chapterPasses") &&
+        !ReadList(p, "chapterPasses", at, out.chapterPasses, [](const Json& e, const std::string& w, ChapterPassCount& c) {
+            return ReadInt(e, "levelId", w, c.levelId) && ReadInt(e, "num", w, c.num);
+        }))
+        return false;
+    return !p.contains("battleDraw") || ReadInt(p, "battleDraw", at, out.battleDraw);
+}
+
 bool ReadShop(const Json& s, const std::string& at, ShopState& out) {
     if (!s.is_object()) return Fail(at, "is not an object");
     if (s.contains("noAD")) {
@@ -213,7 +222,7 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
            (!p.contains("chapter") || ReadInt(p, "chapter", at, out.chapter)) &&
            (!p.contains("chapterPart") || ReadInt(p, "chapterPart", at, out.chapterPart)) &&
            (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out) &&
-           (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop)) &&
+           (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop)) && ReadBattles(p, at, out) &&
            (!p.contains("social") || ReadSocial(p["social"], at + ".social", out.social));
 }
 

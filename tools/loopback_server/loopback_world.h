@@ -96,6 +96,14 @@ struct Property {             // record Property
 // The new curator's base attributes (AttriType 1..6 and 105..110).
 std::vector<Property> NewCuratorProperties();
 
+// A level's wins (the "Level" Id), for U2GS_ChapterPass.
+struct ChapterPassCount {
+    std::int16_t levelId = 0;
+    std::int64_t num = 0;
+
+    friend bool operator==(const ChapterPassCount&, const ChapterPassCount&) = default;
+};
+
 // The shop's purchase counts and what money products left on the account.
 struct ShopCountState {
     std::int8_t id = 0;        // "Shop" Id
@@ -184,6 +192,11 @@ struct PlayerState {
 
     friend bool operator==(const PlayerState&, const PlayerState&) = default;
     ShopState shop;  // "shop" in the world file, every field optional
+    // Chapter battles ("battleDraw" and "chapterPasses" may be given): the
+    // seeded draw of the fights' rolls, kept so that runs repeat, and each
+    // level's wins.
+    std::uint32_t battleDraw = 1;
+    std::vector<ChapterPassCount> chapterPasses;
     SocialState social;  // "social" in the world file, every field optional
 };
 

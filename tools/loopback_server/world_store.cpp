@@ -284,9 +284,37 @@ bool Load4(sqlite3* db, World& world) {
     return s.Next() && s.Get(0, world.player.shop.firstRechargeReward);
 }
 
-// --- version 5: invitations, gift codes redeemed, the chosen city and the others' rankings ---
+// --- version 5: chapter battles: the fights' seeded draw and each level's wins ---
 
 constexpr const char* kDdl5 = R"(
+CREATE TABLE battle(one INTEGER PRIMARY KEY CHECK (one = 1), battleDraw INTEGER NOT NULL);
+CREATE TABLE chapterPasses(position INTEGER PRIMARY KEY, levelId INTEGER NOT NULL, num INTEGER NOT NULL);
+)";
+
+bool Save5(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM battle; DELETE FROM chapterPasses;")) return false;
+    const PlayerState& p = world.player;
+    Statement battle(db, "INSERT INTO battle VALUES (1, ?)");
+    if (!battle.Bind(1, std::int64_t{p.battleDraw}).Run()) return false;
+    Statement pass(db, "INSERT INTO chapterPasses VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < p.chapterPasses.size(); ++i)
+        if (!pass.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.chapterPasses[i].levelId).Bind(3, p.chapterPasses[i].num).Run())
+            return false;
+    return true;
+}
+
+bool Load5(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    if (!LoadList(db, "SELECT levelId, num FROM chapterPasses ORDER BY position", p.chapterPasses,
+                  [](const Statement& s, ChapterPassCount& c) { return s.Get(0, c.levelId) && s.Get(1, c.num); }))
+        return false;
+    Statement battle(db, "SELECT battleDraw FROM battle");
+    return battle.Next() && battle.Get(0, p.battleDraw);
+}
+
+// --- version 6: invitations, gift codes redeemed, the chosen city and the others' rankings ---
+
+constexpr const char* kDdl6 = R"(
 CREATE TABLE social(one INTEGER PRIMARY KEY CHECK (one = 1), code TEXT NOT NULL, invited INTEGER NOT NULL,
     reward INTEGER NOT NULL, rankCity INTEGER NOT NULL);
 CREATE TABLE socialFriends(position INTEGER PRIMARY KEY, level INTEGER NOT NULL, nickname TEXT NOT NULL,
@@ -296,7 +324,7 @@ CREATE TABLE giftCodes(position INTEGER PRIMARY KEY, id INTEGER NOT NULL);
 CREATE TABLE rankEntries(position INTEGER PRIMARY KEY, type INTEGER NOT NULL, key TEXT NOT NULL, value INTEGER NOT NULL);
 )";
 
-bool Save5(sqlite3* db, const World& world) {
+bool Save6(sqlite3* db, const World& world) {
     if (!Exec(db, "DELETE FROM social; DELETE FROM socialFriends; DELETE FROM socialCodes; DELETE FROM giftCodes; DELETE FROM rankEntries;"))
         return false;
     const SocialState& s = world.player.social;
@@ -321,7 +349,7 @@ bool Save5(sqlite3* db, const World& world) {
     return true;
 }
 
-bool Load5(sqlite3* db, World& world) {
+bool Load6(sqlite3* db, World& world) {
     SocialState& s = world.player.social;
     {
         Statement row(db, "SELECT code, invited, reward, rankCity FROM social");
@@ -355,6 +383,7 @@ constexpr std::array kSteps{
     SchemaStep{3, kDdl3, &Save3, &Load3},
     SchemaStep{4, kDdl4, &Save4, &Load4},
     SchemaStep{5, kDdl5, &Save5, &Load5},
+    SchemaStep{6, kDdl6, &Save6, &Load6},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

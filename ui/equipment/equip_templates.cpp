@@ -12,6 +12,7 @@
 #include "ui/equipment/appearance_form.h"
 #include "ui/equipment/equip_compare_form.h"
 #include "ui/equipment/equip_form.h"
+#include "ui/equipment/treasure_forms.h"
 #include "ui/frame/form_template.h"
 #include "venue/equip_part.h"
 #include "venue/equip_visual_component.h"
@@ -41,6 +42,7 @@ std::shared_ptr<const Engine::SkeletonData> LoadSkeleton(const std::string& name
 }  // namespace
 
 void RegisterEquipmentComponents() {
+    RegisterTreasureComponents();
     FormTemplateLoader::RegisterPlain<EquipForm>("EquipForm");
     FormTemplateLoader::RegisterPlain<EquipCompareForm>("EquipCompareForm");
     // On the form's root, after the form: "qualitySprites", nine sprites, the empty slot's first.

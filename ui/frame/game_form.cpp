@@ -124,6 +124,7 @@ void GameForm::OnInit(const Framework::AnyRef& userData) {
     m_BtnGM = button("m_BtnGM");
     m_BtnSettings = button("m_BtnSettings");
     m_BtnStatistics = button("m_BtnStatistics");
+    m_BtnCollection = button("m_BtnCollection");
     HandbookTip = object("HandbookTip");
     TreasureTip = object("TreasureTip");
     ShopTip = object("ShopTip");
@@ -184,6 +185,7 @@ void GameForm::OnInit(const Framework::AnyRef& userData) {
             OpenThroughController(UIFormType::U_Build);
         });
     BindOpen(m_BtnSettings, UIFormType::U_Settings, true);
+    BindOpen(m_BtnCollection, UIFormType::U_Collection, true);
     SetActive(m_BtnPlayerLvPack, false);
 }
 
@@ -252,7 +254,7 @@ void GameForm::OnOpen(const Framework::AnyRef& userData) {
     if (MarqueeColumns* marquee = m_Marquee.Get()) marquee->OnOpen();
     // 2. The buttons the tutorial holds back.
     for (const auto* b : {&m_BtnTask, &m_BtnSettings, &m_BtnStatistics, &m_BtnRank, &ShopButton, &m_BtnRole,
-                          &m_BtnBattle, &m_BtnMail, &m_BtnRecruit, &m_BtnMain})
+                          &m_BtnBattle, &m_BtnMail, &m_BtnRecruit, &m_BtnMain, &m_BtnCollection})
         SetActive(*b, done);
     SetActive(m_MonsterButton, done);
     SetActive(BottomBarObj, done);
@@ -483,7 +485,8 @@ void GameForm::ShowTaskButton(bool flag) { SetActive(m_BtnTask, flag); }
 void GameForm::ShowOtherButtons() {
     SetActiveAdButtons(true);
     SetActive(BottomBarObj, true);
-    for (const auto* b : {&m_BtnSettings, &m_BtnStatistics, &m_BtnRank, &ShopButton, &m_BtnMail, &m_BtnRecruit, &m_BtnMain})
+    for (const auto* b : {&m_BtnSettings, &m_BtnStatistics, &m_BtnRank, &ShopButton, &m_BtnMail, &m_BtnRecruit, &m_BtnMain,
+                          &m_BtnCollection})
         SetActive(*b, true);
     SetActive(m_MonsterButton, true);
 }

@@ -127,6 +127,7 @@ public:
     ItemAdButton* AdBtnDoubleIncome() const;
     const std::array<Engine::Ref<Engine::SceneObject>, BottomBarCount>& BottomBttnArrey() const { return m_BottomBttnArrey; }
     Framework::Button* GetHandbookButton() const { return m_BtnRank.Get(); }
+    Framework::Button* GetCollectionButton() const { return m_BtnCollection.Get(); }
     Framework::Button* GetTreasureButton() const { return TreasureButton.Get(); }
     Framework::Button* GetBattleButton() const;
     Framework::Button* GetMainButton() const { return m_BtnMain.Get(); }
@@ -244,6 +245,7 @@ private:
     Engine::Ref<ItemTipButton> m_BtnDailyTask;
     Engine::Ref<Framework::Button> m_Btn7DaysTask, m_Btn7Day, m_BtnGamePass, m_BtnNovice, m_BtnPlayerLvPack, m_BtnMail,
         m_BtnRecruit, m_ItemAdFreeBtn, m_BtnGM, m_BtnSettings, m_BtnStatistics;
+    Engine::Ref<Framework::Button> m_BtnCollection;  // the role album
     Engine::Ref<Engine::SceneObject> HandbookTip, TreasureTip, ShopTip;
     Engine::Ref<Framework::Image> m_ImgRole, m_ImgBattle, m_ImgShop, m_ImgRank;
     Engine::Ref<Engine::SceneObject> m_ImgTipForFightReward, m_ImgTipForGamePass, m_ImgTipFor7Days,

@@ -231,8 +231,8 @@ bool ItemCardItem::ArrowShown() const {
 }
 
 void ItemCardItem::RefreshUpgradeState() {
-    // The step is paid in the current row's currency, as the form's cost button asks.
-    const bool affordable = !m_Locked && m_Current && m_Next && Balance(m_Current->Type()) >= m_Next->Cost() &&
+    // The step is paid in coins, as the form's cost button asks.
+    const bool affordable = !m_Locked && m_Current && m_Next && Balance(kCostType) >= m_Next->Cost() &&
                             Balance(kFameId) >= m_Next->Fame();
     ShowObject(m_Look.m_ImgArrow, affordable);
 }

@@ -113,6 +113,9 @@ private:
 class ItemCardItem final : public BaseItem {
 public:
     static constexpr int kFameId = 4;
+    // Every item step is paid in coins, as the server takes it; the row's Type
+    // names the item's kind in the shipped tables, not a currency.
+    static constexpr int kCostType = 1;
 
     class ItemData final : public Engine::IReference {
     public:

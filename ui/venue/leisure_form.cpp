@@ -270,7 +270,7 @@ void LeisureForm::SelectItem(int index) {
     m_TxtItemNameNow->SetTerm(current->Name());
     m_TxtItemDesNow->SetTerm(current->Des());
     m_TxtItemIncomeNow->SetText(OrvelKit::Utilities::Format::FormatFloatValue(current->Income()));
-    if (next) m_ItemTrack.Draw(false, TrackStep{static_cast<double>(next->Cost()), current->Type(), next->Fame(), next->FameAdd()}, current->Lv());
+    if (next) m_ItemTrack.Draw(false, TrackStep{static_cast<double>(next->Cost()), ItemCardItem::kCostType, next->Fame(), next->FameAdd()}, current->Lv());
     else m_ItemTrack.Draw(true, TrackStep{});
 }
 

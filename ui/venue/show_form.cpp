@@ -27,15 +27,16 @@ using OrvelGame::GameController;
 namespace {
 
 constexpr int kMainUpgradeRoom = 5, kMainUpgradeTime = 6, kMainUpgradeSeat = 7;
-constexpr int kCoin = 1;  // CostType: every show-room step is paid in coins
 
 // The show room's level of a track: the settings facade's show-room level,
 // which is the building level whatever the kind (as the room's own upgrade
 // step reads it).
 int ShowLevel(int buildId, int /*kind*/) { return GameController::Instance().GetBuildingLevel(buildId); }
 
-TrackStep StepOf(const OrvelKit::DRShow& row, bool withFame) {
-    return TrackStep{static_cast<double>(row.Cost()), kCoin, withFame ? row.Fame() : 0, row.FameAdd()};
+// A step as the server takes it: paid in the building's own resource, with
+// the row's fame required on every track.
+TrackStep StepOf(const OrvelKit::DRShow& row, const OrvelKit::DRBuild& build) {
+    return TrackStep{static_cast<double>(row.Cost()), build.Resources(), row.Fame(), row.FameAdd()};
 }
 
 const OrvelKit::DRShow* FindShowRow(const std::vector<const OrvelKit::DRShow*>& rows, int lv) {
@@ -151,7 +152,7 @@ void ShowForm::LoadRoomLevelData() {
     m_RoomLevelRowMissing = false;
     if (m_RoomLevel < m_MaxRoomLevel) {
         if (const OrvelKit::DRShow* next = FindShowRow(rows, m_RoomLevel + 1)) {
-            m_NextRoomLevel = StepOf(*next, true);
+            m_NextRoomLevel = StepOf(*next, *m_CurrentBuildData);
         } else {
             Engine::Log::Error("Show form: building {0} has no \"Show\" level row {1}.", BuildId(), m_RoomLevel + 1);
             m_RoomLevelRowMissing = true;
@@ -170,7 +171,7 @@ void ShowForm::LoadRoomPositionLevelData() {
     m_PositionRowMissing = false;
     if (m_RoomPositionLevel < m_MaxRoomPositionLevel) {
         const OrvelKit::DRShow* next = FindShowRow(rows, m_RoomPositionLevel + 1);
-        if (next) m_NextRoomPositionLevel = StepOf(*next, false);
+        if (next) m_NextRoomPositionLevel = StepOf(*next, *m_CurrentBuildData);
         else Engine::Log::Error("Show form: building {0} has no \"Show\" seat row {1}.", BuildId(), m_RoomPositionLevel + 1);
         m_PositionRowMissing = next == nullptr;
     }
@@ -189,7 +190,7 @@ void ShowForm::LoadRoomTimeLevelData() {
     }
     if (m_RoomTimeLevel < m_MaxRoomTimeLevel) {
         const OrvelKit::DRShow* next = FindShowRow(rows, m_RoomTimeLevel + 1);
-        if (next) m_NextRoomTimeLevel = StepOf(*next, false);
+        if (next) m_NextRoomTimeLevel = StepOf(*next, *m_CurrentBuildData);
         else Engine::Log::Error("Show form: building {0} has no \"Show\" time row {1}.", BuildId(), m_RoomTimeLevel + 1);
         m_TimeRowMissing = m_TimeRowMissing || next == nullptr;
     }
@@ -269,22 +270,15 @@ void ShowForm::OnResourceChanged(const Framework::AnyRef&, const OrvelGame::Even
 void ShowForm::OnBuildingUpdate(const Framework::AnyRef&, const OrvelGame::Event::BuildingUpdateArgs& e) {
     if (m_CurrentBuildData == nullptr) return;
     if (std::find(e.id_arr.begin(), e.id_arr.end(), BuildId()) == e.id_arr.end()) return;
-    switch (m_last_operate_type) {
-        case OrvelKit::kTrackLevel:
-            LoadRoomLevelData();
-            FreshRoomLevelUI(false, true);
-            if (m_RoomLevel > 0 && m_RoomLevel % OrvelKit::kLevelsPerDecoration == 0) OpenNewStage();
-            break;
-        case OrvelKit::kTrackSeats:
-            LoadRoomPositionLevelData();
-            FreshPositionUI();
-            break;
-        case OrvelKit::kTrackTime:
-            LoadRoomTimeLevelData();
-            FreshTimeUI();
-            break;
-        default: break;
-    }
+    // One level moves every track: each redraws, whichever was pressed.
+    LoadRoomLevelData();
+    LoadRoomPositionLevelData();
+    LoadRoomTimeLevelData();
+    const bool levelPressed = m_last_operate_type == OrvelKit::kTrackLevel;
+    FreshRoomLevelUI(false, levelPressed);
+    FreshPositionUI();
+    FreshTimeUI();
+    if (levelPressed && m_RoomLevel > 0 && m_RoomLevel % OrvelKit::kLevelsPerDecoration == 0) OpenNewStage();
 }
 
 void ShowForm::OpenNewStage() {

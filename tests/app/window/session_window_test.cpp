@@ -19,6 +19,7 @@
 namespace {
 
 using RenderTest::CountPixels;
+using RenderTest::Brightness;
 using RenderTest::Pixel;
 
 // The screenshot of a step as an RGBA surface (freed with the holder).
@@ -56,16 +57,6 @@ Dominant DominantColour(const SDL_Surface& surface, SDL_Rect region) {
         }
     d.share = static_cast<double>(best) / (region.w * region.h);
     return d;
-}
-
-double Brightness(const SDL_Surface& surface, SDL_Rect region) {
-    double sum = 0.0;
-    for (int y = region.y; y < region.y + region.h; ++y)
-        for (int x = region.x; x < region.x + region.w; ++x) {
-            const Pixel p = RenderTest::PixelAt(surface, x, y);
-            sum += p.r + p.g + p.b;
-        }
-    return sum / (3.0 * region.w * region.h);
 }
 
 bool Same(Pixel a, Pixel b) { return RenderTest::Near(a, b, 0); }

@@ -152,6 +152,41 @@ TEST_F(FormDrawing, MasksClipAndFillsCoverTheirShare) {
     }
 }
 
+TEST_F(FormDrawing, StretchedTintedArtDrawsInItsColourFromOneCopyPerSizeAndColour) {
+    ASSERT_TRUE(Open(kSettingsForm));
+    Engine::SceneObject& panel = *world.Find("[UI Form Instances]")->FindDeep("m_Panel");
+    panel.Find("m_TxtTitle")->SetActive(false);
+    panel.Find("m_BtnClose")->SetActive(false);
+    // Art outside the manifest: a flat tile in its name's colour, stretched to a 100 pixel square.
+    Engine::SceneObject& tile = Engine::SceneObject::Create("Tile", &panel);
+    tile.AddRectTransform().SetSizeDelta({200.0f, 200.0f});
+    auto& image = tile.AddComponent<Framework::Image>();
+    image.SetSprite({"Test", "Tile", {128.0f, 128.0f}});
+    const SDL_Color art = Render::ColorOfName("Test/Tile");
+    const Pixel panelPixel = Scaled(kPanel, 1.0f);
+    // Half the red and half the alpha: art red times a quarter, the rest half art, half panel.
+    auto expected = [&](float red, float alpha) {
+        return Pixel{static_cast<int>(std::lround(art.r * red * alpha + panelPixel.r * (1.0f - alpha))),
+                     static_cast<int>(std::lround(art.g * alpha + panelPixel.g * (1.0f - alpha))),
+                     static_cast<int>(std::lround(art.b * alpha + panelPixel.b * (1.0f - alpha))), 255};
+    };
+    Render::PlaceholderArt& placeholders = target.Scene().Art();
+    image.SetColor({0.5f, 1.0f, 1.0f, 0.5f});
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(270, 240), expected(0.5f, 0.5f), 4));
+    const std::size_t copies = placeholders.PreparedCount();
+    EXPECT_GE(copies, 1u);
+    target.Draw(world);
+    EXPECT_EQ(placeholders.PreparedCount(), copies) << "the next frame draws from the same copy";
+
+    image.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(270, 240), expected(1.0f, 1.0f), 4)) << "a new colour, a new copy";
+    tile.SetActive(false);
+    for (std::uint64_t f = 0; f <= Render::PlaceholderArt::kPreparedUnusedFrames; ++f) target.Draw(world);
+    EXPECT_EQ(placeholders.PreparedCount(), 0u) << "copies undrawn for a second are released";
+}
+
 TEST_F(FormDrawing, TextsAreRenderedOncePerStringAndSize) {
     ASSERT_TRUE(Open(kSettingsForm));
     target.Draw(world);

@@ -216,4 +216,50 @@ TEST_F(WorldStoreTest, ASaveBeforeTheFirstRechargeClaimsTakesThemFromTheWorldFil
     EXPECT_EQ(reopened->Loaded().player.shop.firstRechargeReward, 3);
 }
 
+TEST_F(WorldStoreTest, ASaveBeforeTheBattlesTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 4));
+    seed.player.battleDraw = 99;
+    seed.player.chapterPasses = {{1, 2}};
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(WorldStore::VersionOf(path), 5);
+        EXPECT_EQ(store->Loaded().player.battleDraw, 99u);
+        EXPECT_EQ(store->Loaded().player.chapterPasses, seed.player.chapterPasses);
+        World next = store->Loaded();
+        next.player.battleDraw = 7;
+        next.player.chapterPasses.push_back({2, 1});
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.battleDraw, 7u);
+    ASSERT_EQ(reopened->Loaded().player.chapterPasses.size(), 2u);
+    EXPECT_EQ(reopened->Loaded().player.chapterPasses[1], (Loopback::ChapterPassCount{2, 1}));
+}
+
+TEST_F(WorldStoreTest, ASaveBeforeTheSocialStateTakesItFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 5));
+    Loopback::SocialState& s = seed.player.social;
+    s.code = "ME";
+    s.codes = {"B2"};
+    s.friends = {{12, "Ann", true, 7}};
+    s.ranks = {{1, "2", 5000}};
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.social, s);
+        World next = store->Loaded();
+        next.player.social.invited = true;
+        next.player.social.reward = 9;
+        next.player.social.giftCodes = {1};
+        next.player.social.rankCity = 2;
+        ASSERT_TRUE(store->Save(next));
+        seed = next;
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.social, seed.player.social);
+}
+
 }  // namespace

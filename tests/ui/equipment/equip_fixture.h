@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "protocol/messages.h"
 #include "protocol/peer/peer_codecs.h"
 #include "tests/kit/form_fixture.h"
+#include "tests/support/received_requests.h"
 #include "tests/support/ui_probe.h"
 #include "tools/venue_rig/venue_rig.h"
 #include "ui/frame/frame_services.h"
@@ -103,6 +105,22 @@ protected:
         Frames(3);
         return Form(id);
     }
+    // Opens each form by id with its data; each builds without a failed init.
+    struct FormCase {
+        int id;
+        Framework::AnyRef data;
+    };
+    void ExpectFormsBuild(std::initializer_list<FormCase> cases) {
+        for (const FormCase& c : cases) {
+            SCOPED_TRACE(c.id);
+            Engine::SceneObject* form = OpenById(c.id, c.data);
+            ASSERT_TRUE(form);
+            auto* logic = form->GetComponent<OrvelKit::CanvasForm>();
+            ASSERT_TRUE(logic);
+            EXPECT_FALSE(logic->InitFailed()) << logic->InitError();
+        }
+        EXPECT_FALSE(Engine::Log::Contains(Engine::LogLevel::Error, "Form template"));
+    }
     // The equipment screen through the main screen's role button.
     Engine::SceneObject* OpenEquip() {
         Engine::SceneObject* main = Form(UIFormType::U_Game);
@@ -149,14 +167,7 @@ protected:
     }
     template <typename T>
     std::vector<T> Requests() {
-        std::vector<T> out;
-        for (const auto& f : Server().ReceivedFrames()) {
-            if (f.id != T::ID) continue;
-            Common::FastBinaryReader reader(f.Body());
-            auto request = M::Peer::DecodeRequest(f.id, reader);
-            if (const auto* r = dynamic_cast<const T*>(request.get())) out.push_back(*r);
-        }
-        return out;
+        return TestSupport::ReceivedRequests<T>(Server());
     }
     static M::Equip Piece(int showId, int level, int quality, std::int64_t value) {
         M::Equip e;

@@ -128,19 +128,23 @@ TEST_F(LeisureFormTests, TheTopItemLevelShowsTheTopTextAndSendsNothing) {
     EXPECT_TRUE(controller.itemRequests.empty());
 }
 
-TEST_F(LeisureFormTests, TheCardArrowTestsTheBalanceOfTheItemsOwnCurrency) {
-    // Item 1 is paid in currency 2: its level 4 costs 40 and needs fame 4.
+TEST_F(LeisureFormTests, TheCardArrowAndTheItemButtonPriceTheStepInCoins) {
+    // Item 1's row names currency 2, but the server takes its level 4 in coins: 40 coins and fame 4.
     struct Case {
         std::int64_t coins, jade, fame;
-        bool arrow;
+        bool affordable;
     };
-    for (const Case c : {Case{1000, 39, 100, false}, Case{0, 40, 100, true}, Case{1000, 40, 3, false}}) {
+    for (const Case c : {Case{39, 1000, 100, false}, Case{40, 0, 100, true}, Case{40, 1000, 3, false}}) {
         services.balances = {{1, c.coins}, {2, c.jade}, {4, c.fame}};
         SetBuilding(12, 1, 2, 1);
         ServerItems(0, {{1, 3}});
         LeisureForm* form = Open();
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(Card(*form, 0).ArrowShown(), c.arrow) << c.coins << " coins, " << c.jade << " jade, fame " << c.fame;
+        EXPECT_EQ(Card(*form, 0).ArrowShown(), c.affordable) << c.coins << " coins, " << c.jade << " jade, fame " << c.fame;
+        controller.itemRequests.clear();
+        ASSERT_TRUE(Click(Root(*form), "m_BtnItemUpgradeNow")) << probe.LastError();
+        world.RunFrames(1);
+        EXPECT_EQ(controller.itemRequests.size(), c.affordable ? 1u : 0u) << c.coins << " coins, " << c.jade << " jade, fame " << c.fame;
         form->Close();
         world.RunFrames(2);
     }

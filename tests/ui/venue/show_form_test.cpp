@@ -97,11 +97,11 @@ TEST_F(ShowFormTests, ALevelReplyReachingFortyOpensTheNewStageAndFortyOneDoesNot
     EXPECT_EQ(Popup(), nullptr);
 }
 
-TEST_F(ShowFormTests, ARefusedStepSendsNothingAndAReplyBeforeAnyRequestRedrawsNothing) {
-    PlaceShowRoom(20);
+TEST_F(ShowFormTests, ARefusedStepSendsNothingAndAReplyBeforeAnyRequestShowsTheServersLevel) {
+    PlaceShowRoom(19);
     ShowForm* form = Open();
     ASSERT_NE(form, nullptr);
-    ServerBuilding(22, 21, 21, 21);
+    ServerBuilding(22, 20, 20, 20);
     EXPECT_EQ(Param(TextOf(Root(*form), "m_TxtRoomLevelNow")), "20");
     player.balances[4] = 20;  // level 21 needs fame 21
     form->OnBtnRoomUpgradeClick();
@@ -149,6 +149,40 @@ TEST_F(ShowFormTests, StandsAndShowTime) {
     EXPECT_EQ(controller.operations, (std::vector<VenueTest::FakeController::Operate>{{22, 2}}));
     ServerBuilding(22, 4, 4, 4);
     EXPECT_EQ(form->Seats()[3]->Unlocked(), true);
+}
+
+TEST_F(ShowFormTests, ALevelReplyRedrawsEveryTrackAndEachTrackAsksForItsRowsFame) {
+    // One level for every kind; seat and time row n need fame 20 n.
+    tables.DestroyDataTable<OrvelKit::DRShow>();
+    std::string show;
+    int id = 1;
+    for (int lv = 1; lv <= 50; ++lv) {
+        show += fmt::format("\t{0}\t22\t1\t{1}\t{2}\t10\t{1}\t1\n", id++, lv, 70 + lv);
+        show += fmt::format("\t{0}\t22\t3\t{1}\t{2}\t10\t{3}\t1\n", id++, lv, 60.0 - lv / 2.0, 20 * lv);
+        if (lv <= 8) show += fmt::format("\t{0}\t22\t2\t{1}\t{1}\t10\t{2}\t1\n", id++, lv, 20 * lv);
+    }
+    LoadTable<OrvelKit::DRShow>(show);
+    PlaceShowRoom(3);
+    ShowForm* form = Open();
+    ASSERT_NE(form, nullptr);
+    Engine::SceneObject& root = Root(*form);
+    ASSERT_TRUE(Click(root, "m_BtnRoomUpgrade")) << probe.LastError();
+    world.RunFrames(1);
+    ServerBuilding(22, 4, 4, 4);
+    EXPECT_TRUE(form->Seats()[3]->Unlocked()) << "the stands follow a level press";
+    EXPECT_FLOAT_EQ(FillOf(root, "m_ImgTimeFill"), 4.0f / 50.0f) << "and so does the show time";
+
+    controller.operations.clear();
+    player.balances[4] = 99;  // level 5 of the seats and the time needs fame 100
+    for (const char* button : {"m_BtnPositionUpgrade", "m_BtnTimeUpgrade"}) {
+        ASSERT_TRUE(Click(root, button)) << probe.LastError();
+        world.RunFrames(1);
+        EXPECT_TRUE(controller.operations.empty()) << button << ": below the row's fame nothing is sent";
+    }
+    player.balances[4] = 100;
+    ASSERT_TRUE(Click(root, "m_BtnTimeUpgrade")) << probe.LastError();
+    world.RunFrames(1);
+    EXPECT_EQ(controller.operations, (std::vector<VenueTest::FakeController::Operate>{{22, 3}}));
 }
 
 TEST_F(ShowFormTests, TheGuideHandPointsAtTheTracksButton) {
