@@ -223,7 +223,7 @@ TEST_F(WorldStoreTest, ASaveBeforeTheBattlesTakesThemFromTheWorldFileAndKeepsACh
     {
         auto store = WorldStore::Open(path, seed);
         ASSERT_TRUE(store);
-        EXPECT_EQ(WorldStore::VersionOf(path), 5);
+        EXPECT_EQ(WorldStore::VersionOf(path), WorldStore::LatestVersion());
         EXPECT_EQ(store->Loaded().player.battleDraw, 99u);
         EXPECT_EQ(store->Loaded().player.chapterPasses, seed.player.chapterPasses);
         World next = store->Loaded();
