@@ -400,7 +400,7 @@ public:
     void EndDrawActivity(std::int8_t endRound, bool isAD);
     void ChallengeChapter();
     void SelectCity(int cityId);
-    void CityRank(std::int8_t type, std::int8_t seed);  // seed widened to 16 bits
+    void CityRank(std::int8_t type, std::int16_t seed);  // seed: as the last reply of that type sent it, -1 for none
     void SeasonChapterRankReward();
     void GetSeasonChapterRankReward(std::int16_t chapter, bool all);
     void Invite();

@@ -635,6 +635,8 @@ void OnInviteCode(GameController& self, const M::GS2U_InviteCode& m) {
 }
 
 void OnInviteReward(GameController& self, const M::GS2U_InviteReward& m) {
+    // Kept, so that a reopened invitation form does not offer a claimed row again.
+    Set<P::OwnerReward>(m.m_reward);
     Raise(self, Event::InviteRewardEventArgs::Create(m.m_reward));
 }
 

@@ -233,7 +233,7 @@ void GameController::SelectCity(int cityId) {
     SendRequest(request);
 }
 
-void GameController::CityRank(std::int8_t type, std::int8_t seed) {
+void GameController::CityRank(std::int8_t type, std::int16_t seed) {
     auto& request = M::U2GS_CityRank::sharedInstance();
     request.m_type = type;
     request.m_seed = seed;

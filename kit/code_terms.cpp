@@ -134,6 +134,18 @@ constexpr CodeTerm kTerms[] = {
     {"AdFree_Title", "Int"},
     {"AdFree_Content", "Int1,Int2,Int3,Int4"},
     {"AdFree_Daily", "Int"},
+    // Invitations, gift codes and the rankings.
+    {"InvalidInviteCode", ""},
+    {"Tips_Exchange1", ""},
+    {"ActiveCode_none", ""},
+    {"ActiveCode_used", ""},
+    {"ActiveCode_notime", ""},
+    {"ActiveCode_noaward", ""},
+    {"Item_Province", ""},
+    {"Item_City", ""},
+    {"Item_Player", ""},
+    {"Rank_Unranked", ""},
+    {"Rank_Reset", "Int1,Int2"},
     // Template texts that code fills with parameters.
     {"AD_DayTimes", "Int1,Int2"},
     {"Build_TotalIncome", "String"},

@@ -97,6 +97,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     window->imageStarted_ = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
     window->scene_ = std::make_unique<SceneRenderer>(window->renderer_, Fonts::Find());
     SDL_StartTextInput();
+    Engine::Clipboard::Install(&window->clipboard_);
     window->FollowSize();
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(window->renderer_, &info);
@@ -105,7 +106,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     return window;
 }
 
+void Window::SystemClipboard::SetText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) Engine::Log::Warning("The text cannot go to the clipboard: {0}", SDL_GetError());
+}
+
+std::string Window::SystemClipboard::GetText() const {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
 Window::~Window() {
+    if (&Engine::Clipboard::Current() == &clipboard_) Engine::Clipboard::Install(nullptr);
     scene_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/clipboard.h"
 #include "platform/engine/world.h"
 #include "platform/render/scene_renderer.h"
 
@@ -64,6 +65,12 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
     bool imageStarted_ = false;
+    // The display's clipboard, installed as the game's while the window is open.
+    class SystemClipboard final : public Engine::Clipboard {
+    public:
+        void SetText(const std::string& text) override;
+        std::string GetText() const override;
+    } clipboard_;
 };
 
 }  // namespace Render

@@ -26,6 +26,7 @@
 #include "platform/framework/ui_component.h"
 #include "protocol/messages.h"
 #include "protocol/peer/peer_codecs.h"
+#include "tests/tools/loopback_server/decode_frames.h"
 #include "protocol/binary_reader.h"
 #include "tests/kit/form_fixture.h"
 #include "tests/support/ui_probe.h"
@@ -253,18 +254,7 @@ private:
     TestSupport::UiProbe probe_{rig_.world, &rig_.world.GetInput()};
 };
 
-// The requests of that kind the server received, decoded.
-template <typename T>
-std::vector<T> Requests(Loopback::LoopbackServer& server) {
-    std::vector<T> out;
-    for (const auto& f : server.ReceivedFrames()) {
-        if (f.id != T::ID) continue;
-        Common::FastBinaryReader reader(f.Body());
-        auto request = M::Peer::DecodeRequest(f.id, reader);
-        if (const auto* r = dynamic_cast<const T*>(request.get())) out.push_back(*r);
-    }
-    return out;
-}
+using LoopbackTest::Requests;
 
 // The first component of that kind below root.
 template <typename T>
@@ -489,6 +479,48 @@ void TasksClaimed(Session& s, const std::string& step) {
     EXPECT_EQ(s.Text(*task, "m_TextProgress"), "0/10");
     s.Step(step);
     ASSERT_TRUE(s.Close(UIFormType::U_Task));
+}
+
+// ---- the rankings from the rank button (past taskOpen4): the server asks for a
+// city first; the city selection picks province 1 and its second city (RankCity
+// row 2), the confirmation joins it, and the ranking opens on the province tab.
+void CityRanking(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* select = s.Open(UIFormType::U_Select, *main, "BottomBarObj/m_BtnRank");
+    ASSERT_TRUE(select);
+    ASSERT_TRUE(s.Click(*select, "Frame/m_BtnSelectArea"));
+    s.Frames(3);
+    Engine::SceneObject* province = s.Cell(*Session::FindPath(*select, "m_ScrollRect"), "Province_1");
+    ASSERT_TRUE(province);
+    ASSERT_TRUE(s.Click(*province, "m_BtnSelect"));
+    s.Frames(3);
+    ASSERT_TRUE(s.Click(*select, "Frame/m_BtnSelectCity"));
+    s.Frames(3);
+    Engine::SceneObject* city = s.Cell(*Session::FindPath(*select, "m_ScrollRect"), "City_1_2");
+    ASSERT_TRUE(city);
+    ASSERT_TRUE(s.Click(*city, "m_BtnSelect"));
+    s.Frames(3);
+    Engine::SceneObject* confirm = s.Open(UIFormType::U_TipConfirm, *select, "Frame/m_BtnStart");
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(s.Click(*confirm, "Frame/ConfirmBtn"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Rank) != nullptr && s.Form(UIFormType::U_Select) == nullptr; }));
+    const auto chosen = Requests<M::U2GS_SelectCity>(server);
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].m_cityId, 2);
+    s.Frames(10);
+    Engine::SceneObject* rank = s.Form(UIFormType::U_Rank);
+    ASSERT_TRUE(rank);
+    // The player's province 1 is ranked first (the others have no power), its name on the own entry.
+    EXPECT_EQ(s.Term(*rank, "Mine/m_TxtName"), "Province_1");
+    EXPECT_EQ(s.Text(*rank, "Mine/m_TxtRank"), "1");
+    Engine::SceneObject* first = Session::FindPath(*rank, "m_ScrollRect/Content");
+    ASSERT_TRUE(first && !first->Children().empty());
+    EXPECT_EQ(s.Term(*first->Children()[0], "m_TxtName"), "Province_1");
+    EXPECT_EQ(s.Text(*first->Children()[0], "m_TxtRank"), "1");
+    EXPECT_TRUE(Session::FindPath(*rank, "m_Toggle1")->ActiveSelf());  // province 1 has three cities
+    s.Step(step);
+    ASSERT_TRUE(s.Close(UIFormType::U_Rank));
 }
 
 }  // namespace
@@ -820,8 +852,9 @@ void Run(const StepHook& afterStep) {
     ShopPurchases(s, server, kSteps[15]);
     TreasureUnlocked(s, server, kSteps[16]);
     FirstRecharge(s, server, kSteps[17]);
-    TasksClaimed(s, kSteps[18]);
-    BattleEvent(s, kSteps[19]);
+    CityRanking(s, server, kSteps[18]);
+    TasksClaimed(s, kSteps[19]);
+    BattleEvent(s, kSteps[20]);
 }
 
 }  // namespace PlayerSession

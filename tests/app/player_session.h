@@ -32,6 +32,7 @@ const char* const kSteps[] = {
     "shop_purchases",
     "treasure_unlocked",
     "first_recharge",
+    "city_ranking",
     "tasks_claimed",
     "battle_event",
 };

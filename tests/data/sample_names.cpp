@@ -132,7 +132,8 @@ TermUses GatherTermUses() {
         const Params p = Split(CodeTerms::AdValueParameters(r.Type()));
         add(r.Title(), "AD"), add(r.Des(), "AD"), add(r.EffectDes(), "AD"), add(r.ValueDes(), "AD", &p);
     });
-    ForRows<DRRecruitFriend>([&](const DRRecruitFriend& r) { add(r.Des(), "RecruitFriend"); });
+    const Params friends = Split("Int1,Int2");  // the friends counted and needed
+    ForRows<DRRecruitFriend>([&](const DRRecruitFriend& r) { add(r.Des(), "RecruitFriend", &friends); });
     return uses;
 }
 

@@ -771,7 +771,9 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"LevelEnemy", &tables.levelEnemy}, std::pair{"EnemyLevel", &tables.enemyLevel},
                                 std::pair{"EquipProperty", &tables.equipProperty}, std::pair{"RandomProp", &tables.randomProp},
                                 std::pair{"Refining", &tables.refining}, std::pair{"DailyTask", &tables.dailyTask},
-                                std::pair{"7DaysTask", &tables.sevenDaysTask}}) {
+                                std::pair{"7DaysTask", &tables.sevenDaysTask},
+                                std::pair{"RankCity", &tables.rankCity}, std::pair{"RecruitFriend", &tables.recruitFriend},
+                                std::pair{"Exchange", &tables.exchange}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

@@ -29,6 +29,7 @@
 #include "tools/loopback_server/loopback_rules.h"
 #include "tools/loopback_server/loopback_shop.h"
 #include "tools/loopback_server/loopback_tasks.h"
+#include "tools/loopback_server/loopback_social.h"
 
 namespace Loopback {
 
@@ -450,11 +451,6 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_box = ToRecord(p.box);
         return one(reply);
     }
-    case M::MSG_U2GS_Invite: {
-        M::GS2U_Invite reply;
-        reply.m_code = p.account.uid;
-        return one(reply);
-    }
     case M::MSG_U2GS_ShopCount: return shop ? std::vector<Bytes>{AnswerShopCount(p, *shop, now)} : one(M::GS2U_ShopCount{});
     case M::MSG_U2GS_ShopBuy: {
         const std::int8_t id = static_cast<const M::U2GS_ShopBuy&>(request).m_id;
@@ -485,9 +481,6 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_seasonRank.m_season = ask.m_season;
         return one(reply);
     }
-    case M::MSG_U2GS_CityRank:
-        // The player has chosen no city: the server asks for one first.
-        return one(M::GS2U_SelectCity{});
     case M::MSG_U2GS_AD:
         ++adsWatched;  // a report; advert tasks count it
         Engine::Log::Info("Loopback server: a watched advert is reported ({0} so far).", adsWatched.load());
@@ -502,6 +495,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
     }
     default: {
         if (auto tasks = ApplyTaskRequest(world.player, tables ? &*tables : nullptr, request, now)) return *tasks;
+        if (auto social = ApplySocialRequest(world.player, tables ? &*tables : nullptr, request, now)) return *social;
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
         if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request)) return *battle;
         if (auto growth = ApplyEquipmentGrowthRequest(world.player, tables ? &*tables : nullptr, request)) return *growth;

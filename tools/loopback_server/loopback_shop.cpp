@@ -100,17 +100,6 @@ std::vector<std::int8_t> Grant(PlayerState& player, const ShopRow& row, std::int
     return changed;
 }
 
-// GS2U_Resources with the changed balances, when any changed.
-std::vector<Bytes> ChangedBalances(const PlayerState& player, const std::vector<std::int8_t>& changed) {
-    std::vector<Bytes> out;
-    if (changed.empty()) return out;
-    M::GS2U_Resources balances;
-    for (const Resource& r : player.resources)
-        if (std::find(changed.begin(), changed.end(), r.id) != changed.end()) balances.m_resources.push_back(ToRecord(r));
-    out.push_back(LoopbackServer::Frame(balances));
-    return out;
-}
-
 std::vector<Bytes> Answer(const PlayerState& player, const ShopRow* row, std::int8_t id, bool granted,
                           const std::vector<std::int8_t>& changed, std::int64_t now) {
     std::vector<Bytes> out = ChangedBalances(player, changed);
@@ -123,6 +112,21 @@ std::vector<Bytes> Answer(const PlayerState& player, const ShopRow* row, std::in
 }
 
 }  // namespace
+
+std::vector<Bytes> ChangedBalances(const PlayerState& player, const std::vector<std::int8_t>& changed) {
+    std::vector<Bytes> out;
+    if (changed.empty()) return out;
+    M::GS2U_Resources balances;
+    for (const Resource& r : player.resources)
+        if (std::find(changed.begin(), changed.end(), r.id) != changed.end()) balances.m_resources.push_back(ToRecord(r));
+    out.push_back(LoopbackServer::Frame(balances));
+    return out;
+}
+
+void PayResource(PlayerState& player, std::int8_t id, std::int64_t amount, std::vector<std::int8_t>& changed) {
+    Add(ResourceOf(player, id), amount);
+    if (std::find(changed.begin(), changed.end(), id) == changed.end()) changed.push_back(id);
+}
 
 std::optional<ShopTable> ShopTable::Parse(const std::string& text) {
     std::istringstream in(text);
@@ -270,9 +274,7 @@ std::vector<Bytes> ApplyFirstRechargeReward(PlayerState& player, const TextTable
         const auto item = row->find(std::string("Item") + k);
         const auto num = row->find(std::string("Num") + k);
         if (item == row->end() || num == row->end() || item->second <= 0 || item->second > 127 || num->second <= 0) continue;
-        const auto id = static_cast<std::int8_t>(item->second);
-        Add(ResourceOf(player, id), num->second);
-        if (std::find(changed.begin(), changed.end(), id) == changed.end()) changed.push_back(id);
+        PayResource(player, static_cast<std::int8_t>(item->second), num->second, changed);
     }
     player.shop.firstRechargeReward = static_cast<std::int8_t>(player.shop.firstRechargeReward | bit);
     return answer(changed);

@@ -73,6 +73,11 @@ std::optional<std::vector<Bytes>> ApplyPayNotice(PlayerState& player, const Shop
 std::vector<Bytes> ApplyFirstRechargeReward(PlayerState& player, const TextTable* firstRecharge, std::int8_t day,
                                             std::int64_t now);
 
+// GS2U_Resources with the changed balances (none when nothing changed).
+std::vector<Bytes> ChangedBalances(const PlayerState& player, const std::vector<std::int8_t>& changed);
+// Adds amount to resource id (saturating), noting id in changed.
+void PayResource(PlayerState& player, std::int8_t id, std::int64_t amount, std::vector<std::int8_t>& changed);
+
 // The shop's fields of the login reply.
 void FillShopLogin(const PlayerState& player, Network::Messages::GS2U_Login& reply);
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <type_traits>
 #include <utility>
 
 #include "platform/engine/json_integer.h"
@@ -185,6 +186,49 @@ bool ReadTasks(const Json& p, const std::string& at, PlayerState& out) {
     return !p.contains("mainTaskAds") || ReadInt(p, "mainTaskAds", at, out.mainTaskAds);
 }
 
+// A list of texts or of whole numbers.
+template <typename T>
+bool ReadScalars(const Json& obj, const char* key, const std::string& where, std::vector<T>& out) {
+    const std::string at = where + "." + key;
+    const Json& list = obj[key];
+    if (!list.is_array()) return Fail(at, "is not a list");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string elementAt = at + "[" + std::to_string(i) + "]";
+        if constexpr (std::is_same_v<T, std::string>) {
+            if (!list[i].is_string()) return Fail(elementAt, "is not a text");
+            out.push_back(list[i].get<std::string>());
+        } else {
+            const std::optional<T> v = list[i].is_number_integer() ? Engine::JsonInteger::From<T>(list[i]) : std::nullopt;
+            if (!v) return Fail(elementAt, "is not a whole number in its range");
+            out.push_back(*v);
+        }
+    }
+    return true;
+}
+
+bool ReadSocial(const Json& s, const std::string& at, SocialState& out) {
+    if (!s.is_object()) return Fail(at, "is not an object");
+    if (s.contains("invited")) {
+        if (!s["invited"].is_boolean()) return Fail(at + ".invited", "is not true or false");
+        out.invited = s["invited"].get<bool>();
+    }
+    return (!s.contains("code") || ReadText(s, "code", at, out.code)) &&
+           (!s.contains("reward") || ReadInt(s, "reward", at, out.reward)) &&
+           (!s.contains("rankCity") || ReadInt(s, "rankCity", at, out.rankCity)) &&
+           (!s.contains("friends") ||
+            ReadList(s, "friends", at, out.friends, [](const Json& e, const std::string& w, FriendState& f) {
+                if (!e.contains("online") || !e["online"].is_boolean()) return Fail(w + ".online", "is not true or false");
+                f.online = e["online"].get<bool>();
+                return ReadInt(e, "level", w, f.level) && ReadText(e, "nickname", w, f.nickname) &&
+                       ReadInt(e, "offlineTime", w, f.offlineTime);
+            })) &&
+           (!s.contains("codes") || ReadScalars(s, "codes", at, out.codes)) &&
+           (!s.contains("giftCodes") || ReadScalars(s, "giftCodes", at, out.giftCodes)) &&
+           (!s.contains("ranks") || ReadList(s, "ranks", at, out.ranks, [](const Json& e, const std::string& w, RankEntryState& r) {
+                return ReadInt(e, "type", w, r.type) && ReadText(e, "key", w, r.key) && ReadInt(e, "value", w, r.value);
+            }));
+}
+
 bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
     const Json* account = nullptr;
     if (!ReadObject(p, "account", at, account)) return false;
@@ -217,7 +261,8 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
            (!p.contains("chapterPart") || ReadInt(p, "chapterPart", at, out.chapterPart)) &&
            (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out) &&
            (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop)) && ReadBattles(p, at, out) &&
-           ReadTasks(p, at, out);
+           ReadTasks(p, at, out) &&
+           (!p.contains("social") || ReadSocial(p["social"], at + ".social", out.social));
 }
 
 }  // namespace

@@ -165,6 +165,37 @@ struct SevenDaysTaskState {
     friend bool operator==(const SevenDaysTaskState&, const SevenDaysTaskState&) = default;
 };
 
+// Invitations, gift codes and the city rankings (loopback_social.h).
+struct FriendState {
+    std::int16_t level = 0;
+    std::string nickname;
+    bool online = false;
+    std::int64_t offlineTime = 0;  // ms since 1970
+
+    friend bool operator==(const FriendState&, const FriendState&) = default;
+};
+
+struct RankEntryState {
+    std::int8_t type = 0;  // 1 a province (key: its number), 2 a city (key: its "RankCity" Id), 3 a player (key: the name)
+    std::string key;
+    std::int64_t value = 0;  // the power it ranks with, beside the player's own
+
+    friend bool operator==(const RankEntryState&, const RankEntryState&) = default;
+};
+
+struct SocialState {
+    std::string code;                 // the player's invitation code; empty: the account's uid
+    bool invited = false;             // a code was entered
+    std::int64_t reward = 0;          // "RecruitFriend" rows claimed, bit Id - 1
+    std::vector<FriendState> friends; // the players this one invited
+    std::vector<std::string> codes;   // other players' invitation codes
+    std::vector<std::int32_t> giftCodes;  // "Exchange" Ids redeemed
+    std::int32_t rankCity = 0;        // the chosen "RankCity" Id, 0: none
+    std::vector<RankEntryState> ranks;  // the other provinces', cities' and players' power
+
+    friend bool operator==(const SocialState&, const SocialState&) = default;
+};
+
 struct PlayerState {
     Account account;
     std::vector<Resource> resources;
@@ -211,6 +242,7 @@ struct PlayerState {
     DailyTaskState dailyTasks;
     SevenDaysTaskState sevenDaysTasks;
     std::int32_t mainTaskAds = 0;
+    SocialState social;  // "social" in the world file, every field optional
 };
 
 struct World {

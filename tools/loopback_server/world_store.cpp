@@ -399,6 +399,70 @@ bool Load7(sqlite3* db, World& world) {
     return true;
 }
 
+// --- version 8: invitations, gift codes redeemed, the chosen city and the others' rankings ---
+
+constexpr const char* kDdl8 = R"(
+CREATE TABLE social(one INTEGER PRIMARY KEY CHECK (one = 1), code TEXT NOT NULL, invited INTEGER NOT NULL,
+    reward INTEGER NOT NULL, rankCity INTEGER NOT NULL);
+CREATE TABLE socialFriends(position INTEGER PRIMARY KEY, level INTEGER NOT NULL, nickname TEXT NOT NULL,
+    online INTEGER NOT NULL, offlineTime INTEGER NOT NULL);
+CREATE TABLE socialCodes(position INTEGER PRIMARY KEY, code TEXT NOT NULL);
+CREATE TABLE giftCodes(position INTEGER PRIMARY KEY, id INTEGER NOT NULL);
+CREATE TABLE rankEntries(position INTEGER PRIMARY KEY, type INTEGER NOT NULL, key TEXT NOT NULL, value INTEGER NOT NULL);
+)";
+
+bool Save8(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM social; DELETE FROM socialFriends; DELETE FROM socialCodes; DELETE FROM giftCodes; DELETE FROM rankEntries;"))
+        return false;
+    const SocialState& s = world.player.social;
+    Statement row(db, "INSERT INTO social VALUES (1, ?, ?, ?, ?)");
+    if (!row.Bind(1, s.code).Bind(2, std::int64_t{s.invited}).Bind(3, s.reward).Bind(4, s.rankCity).Run()) return false;
+    Statement f(db, "INSERT INTO socialFriends VALUES (?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < s.friends.size(); ++i) {
+        const FriendState& e = s.friends[i];
+        f.Bind(1, static_cast<std::int64_t>(i)).Bind(2, e.level).Bind(3, e.nickname).Bind(4, std::int64_t{e.online});
+        if (!f.Bind(5, e.offlineTime).Run()) return false;
+    }
+    Statement c(db, "INSERT INTO socialCodes VALUES (?, ?)");
+    for (std::size_t i = 0; i < s.codes.size(); ++i)
+        if (!c.Bind(1, static_cast<std::int64_t>(i)).Bind(2, s.codes[i]).Run()) return false;
+    Statement g(db, "INSERT INTO giftCodes VALUES (?, ?)");
+    for (std::size_t i = 0; i < s.giftCodes.size(); ++i)
+        if (!g.Bind(1, static_cast<std::int64_t>(i)).Bind(2, s.giftCodes[i]).Run()) return false;
+    Statement r(db, "INSERT INTO rankEntries VALUES (?, ?, ?, ?)");
+    for (std::size_t i = 0; i < s.ranks.size(); ++i)
+        if (!r.Bind(1, static_cast<std::int64_t>(i)).Bind(2, s.ranks[i].type).Bind(3, s.ranks[i].key).Bind(4, s.ranks[i].value).Run())
+            return false;
+    return true;
+}
+
+bool Load8(sqlite3* db, World& world) {
+    SocialState& s = world.player.social;
+    {
+        Statement row(db, "SELECT code, invited, reward, rankCity FROM social");
+        std::int64_t invited = 0;
+        if (!row.Next() || !row.Get(0, s.code) || !row.Get(1, invited) || (invited != 0 && invited != 1) || !row.Get(2, s.reward) ||
+            !row.Get(3, s.rankCity))
+            return false;
+        s.invited = invited == 1;
+    }
+    return LoadList(db, "SELECT level, nickname, online, offlineTime FROM socialFriends ORDER BY position", s.friends,
+                    [](const Statement& q, FriendState& f) {
+                        std::int64_t online = 0;
+                        if (!q.Get(0, f.level) || !q.Get(1, f.nickname) || !q.Get(2, online) || (online != 0 && online != 1) ||
+                            !q.Get(3, f.offlineTime))
+                            return false;
+                        f.online = online == 1;
+                        return true;
+                    }) &&
+           LoadList(db, "SELECT code FROM socialCodes ORDER BY position", s.codes,
+                    [](const Statement& q, std::string& c) { return q.Get(0, c); }) &&
+           LoadList(db, "SELECT id FROM giftCodes ORDER BY position", s.giftCodes,
+                    [](const Statement& q, std::int32_t& id) { return q.Get(0, id); }) &&
+           LoadList(db, "SELECT type, key, value FROM rankEntries ORDER BY position", s.ranks,
+                    [](const Statement& q, RankEntryState& r) { return q.Get(0, r.type) && q.Get(1, r.key) && q.Get(2, r.value); });
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
@@ -408,6 +472,7 @@ constexpr std::array kSteps{
     SchemaStep{5, kDdl5, &Save5, &Load5},
     SchemaStep{6, kDdl6, &Save6, &Load6},
     SchemaStep{7, kDdl7, &Save7, &Load7},
+    SchemaStep{8, kDdl8, &Save8, &Load8},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

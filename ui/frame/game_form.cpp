@@ -394,7 +394,7 @@ void GameForm::OnBtnRankClick() {
     if (!CheckLock(P::taskOpen4) || m_isSwitching) return;
     const std::optional<std::int64_t> seed = NodeValue<Path::RankSeed::Var>(Path::RankSeed::Path(1).value_or(""));
     if (seed) {
-        GameFormServices().CityRank(1, static_cast<std::int8_t>(*seed));
+        GameFormServices().CityRank(1, static_cast<std::int16_t>(*seed));
         m_isSwitching = true;
         SwitchMainBtn(5, UIFormType::U_Rank);
     } else {

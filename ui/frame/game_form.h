@@ -47,7 +47,7 @@ public:
     virtual void ShowFunctionNotOpenTip() = 0;
     virtual void ShowNotSelectAreaTip() = 0;
     virtual void ShowTaskCompleteTip(int taskId) = 0;  // once per task id
-    virtual void CityRank(std::int8_t type, std::int8_t seed) = 0;
+    virtual void CityRank(std::int8_t type, std::int16_t seed) = 0;  // the seed as the server sent it
     virtual void BackToLoginForm(bool switched, const std::string& userId, const std::string& token,
                                  const std::string& channelId) = 0;
     virtual OrvelGame::TaskStatus CheckCurrentTask(Framework::Text* description) = 0;

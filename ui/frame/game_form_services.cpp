@@ -86,7 +86,7 @@ public:
     void ShowFunctionNotOpenTip() override { GameController::Instance().ShowFunctionNotOpenTip(); }
     void ShowNotSelectAreaTip() override { GameController::Instance().ShowNotSelectAreaTip(); }
     void ShowTaskCompleteTip(int taskId) override { GameController::Instance().ShowTaskCompleteTip(taskId); }
-    void CityRank(std::int8_t type, std::int8_t seed) override { GameController::Instance().CityRank(type, seed); }
+    void CityRank(std::int8_t type, std::int16_t seed) override { GameController::Instance().CityRank(type, seed); }
     void BackToLoginForm(bool switched, const std::string& userId, const std::string& token,
                          const std::string& channelId) override {
         GameController::Instance().BackToLoginForm(switched, userId, token, channelId);

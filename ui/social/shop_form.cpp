@@ -15,9 +15,12 @@
 #include "ui/frame/game_form.h"
 #include "ui/frame/resource_bar_form.h"
 #include "ui/social/ad_free_form.h"
+#include "ui/social/exchange_forms.h"
 #include "ui/social/first_recharge_form.h"
 #include "ui/social/game_pass_form.h"
 #include "ui/social/task_form.h"
+#include "ui/social/invite_form.h"
+#include "ui/social/rank_form.h"
 
 namespace OrvelUI {
 
@@ -256,6 +259,14 @@ void RegisterSocialComponents() {
     FormTemplateLoader::RegisterPlain<GamePassLvItem>("GamePassLvItem");
     FormTemplateLoader::RegisterPlain<GamePassRewardItem>("GamePassRewardItem");
     FormTemplateLoader::RegisterPlain<AdFreeForm>("AdFreeForm");
+    // Invitations, gift codes, the city confirmation and the rankings.
+    FormTemplateLoader::RegisterPlain<InviteForm>("InviteForm");
+    FormTemplateLoader::RegisterPlain<ItemInviteFriend>("ItemInviteFriend");
+    FormTemplateLoader::RegisterPlain<ItemInviteReward>("ItemInviteReward");
+    FormTemplateLoader::RegisterPlain<ExchangeForm>("ExchangeForm");
+    FormTemplateLoader::RegisterPlain<TipConfirmForm>("TipConfirmForm");
+    FormTemplateLoader::RegisterPlain<RankForm>("RankForm");
+    FormTemplateLoader::RegisterPlain<ItemRankPower>("ItemRankPower");
     // "columns", "roofs": three sprite names of "UI/UICommon" each, by tab.
     FormTemplateLoader::RegisterComponent("ShopFormSprites", [](Engine::SceneObject& o, const Json& v) {
         auto& sprites = o.AddComponent<ShopFormSprites>();

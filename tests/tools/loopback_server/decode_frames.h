@@ -7,7 +7,9 @@
 #include <span>
 #include <vector>
 
+#include "protocol/binary_reader.h"
 #include "protocol/message_factory.h"
+#include "protocol/peer/peer_codecs.h"
 #include "tools/loopback_server/loopback_server.h"
 
 namespace LoopbackTest {
@@ -30,6 +32,19 @@ inline std::int64_t Balance(const Loopback::PlayerState& p, int id) {
     for (const auto& r : p.resources)
         if (r.id == id) return r.balance;
     return 0;
+}
+
+// The requests of that kind the server received, decoded.
+template <typename T>
+std::vector<T> Requests(Loopback::LoopbackServer& server) {
+    std::vector<T> out;
+    for (const auto& f : server.ReceivedFrames()) {
+        if (f.id != T::ID) continue;
+        Common::FastBinaryReader reader(f.Body());
+        auto request = Network::Messages::Peer::DecodeRequest(f.id, reader);
+        if (const auto* r = dynamic_cast<const T*>(request.get())) out.push_back(*r);
+    }
+    return out;
 }
 
 }  // namespace LoopbackTest

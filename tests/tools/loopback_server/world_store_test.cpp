@@ -300,4 +300,28 @@ TEST_F(WorldStoreTest, ASaveBeforeTheTasksTakesThemFromTheWorldFileAndKeepsAChan
     EXPECT_EQ(reopened->Loaded().player.sevenDaysTasks, seed.player.sevenDaysTasks);
 }
 
+TEST_F(WorldStoreTest, ASaveBeforeTheSocialStateTakesItFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 5));
+    Loopback::SocialState& s = seed.player.social;
+    s.code = "ME";
+    s.codes = {"B2"};
+    s.friends = {{12, "Ann", true, 7}};
+    s.ranks = {{1, "2", 5000}};
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.social, s);
+        World next = store->Loaded();
+        next.player.social.invited = true;
+        next.player.social.reward = 9;
+        next.player.social.giftCodes = {1};
+        next.player.social.rankCity = 2;
+        ASSERT_TRUE(store->Save(next));
+        seed = next;
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.social, seed.player.social);
+}
+
 }  // namespace

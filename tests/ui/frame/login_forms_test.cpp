@@ -16,6 +16,7 @@
 #include "platform/framework/sound_component.h"
 #include "platform/sdk/channel_sdk.h"
 #include "tests/ui/frame/frame_fixture.h"
+#include "ui/frame/form_template.h"
 #include "ui/frame/account_form_services.h"
 #include "ui/frame/account_forms.h"
 #include "ui/frame/login_forms.h"
@@ -25,6 +26,13 @@ namespace {
 
 using FormType = OrvelKit::UIFormType;
 using Setting = OrvelKit::Preference::Setting;
+
+// The gift-code form's logic lives above the frame: a stand-in under its type.
+class ExchangeStandIn final : public OrvelUI::BaseForm {
+public:
+    ExchangeStandIn() = default;
+    ExchangeStandIn(const ExchangeStandIn& other) : BaseForm(other) {}
+};
 
 class FakeAccounts final : public OrvelUI::IAccountFormServices {
 public:
@@ -390,12 +398,15 @@ TEST_F(LoginFormsTest, RenameRefusedBeforeAskingWhenEmptyOrTooLongButNotForItsPr
 }
 
 TEST_F(LoginFormsTest, SettingsLogoutExitAndExchangeGoThroughTheChannel) {
+    OrvelUI::FormTemplateLoader::RegisterPlain<ExchangeStandIn>("ExchangeForm");
     auto* form = OpenForm<OrvelUI::SettingsForm>(FormType::U_Settings);
     ASSERT_NE(form, nullptr);
     Click(*form, "BtnLogout");
     EXPECT_EQ(channel->calls, std::vector<std::string>{"Logout"});
     Click(*form, "BtnExchange");
     EXPECT_TRUE(OrvelKit::UIExtension::HasUIForm(ui, FormType::U_Exchange));
+    OrvelKit::UIExtension::CloseUIFormByType(ui, FormType::U_Exchange);  // its mask covers the settings
+    RunFrames(2);
     Click(*form, "BtnExit");  // the channel has no exit dialog: the game's exit form
     RunFrames(2);
     auto* exit = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::GameExitForm>(ui, FormType::U_Exit);

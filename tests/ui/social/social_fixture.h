@@ -80,19 +80,30 @@ protected:
     Engine::SceneObject& Cell(Engine::SceneObject& form, std::string_view section, int index) {
         return *form.FindDeep(section)->Children()[static_cast<std::size_t>(index)];
     }
+    // "A/B/C" below root, each part found deep below the one before.
+    static Engine::SceneObject* Find(Engine::SceneObject& root, std::string_view path) {
+        Engine::SceneObject* at = &root;
+        while (at != nullptr && !path.empty()) {
+            const std::size_t slash = path.find('/');
+            at = at->FindDeep(path.substr(0, slash));
+            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        }
+        EXPECT_TRUE(at) << path;
+        return at;
+    }
     std::string Text(Engine::SceneObject& root, std::string_view name) {
-        auto* t = root.FindDeep(name)->GetComponent<Framework::Text>();
+        auto* t = Find(root, name)->GetComponent<Framework::Text>();
         return t->HasTerm() ? t->Term() : t->GetText();
     }
     // The text's parameter values in order.
     std::vector<std::string> Params(Engine::SceneObject& root, std::string_view name) {
         std::vector<std::string> out;
-        for (const auto& p : root.FindDeep(name)->GetComponent<Framework::Text>()->Parameters()) out.push_back(p.second);
+        for (const auto& p : Find(root, name)->GetComponent<Framework::Text>()->Parameters()) out.push_back(p.second);
         return out;
     }
-    bool Active(Engine::SceneObject& root, std::string_view name) { return root.FindDeep(name)->ActiveInHierarchy(); }
+    bool Active(Engine::SceneObject& root, std::string_view name) { return Find(root, name)->ActiveInHierarchy(); }
     std::string Sprite(Engine::SceneObject& root, std::string_view name) {
-        const auto& s = root.FindDeep(name)->GetComponent<Framework::Image>()->Sprite();
+        const auto& s = Find(root, name)->GetComponent<Framework::Image>()->Sprite();
         return s ? s->name : "(none)";
     }
     bool Click(Engine::SceneObject& cell, std::string_view name) {

@@ -34,7 +34,7 @@ public:
     void ShowFunctionNotOpenTip() override { tips.emplace_back("String_FunctionNotOpenTip", Params{}); }
     void ShowNotSelectAreaTip() override { tips.emplace_back("String_NotSelectAreaTip", Params{}); }
     void ShowTaskCompleteTip(int taskId) override { completeTips.push_back(taskId); }
-    void CityRank(std::int8_t type, std::int8_t seed) override { cityRanks.emplace_back(type, seed); }
+    void CityRank(std::int8_t type, std::int16_t seed) override { cityRanks.emplace_back(type, seed); }
     void BackToLoginForm(bool switched, const std::string& userId, const std::string& token,
                          const std::string& channelId) override {
         backs.push_back({switched, userId, token, channelId});
@@ -362,12 +362,12 @@ TEST_F(GameFormTest, RankWithoutASeedWaitsForTheServersAnswer) {
     EXPECT_TRUE(IsOpen(UIFormType::U_Rank));
     EXPECT_EQ(Highlighted(*form), std::vector<std::string>{"m_BtnRank"});
 
-    // With a stored seed the ranking opens at once, the seed cut to a byte.
+    // With a stored seed the ranking opens at once, the seed sent as the server gave it.
     Click(*form, "m_BtnMain");
     nodes.SetData<Framework::VarInt16>("owner.rank.1.seed", static_cast<std::int16_t>(300));
     hud.opened.clear();
     Click(*form, "m_BtnRank");
-    EXPECT_EQ(hud.cityRanks.back(), (std::pair<int, int>{1, 44}));  // 300 mod 256
+    EXPECT_EQ(hud.cityRanks.back(), (std::pair<int, int>{1, 300}));
     EXPECT_EQ(hud.opened, std::vector<int>{UIFormType::U_Rank});
 }
 
