@@ -14,6 +14,7 @@
 #include "ui/frame/form_template.h"
 #include "ui/frame/game_form.h"
 #include "ui/frame/resource_bar_form.h"
+#include "venue/monster.h"
 #include "venue/venue_install.h"
 
 namespace OrvelGuide {
@@ -79,6 +80,10 @@ GuideDriver* GuideDriver::Current() {
     Engine::SceneObject* o = world->Local<GuideObject>().object.Get();
     return o != nullptr ? o->GetComponent<GuideDriver>() : nullptr;
 }
+
+OrvelGame::Monster* GuideDriver::GuideMonster() const { return m_guideMonster.Get(); }
+
+void GuideDriver::SetGuideMonster(OrvelGame::Monster* monster) { m_guideMonster = Framework::LogicHandle<OrvelGame::Monster>(monster); }
 
 void GuideDriver::Update() {
     OrvelGame::Guide& guide = OrvelGame::Guide::Instance();

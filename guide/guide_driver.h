@@ -11,8 +11,10 @@
 #include "game/guide.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/routine.h"
+#include "platform/framework/logic_behaviour.h"
 
 namespace OrvelGame {
+class Monster;
 class VenueInstallation;
 }
 namespace Framework {
@@ -35,8 +37,15 @@ public:
     // The debug line logged before the routine of steps 2 to 9: the digit 25 times.
     static std::string StepLine(int step) { return std::string(25, static_cast<char>('0' + step)); }
 
+    // The visitor the opening leads through the venue (m_guideMonster); gone with its scene.
+    OrvelGame::Monster* GuideMonster() const;
+    void SetGuideMonster(OrvelGame::Monster* monster);
+
 protected:
     void Update() override;
+
+private:
+    Framework::LogicHandle<OrvelGame::Monster> m_guideMonster;
 };
 
 class GuideInstallation {

@@ -29,6 +29,7 @@
 #include "protocol/binary_reader.h"
 #include "tests/kit/form_fixture.h"
 #include "tests/support/ui_probe.h"
+#include "tools/loopback_server/loopback_tasks.h"
 #include "tools/venue_rig/venue_rig.h"
 #include "ui/frame/game_form.h"
 #include "venue/building_map.h"
@@ -55,6 +56,7 @@ constexpr int kBox = 11;               // CostType of the equipment boxes
 constexpr std::int64_t kBoxes = 2;
 constexpr int kOre = 109;
 constexpr std::int64_t kOreStart = 100;  // the first level of a treasure costs 50
+constexpr std::int64_t kStones = 10;    // of each stone, CostType 101 to 106
 // Past main task 3 ("Function1"), which opens the role button.
 constexpr std::int16_t kMainTask = 15;
 // The server's clock during the session, s since 1970 (the manual wall clock starts there too).
@@ -274,6 +276,26 @@ T* Below(Engine::SceneObject& root) {
 
 std::int64_t Balance(int costType) { return OrvelGame::ReadResourceBalance(costType); }
 
+// ---- the worn helmet strengthened once from the equipment screen: +1 of a
+// helmet ("EquipProperty" 101) costs 200 coins and 2 of resource 102.
+void StrengthenHelmet(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* equip = s.Form(UIFormType::U_Equip);
+    ASSERT_TRUE(equip);
+    const std::int64_t coins = Balance(kCoin);
+    Engine::SceneObject* upgrade = s.Open(UIFormType::U_EquipUpgrade, *equip, "Slot1");
+    ASSERT_TRUE(upgrade);
+    EXPECT_EQ(s.Text(*upgrade, "FramePanel/Strengthen"), "+0");
+    EXPECT_EQ(s.Text(*upgrade, "Cost1/Amount"), "200");
+    EXPECT_EQ(s.Text(*upgrade, "Cost2/Amount"), "2");
+    ASSERT_TRUE(s.Click(*upgrade, "UpgradeBtn"));
+    ASSERT_TRUE(s.Until([&] { return s.Text(*upgrade, "FramePanel/Strengthen") == "+1"; }));
+    EXPECT_EQ(s.Text(*equip, "Slot1/Strengthen"), "+1");
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins - 200 && Balance(102) == kStones - 2; }));
+    EXPECT_EQ(Requests<M::U2GS_StrengthenEquip>(server).size(), 1u);
+    s.Step(step);
+    ASSERT_TRUE(s.Close(UIFormType::U_EquipUpgrade));
+}
+
 // ---- the shop, from the main screen's button: 2000 coins for 10 jade (row 19),
 // then 60 jade paid through the desktop channel (row 2), whose payment notice
 // reaches the server, which delivers them.
@@ -446,6 +468,38 @@ void FirstRecharge(Session& s, Loopback::LoopbackServer& server, const std::stri
     ASSERT_TRUE(s.Close(UIFormType::U_FirstRecharge));
 }
 
+// ---- the tasks: a daily task the recruiting advert reached, claimed from the
+// daily form, then main task 15 (one advert, 1,500 coins) from the task strip.
+// Its claim, of a task above 9, also starts the equipment-box guide; it comes last.
+void TasksClaimed(Session& s, const std::string& step) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* daily = s.Open(UIFormType::U_DailyTask, *main, "m_BtnDailyTask");
+    ASSERT_TRUE(daily);
+    Engine::SceneObject* adverts = Session::FindPath(*daily, "ItemDailyTask0");  // task 12: 3 adverts, 10 jade, 30 activity
+    ASSERT_TRUE(adverts);
+    EXPECT_EQ(s.Text(*adverts, "m_TxtProgress"), "3/3");
+    EXPECT_EQ(s.Text(*daily, "m_TxtActivityProgress"), "0/100");
+    const std::int64_t jade = Balance(kJade);
+    ASSERT_TRUE(s.Click(*adverts, "m_BtnConfirm"));
+    ASSERT_TRUE(s.Until([&] { return s.Text(*adverts, "m_TxtConfirm") == "Done" && Balance(kJade) == jade + 10; }));
+    EXPECT_EQ(s.Text(*daily, "m_TxtActivityProgress"), "30/100");
+    ASSERT_TRUE(s.Close(UIFormType::U_DailyTask));
+
+    EXPECT_TRUE(Session::FindPath(*main, "m_AnimTaskMark")->ActiveInHierarchy());
+    Engine::SceneObject* task = s.Open(UIFormType::U_Task, *main, "m_BtnTask");
+    ASSERT_TRUE(task);
+    EXPECT_EQ(s.Param(*task, "m_TxtTitle"), "15");
+    EXPECT_EQ(s.Text(*task, "m_TextProgress"), "1/1");
+    EXPECT_TRUE(s.Probe().Within(*task).IsVisible("Frame/m_BtnDoubleClaim"));
+    const std::int64_t coins = Balance(kCoin);
+    ASSERT_TRUE(s.Click(*task, "m_BtnClaim"));
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins + 1500 && s.Param(*task, "m_TxtTitle") == "16"; }));
+    EXPECT_EQ(s.Text(*task, "m_TextProgress"), "0/10");
+    s.Step(step);
+    ASSERT_TRUE(s.Close(UIFormType::U_Task));
+}
+
 }  // namespace
 
 void Run(const StepHook& afterStep) {
@@ -459,7 +513,17 @@ void Run(const StepHook& afterStep) {
         if (r.id == kBox) r.balance = kBoxes;
         if (r.id == kOre) r.balance = kOreStart;
     }
+    for (std::int8_t stone = 101; stone <= 106; ++stone) {
+        auto held = std::find_if(world->player.resources.begin(), world->player.resources.end(),
+                                 [stone](const Loopback::Resource& r) { return r.id == stone; });
+        if (held == world->player.resources.end()) world->player.resources.push_back({stone, kStones});
+        else held->balance = kStones;
+    }
     world->player.mainTask = kMainTask;
+    // The day's daily tasks: two of task 12's three adverts already watched today.
+    world->player.dailyTasks = {Loopback::AccountDay(world->player, kServerNow),
+                                {{12, 2, false}, {1, 0, false}, {3, 0, false}, {4, 0, false}, {13, 0, false}, {14, 0, false}},
+                                0, false, 1};
     // The account was made an hour before the session: its rooms hold an hour of output.
     world->player.createTime = kServerNow - 3600;
     Engine::ManualWallClock wall(kServerNow * 1000);  // ms since 1970
@@ -761,10 +825,12 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Text(*equip, "LvFramePanel/ExpText"), "1/10");
     s.Step(kSteps[13]);
 
-    ShopPurchases(s, server, kSteps[14]);
-    TreasureUnlocked(s, server, kSteps[15]);
-    FirstRecharge(s, server, kSteps[16]);
-    BattleEvent(s, kSteps[17]);
+    StrengthenHelmet(s, server, kSteps[14]);
+    ShopPurchases(s, server, kSteps[15]);
+    TreasureUnlocked(s, server, kSteps[16]);
+    FirstRecharge(s, server, kSteps[17]);
+    TasksClaimed(s, kSteps[18]);
+    BattleEvent(s, kSteps[19]);
 }
 
 }  // namespace PlayerSession

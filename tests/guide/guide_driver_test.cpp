@@ -31,9 +31,11 @@ TEST_F(GuideDriverTest, TheLoginEntersTheStoredStep) {
         bool key;
         int step;  // in memory after the launch
         bool genMonster;
+        bool guiding;  // the step's routine runs
     };
-    // The key reads as 999 and 11 is past the tutorial: neither is entered.
-    for (const Case c : {Case{5, false, 5, false}, Case{0, false, 1, true}, Case{11, false, 0, true}, Case{9, true, 0, true}}) {
+    // The key reads as 999 and 11 is past the tutorial: neither is entered; 10 starts nothing.
+    for (const Case c : {Case{10, false, 10, true, false}, Case{0, false, 1, true, true}, Case{11, false, 0, true, false},
+                         Case{9, true, 0, true, false}}) {
         SCOPED_TRACE(testing::Message() << "stored " << c.stored << (c.key ? " with the key" : ""));
         LogInWith(c.stored, c.key);
         if (c.key) {
@@ -42,7 +44,7 @@ TEST_F(GuideDriverTest, TheLoginEntersTheStoredStep) {
         const Guide& guide = Guide::Instance();
         EXPECT_EQ(guide.StepId(), c.step);
         EXPECT_EQ(guide.GenMonster(), c.genMonster);
-        EXPECT_FALSE(guide.Guiding());
+        EXPECT_EQ(guide.Guiding(), c.guiding);
         if (c.step != 0) {
             EXPECT_TRUE(Engine::Log::Contains(fmt::format("m_StepId => {0}", c.step)));
         }
@@ -73,10 +75,13 @@ TEST_F(GuideDriverTest, NothingStartsBeforeThePlayerHasANameAndTheNameFormClosed
 }
 
 TEST_F(GuideDriverTest, TheNextStepIsReportedToTheServer) {
-    LogInWith(9, false);
+    LogInWith(10, false);
     Guide& guide = Guide::Instance();
-    ASSERT_TRUE(guide.IsStep(Step::Task));
+    // At step 9, its routine held back (as while it runs).
+    guide.SetGuiding(true);
+    guide.SetStepId(9);
     guide.GoToNextStep();
+    guide.SetGuiding(false);
     EXPECT_TRUE(guide.IsStep(Step::Condition));
     ASSERT_TRUE(Until([&] { return !Requests<M::U2GS_UpdateGuide>().empty(); }));
     const auto sent = Requests<M::U2GS_UpdateGuide>();

@@ -20,6 +20,7 @@
 #include "kit/utilities.h"
 #include "platform/engine/log.h"
 #include "ui/equipment/form_widgets.h"
+#include "ui/equipment/lotus_form.h"
 #include "ui/equipment/collection_forms.h"
 #include "ui/frame/form_template.h"
 #include "ui/frame/frame_services.h"
@@ -332,6 +333,13 @@ void TreasureUpgradeForm::Redraw() {
 void TreasureUpgradeForm::OnUpgrade() {
     const OrvelKit::DRTreasure* t = m_TreasureData;
     if (t == nullptr || (m_Lv > 0 && m_Lv >= m_MaxLv) || m_Upgrading) return;
+    // Nothing is paid for a step that cannot be taken.
+    OrvelGame::BuildingMap* map = m_Lv > 0 ? ShownVenueMap() : nullptr;
+    if (BuffStep(t->Type(), m_Lv + 1) == nullptr || (m_Lv > 0 && map == nullptr)) {
+        Engine::Log::Error("Treasure {0}: level {1} cannot be started (no \"Buff\" row or no venue map); nothing is paid.", t->Id(),
+                           m_Lv + 1);
+        return;
+    }
     m_Upgrading = true;
     OrvelGame::Player::Instance().AddOre(-m_Cost, false);
     FrameServices().PlaySound(kSoundTreasureUpgrade);
@@ -340,10 +348,7 @@ void TreasureUpgradeForm::OnUpgrade() {
         if (Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting()) SettingExtension::SetBuffLevel(*setting, t->Type(), 1);
         if (button) button->PlayUnlockEffect();
     } else {
-        if (OrvelGame::BuildingMap* map = ShownVenueMap())
-            map->BuffStart(*t);
-        else
-            Engine::Log::Error("Treasure {0}: the venue map is not shown; the upgrade does not start.", t->Id());
+        map->BuffStart(*t);
         if (button) button->PlayUpgradeEffect();
     }
     Redraw();
@@ -403,6 +408,15 @@ void RegisterTreasureComponents() {
     FormTemplateLoader::RegisterPlain<CollectionItem>("CollectionItem");
     FormTemplateLoader::RegisterPlain<CollectionInfoForm>("CollectionInfoForm");
     FormTemplateLoader::RegisterPlain<IllustrationForm>("IllustrationForm");
+    FormTemplateLoader::RegisterPlain<LotusForm>("LotusForm");
+    // On the lotus form's root, after the form: "coinSprite", "gemSprite" and "oreSprite" of the rewards.
+    FormTemplateLoader::RegisterComponent("LotusFormSprites", [](Engine::SceneObject& o, const nlohmann::json& v) {
+        auto* form = o.GetComponent<LotusForm>();
+        if (form == nullptr) throw std::invalid_argument("the object carries no LotusForm");
+        form->CoinSprite = TemplateSprite(v.at("coinSprite"));
+        form->GemSprite = TemplateSprite(v.at("gemSprite"));
+        form->OreSprite = TemplateSprite(v.at("oreSprite"));
+    });
     // On the detail's root, after the form: "reachSprite" and "unReachSprite" of the phase rewards.
     FormTemplateLoader::RegisterComponent("CollectionInfoFormSprites", [](Engine::SceneObject& o, const nlohmann::json& v) {
         auto* form = o.GetComponent<CollectionInfoForm>();

@@ -170,7 +170,8 @@ void ResourceBarForm::ShowItem(CostType costType) {
 void ResourceBarForm::HideItem(bool visible) {
     HideAllItem();
     // The venue's own balances, fame and coins, belong to the default look too: without them a
-    // player sees neither what the rooms cost nor what they earn.
+    // player sees neither what the rooms cost nor what they earn. The template keeps these six
+    // in one row between the event column at the top left and the forms' close buttons at the right.
     for (CostType type : {CostType::Fame, CostType::Coin, CostType::Money, CostType::Wood, CostType::Food, CostType::Jade})
         SetVisible(Item(type), visible);
     FreshDepth(m_OldDepth);
