@@ -83,6 +83,7 @@ constexpr CodeTerm kTerms[] = {
     {"Tips_UsedName", ""},
     {"Tips_NotOpen", ""},
     {"TaskLock", "Int"},
+    {"Lock_ClearStage", "Int"},
     {"Tips_UnlockTimeout", ""},
     {"String_BuildUnlockTip", "String"},
     {"String_LotusCD", "String"},

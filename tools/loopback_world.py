@@ -84,6 +84,7 @@ COIN, JADE, POWER, FAME = 1, 2, 3, 4
 # Item record types of the lines (ServerBuildType).
 LEISURE_ITEM, RECEPTION_ITEM, FITTING_ITEM = 0, 1, 2
 SHOW_TYPE = 7  # "Build" Type of the show room
+EXAM_TYPE = 6  # "Build" Type of the exam rooms
 
 
 def param(rows, name):
@@ -154,7 +155,11 @@ def developed(tables_dir, schema_path):
             lv = show_level(b["Id"])
             buildings.append({"id": b["Id"], "level": lv, "holeLevel": lv, "timeLevel": lv, "lastOutputTime": 0})
         else:
-            buildings.append({"id": b["Id"], "level": level(b["Id"], 1), "holeLevel": level(b["Id"], 2),
+            # Every visitor sits the first exam: its places at the top, so the
+            # developed venue's arrivals do not queue there for minutes.
+            seats = tracks.get(b["Id"], {}).get(2, [1])
+            hole = max(seats) if b["Type"] == EXAM_TYPE else level(b["Id"], 2)
+            buildings.append({"id": b["Id"], "level": level(b["Id"], 1), "holeLevel": hole,
                               "timeLevel": level(b["Id"], 3), "lastOutputTime": 0})
     coach_levels = {}
     for r in table("CoachUpgrade"):

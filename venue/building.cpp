@@ -48,6 +48,7 @@ void Building::OnDisable() {
     // The behaviour's routines stop with it.
     UnsubscribeAll();
     ReturnFirework();
+    ReturnPlayingEffects();
     // A disabled room never sees its collection reply: do not leave every room locked.
     IRoomController* controller = RoomServices::Controller();
     if (m_CollectionLockedAt && controller != nullptr && controller->LockSendMSG()) {
@@ -165,7 +166,9 @@ int Building::Enqueue(Monster& visitor) {
 
 void Building::UpdateQueueMonsters() {
     const int lines = static_cast<int>(QueueDict.size());
-    for (int q = 0; q < lines; ++q) {
+    const int first = lines > 0 ? m_NextLine % lines : 0;
+    for (int k = 0; k < lines; ++k) {
+        const int q = (first + k) % lines;
         std::vector<MonsterHandle>& line = QueueDict[q];
         if (line.empty()) continue;
         Monster* head = line.front().Get();
@@ -183,6 +186,7 @@ void Building::UpdateQueueMonsters() {
         ServiceTicker[p] = kReserved;
         ServicingObject[p] = head->Handle();
         line.erase(line.begin());
+        m_NextLine = (q + 1) % lines;
         head->GoingtoServicePoint(p);
         if (q < static_cast<int>(QueuePositions.size()) && QueuePositions[q]) {
             const Engine::Vector3 spot = QueuePositions[q]->Position();
@@ -345,7 +349,8 @@ void Building::PlayEffectOnce(std::string_view effectName, Engine::SceneObject& 
             return;
         }
         particles->Play();
-        room->StartRoutine(ReturnWhenStopped(Engine::Ref<Engine::SceneObject>(effect)));
+        room->m_PlayingEffects.emplace_back(effect);
+        room->StartRoutine(room->ReturnWhenStopped(Engine::Ref<Engine::SceneObject>(effect)));
     });
 }
 
@@ -355,7 +360,15 @@ Engine::Routine Building::ReturnWhenStopped(Engine::Ref<Engine::SceneObject> eff
         const Engine::ParticleSystem* p = effect ? effect->GetComponentInChildren<Engine::ParticleSystem>(true) : nullptr;
         return p == nullptr || p->IsStopped();
     });
+    std::erase_if(m_PlayingEffects, [&](const Engine::Ref<Engine::SceneObject>& e) { return !e || e.Get() == effect.Get(); });
     if (effect && RoomServices::Controller()) RoomServices::Controller()->ReturnEffect(effect.Get());
+}
+
+void Building::ReturnPlayingEffects() {
+    IRoomController* controller = RoomServices::Controller();
+    for (const Engine::Ref<Engine::SceneObject>& effect : m_PlayingEffects)
+        if (effect && controller) controller->ReturnEffect(effect.Get());
+    m_PlayingEffects.clear();
 }
 
 // ---- output bubble ----

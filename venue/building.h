@@ -85,6 +85,9 @@ public:
     int UnlockedServiceCount = 1;
     float QueueDis = 1.0f;  // units between two visitors of a line, along -z
     std::map<int, std::vector<MonsterHandle>> QueueDict;
+    // The line whose head is offered the next free place first: lines take
+    // turns, so a line that newcomers keep filling cannot starve another.
+    int m_NextLine = 0;
     int QueueCount = 1;
     int UnlockedQueueCount = 1;
     std::string InitFacilityName;
@@ -185,10 +188,13 @@ private:
     static Engine::Routine BlockFormWatch(int serialId, int buildId);
     void PlayFirework(Engine::SceneObject* effect);
     Engine::Routine FireworkCo(Engine::Ref<Engine::SceneObject> effect);
-    static Engine::Routine ReturnWhenStopped(Engine::Ref<Engine::SceneObject> effect);
+    Engine::Routine ReturnWhenStopped(Engine::Ref<Engine::SceneObject> effect);
+    // Gives back the effects still playing; a disabled room's routines no longer return them.
+    void ReturnPlayingEffects();
     void ReturnFirework();
 
     Engine::Ref<Engine::SceneObject> m_EffectFirework;
+    std::vector<Engine::Ref<Engine::SceneObject>> m_PlayingEffects;  // taken by PlayEffectOnce, not yet given back
 
     Engine::Ref<Engine::SceneObject> m_BubbleObject;
     Engine::Ref<Framework::Image> m_BubbleFillImage;

@@ -474,6 +474,7 @@ void BuildingMap::OnTryUnlockBuilding(const Framework::AnyRef&, const TryUnlockB
 
 void BuildingMap::OnBuildingUnlock(const Framework::AnyRef&, const BuildingUnlockArgs& e) {
     if (e.Data == nullptr) return;
+    DropPending(e.Data->Id());
     for (auto it = LockPanelList.begin(); it != LockPanelList.end(); ++it) {
         if (*it && (*it)->BuildId() == e.Data->Id()) {
             (*it)->Owner().Destroy();
@@ -482,6 +483,16 @@ void BuildingMap::OnBuildingUnlock(const Framework::AnyRef&, const BuildingUnloc
         }
     }
     StartRoutine(UpdateBuildingsCo2());
+}
+
+void BuildingMap::DropPending(int buildId) {
+    Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
+    if (setting == nullptr) return;
+    std::vector<int> now = SettingExtension::GetPendingUnlockedBuildIdArray(*setting).value_or(std::vector<int>{});
+    const auto at = std::find(now.begin(), now.end(), buildId);
+    if (at == now.end()) return;
+    now.erase(at);
+    SettingExtension::SetPendingUnlockedBuildIdArray(*setting, now.empty() ? std::nullopt : std::optional(now));
 }
 
 void BuildingMap::OnCheckPendingBuild(const Framework::AnyRef&, const CheckPendingUnlockBuildArgs&) { CheckPendingBuild(); }
@@ -502,15 +513,16 @@ Engine::Routine BuildingMap::CheckPendingBuildCo() {
     Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
     if (setting == nullptr) co_return;
     std::vector<int> pending = SettingExtension::GetPendingUnlockedBuildIdArray(*setting).value_or(std::vector<int>{});
-    if (pending.empty()) {
-        SettingExtension::SetPendingUnlockedBuildIdArray(*setting, std::nullopt);
-        co_return;
-    }
+    // An id leaves the list only when its unlock has run (the room's
+    // BuildingUnlockArgs), so a paid room whose request was lost or refused is
+    // tried again on the next tour; one the server holds unlocked already is done.
+    std::erase_if(pending, [](int id) { return IsBuildingUnlocked(id); });
+    SettingExtension::SetPendingUnlockedBuildIdArray(*setting, pending.empty() ? std::nullopt : std::optional(pending));
+    if (pending.empty()) co_return;
     const std::vector<Engine::Ref<LockPanel>> panels = LockPanelList;
     for (const Engine::Ref<LockPanel>& ref : panels) {
         LockPanel* panel = ref.Get();
         if (panel == nullptr || std::find(pending.begin(), pending.end(), panel->BuildId()) == pending.end()) continue;
-        const int id = panel->BuildId();
         if (OrvelKit::CameraController* rig = MainCameraRig(); rig && std::abs(rig->CurrZoom() - rig->MaxZoom()) > 0.1f) {
             rig->ZoomTo(rig->MaxZoom());
             co_await Engine::WaitSeconds{kTourZoomWait};
@@ -520,17 +532,11 @@ Engine::Routine BuildingMap::CheckPendingBuildCo() {
         co_await Engine::WaitSeconds{kTourMoveSeconds};
         if (LockPanel* p = ref.Get()) p->StartUnlockBuild(true);
         co_await Engine::WaitSeconds{kTourUnlockWait};
-        // Only an unlock that has run leaves the list; a pending id whose
-        // panel is not there yet stays for a later tour, as the player paid.
-        std::vector<int> now = SettingExtension::GetPendingUnlockedBuildIdArray(*setting).value_or(std::vector<int>{});
-        if (auto at = std::find(now.begin(), now.end(), id); at != now.end()) now.erase(at);
-        SettingExtension::SetPendingUnlockedBuildIdArray(*setting, now.empty() ? std::nullopt : std::optional(now));
     }
     // Then the show room, the scene's own room with its own panel.
     auto* show = dynamic_cast<OrvelGame::ShowRoom*>(Show.Get());
     LockPanel* showPanel = show && show->Data() && !show->IsUnlocked() ? show->GetLockPanel() : nullptr;
     if (showPanel == nullptr || std::find(pending.begin(), pending.end(), showPanel->BuildId()) == pending.end()) co_return;
-    const int showId = showPanel->BuildId();
     const Engine::Ref<LockPanel> panelRef(showPanel);
     const Engine::Ref<Building> showRef(show);
     if (OrvelKit::CameraController* rig = MainCameraRig(); rig && std::abs(rig->CurrZoom() - rig->MaxZoom()) > 0.1f) {
@@ -542,9 +548,6 @@ Engine::Routine BuildingMap::CheckPendingBuildCo() {
     co_await Engine::WaitSeconds{kTourMoveSeconds};
     if (LockPanel* p = panelRef.Get()) p->StartUnlockBuild(true);
     co_await Engine::WaitSeconds{kTourUnlockWait};
-    std::vector<int> now = SettingExtension::GetPendingUnlockedBuildIdArray(*setting).value_or(std::vector<int>{});
-    if (auto at = std::find(now.begin(), now.end(), showId); at != now.end()) now.erase(at);
-    SettingExtension::SetPendingUnlockedBuildIdArray(*setting, now.empty() ? std::nullopt : std::optional(now));
 }
 
 }  // namespace OrvelGame

@@ -88,6 +88,8 @@ public:
     // ---- operations ----
     void UpdateBuildings();
     void CheckPendingBuild();
+    // Takes the id off the pending unlocks (its unlock has run).
+    void DropPending(int buildId);
     void GuideShowTestPlace();
     bool PendingTourRunning() const { return static_cast<bool>(CheckPendingCor); }
 

@@ -26,6 +26,7 @@
 #include "platform/framework/sound_component.h"
 #include "platform/framework/ui_component.h"
 #include "venue/room_decorations.h"
+#include "venue/room_props.h"
 #include "venue/room_services.h"
 #include "venue/venue_random.h"
 
@@ -221,6 +222,7 @@ void ExerciseRoom::SetData(const OrvelKit::DRBuild& row) {
     m_CoachLevelSeen = CoachLevel();
     UpdateFunctionCards();
     InitBubble(BubbleObject.Get());
+    RoomProps::SetBubbleIcon(BubbleObject.Get(), row.OutputID());
     const Framework::SettingComponent* s = Setting();
     if (s != nullptr && SettingExtension::GetGuideStepId(*s) > 9) StartRoutine(RestoreCo());
 }

@@ -6,7 +6,10 @@
 #include <glm/glm.hpp>
 
 #include "config/data_rows.h"
+#include "config/constant.h"
+#include "game/game_controller.h"
 #include "game/game_events.h"
+#include "game/player.h"
 #include "kit/asset_utility.h"
 #include "kit/camera_controller.h"
 #include "kit/game_instance.h"
@@ -17,12 +20,14 @@
 #include "kit/utilities.h"
 #include "platform/engine/camera.h"
 #include "platform/engine/log.h"
+#include "platform/engine/skeleton_track.h"
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/time.h"
 #include "platform/framework/sound_component.h"
 #include "platform/framework/ui_component.h"
 #include "venue/unlock_level_rule.h"
 #include "platform/framework/data_table_component.h"
+#include "platform/framework/localization_component.h"
 #include "venue/room_services.h"
 
 namespace OrvelGame {
@@ -38,6 +43,38 @@ void LockPanel::OnCreate() {
     CoinImage = part("CoinImage");
     SignUnlock = part("SignUnlock");
     Decorate = part("Decorate");
+    const auto label = [this](const char* name) {
+        Engine::SceneObject* o = Owner().Find(name);
+        return Engine::Ref<Engine::WorldText>(o ? &o->GetOrAddComponent<Engine::WorldText>() : nullptr);
+    };
+    CostLabel = label("CostText");
+    NameLabel = label("NameText");
+    UnlockLevelLabel = label("UnlockLevel");
+    if (!CostLabel || !NameLabel || !UnlockLevelLabel)
+        Engine::Log::Error("Lock panel: the template lacks its \"CostText\", \"NameText\" or \"UnlockLevel\" text.");
+}
+
+void LockPanel::Draw() {
+    const Framework::LocalizationComponent* localization = OrvelKit::GameInstance::Localization();
+    const auto translate = [&](const std::string& term) -> const std::string& {
+        if (localization == nullptr) return term;
+        localization->GetStringInto(m_Translation, term);
+        return m_Translation;
+    };
+    if (CostLabel) {
+        CostLabel->AssignText(CostText.value);
+        const OrvelKit::Color c = CostText.enough ? Constant::Color::Enough : Constant::Color::NotEnough;
+        CostLabel->SetColor({c.r, c.g, c.b, c.a});
+    }
+    if (NameLabel) NameLabel->AssignText(translate(NameText.value));
+    if (UnlockLevelLabel) {
+        UnlockLevelLabel->Owner().SetActive(UnlockLevel.shown);
+        std::string text = translate(kUnlockLevelTerm);
+        if (const std::size_t at = text.find("{[Int]}"); at != std::string::npos) text.replace(at, 7, UnlockLevel.value);
+        UnlockLevelLabel->AssignText(text);
+    }
+    if (CoinImage && !CoinSprite.empty())
+        if (auto* sprite = CoinImage->GetComponent<Engine::SpriteRenderer>()) sprite->SetSprite("UI/UICommon", CoinSprite);
 }
 
 void LockPanel::OnEnable() { Subscribe<&LockPanel::OnBuildUpdateEvent>(this); }
@@ -58,6 +95,7 @@ void LockPanel::SetData(const OrvelKit::DRBuild& row) {
     m_UnlockStarted = false;
     NameText.value = row.Name();
     if (!UpdateLockLevel()) UpdateImage();
+    Draw();
 }
 
 bool LockPanel::UpdateLockLevel() {
@@ -94,6 +132,7 @@ void LockPanel::Update() {
     checkTicker += Engine::Time::DeltaTime();
     if (checkTicker <= kCheckSeconds) return;
     if (!UpdateLockLevel()) UpdateImage();
+    Draw();
     checkTicker = 0.0f;
 }
 
@@ -106,6 +145,7 @@ void LockPanel::OnPointerClick(const Framework::PointerEventData& e) {
 
 void LockPanel::UnlockClick() {
     if (!SignUnlockShown() || m_UnlockStarted) return;
+    if (Player::Instance().GotoMainTaskType() == kUnlockRoomTask) GameController::Instance().HideSceneGuideHand();
     StartUnlockBuild(false);
     if (OrvelKit::CameraController* rig = MainCameraRig()) rig->PanTo(GetTransform().Position());
 }
@@ -146,6 +186,10 @@ void LockPanel::OnBuildUpdateEvent(const Framework::AnyRef&, const Event::Buildi
 Engine::Routine LockPanel::LightningCo(bool pending) {
     ShowSignUnlock(false);
     if (OrvelKit::CameraController* rig = MainCameraRig()) rig->ZoomTo(rig->MaxZoom());
+    std::vector<Engine::SkeletonAnimation*> figures;
+    Owner().GetComponentsInChildren(figures, false);
+    for (Engine::SkeletonAnimation* figure : figures)
+        if (figure->GetAnimationState()) figure->GetAnimationState()->SetAnimation(0, kSpecialAnimation, false);
     if (Framework::SoundComponent* sound = OrvelKit::GameInstance::Sound())
         OrvelKit::SoundExtension::PlaySound(*sound, OrvelKit::SoundType::Sound_Lightning);
     co_await Engine::WaitSeconds{kLightningSeconds};

@@ -10,6 +10,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_object.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/framework/widget_pointer.h"
 
 namespace OrvelKit {
@@ -34,6 +35,9 @@ public:
     static constexpr float kClickSlop = 10.0f;         // screen pixels; this far or more is a drag
     static constexpr int kFameId = 4;
     static constexpr const char* kSpecialAnimation = "Special";
+    static constexpr int kUnlockRoomTask = 4;  // Player.GotoMainTaskType: lead to a room's unlock
+    // The required level's term; its "Int" is the level row's Meter.
+    static constexpr const char* kUnlockLevelTerm = "Lock_ClearStage";
 
     // Scene parts, found by name in the panel's template at creation.
     Engine::Ref<Engine::SceneObject> FameImage, CoinImage, SignUnlock, Decorate;
@@ -46,6 +50,9 @@ public:
     };
     Text CostText, NameText, UnlockLevel;
     std::string CoinSprite;  // the price's icon in "UI/UICommon"
+    // The world texts that draw them (the template's "CostText", "NameText"
+    // and "UnlockLevel"), and the skeletal figures that play "Special".
+    Engine::Ref<Engine::WorldText> CostLabel, NameLabel, UnlockLevelLabel;
 
     void SetData(const OrvelKit::DRBuild& row);
     const OrvelKit::DRBuild* Data() const { return m_Data; }
@@ -68,12 +75,15 @@ protected:
     void Update() override;
 
 private:
+    // Writes CostText, NameText, UnlockLevel and CoinSprite into the scene.
+    void Draw();
     void OnBuildUpdateEvent(const Framework::AnyRef& sender, const Event::BuildingUpdateArgs& e);
     Engine::Routine LightningCo(bool pending);
 
     const OrvelKit::DRBuild* m_Data = nullptr;
     float checkTicker = 0.0f;  // seconds, scaled
     bool m_UnlockStarted = false;
+    std::string m_Translation;  // buffer of the texts' translations
 };
 
 }  // namespace OrvelGame

@@ -20,6 +20,7 @@
 #include "platform/framework/setting_component.h"
 #include "platform/framework/ui_component.h"
 #include "platform/framework/widget_graphic.h"
+#include "venue/room_props.h"
 #include "venue/room_services.h"
 
 namespace OrvelGame {
@@ -103,6 +104,7 @@ void TestRoom::SetData(const OrvelKit::DRBuild& row) {
     PlayLoop(Host.Get(), "Paint", true);
     PlayLoop(Ground.Get(), "Paint", true);
     InitBubble(BubbleObject.Get());
+    RoomProps::SetBubbleIcon(BubbleObject.Get(), row.OutputID());
 }
 
 void TestRoom::UpdateLockStatus() {}

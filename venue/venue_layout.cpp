@@ -93,7 +93,7 @@ std::vector<VenueLayout::TemplateRequirements> BuildRequirements() {
     // The lotus pool's visitor: its bubble, cooldown bar and used-up marker.
     all.push_back({Room("Lotus/LotusRole"), {{"Bubble"}, {"Slider/Text"}, {"Slider/Fill"}, {"Slider2"}}});
     for (const char* panel : {"Rooms/Locked_Exercise", "Rooms/Locked_Leisure"})
-        all.push_back({Room(panel), {{"SignUnlock"}, {"FameImage"}, {"CoinImage"}, {"Decorate"}}});
+        all.push_back({Room(panel), {{"SignUnlock"}, {"FameImage"}, {"CoinImage"}, {"Decorate"}, {"CostText"}, {"NameText"}, {"UnlockLevel"}}});
     // The visitors' effects: the progress bar's filled image, and particles.
     all.push_back({Effect(Monster::kProgressEffect), {{Monster::kProgressImage}}});
     for (const char* name : kParticleEffects) all.push_back({Effect(name), {}});

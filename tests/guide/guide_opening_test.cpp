@@ -109,7 +109,7 @@ protected:
     std::vector<std::string> lines_;  // the dialogue lines tapped, as shown
 };
 
-TEST_F(GuideOpeningTest, ANewPlayerPlaysStepsOneToEightThroughTheHoles) {
+TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
     LogIn();
     ASSERT_TRUE(Guide::Instance().IsStep(Step::Preface));
     // Step 1 makes no visitor.
@@ -140,10 +140,23 @@ TEST_F(GuideOpeningTest, ANewPlayerPlaysStepsOneToEightThroughTheHoles) {
     EXPECT_EQ(SE::GetCounterLevel(setting, 0), 2);
     EXPECT_GT(lineTaps_, 0);
 
-    // Every line of steps 1 to 8 in table order (rows 1 to 18; 19 and 20 are step 9's).
+    // Step 9: the task button, the task form's go-to, the room form; then the overlay closes,
+    // the main screen shows its buttons and the server holds step 10.
+    ASSERT_TRUE(PlayUntil([] { return Guide::Instance().StepId() >= 10; })) << "stuck at step " << Guide::Instance().StepId();
+    EXPECT_FALSE(Guide::Instance().Guiding());
+    EXPECT_EQ(Form(UIFormType::U_Guide), nullptr);
+    EXPECT_NE(Form(UIFormType::U_Room), nullptr);
+    ASSERT_TRUE(Until([&] { return StepsSent().size() >= 9; }));
+    EXPECT_EQ(StepsSent(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    Frames(2);
+    EXPECT_TRUE(Form(UIFormType::U_Game)->FindDeep("Btn_Role")->ActiveInHierarchy());
+    EXPECT_TRUE(Form(UIFormType::U_Game)->FindDeep("m_BtnSettings")->ActiveInHierarchy());
+
+    // Every line of steps 1 to 9 in table order (rows 19 and 20 of step 8 are step 9's).
+    lines_.resize(std::min<std::size_t>(lines_.size(), 20));
     std::vector<std::string> expected;
     const auto* rows = OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRGuide>();
-    for (int id = 1; id <= 18; ++id)
+    for (int id = 1; id <= 20; ++id)
         expected.push_back(OrvelKit::GameInstance::Localization()->GetString(rows->GetDataRow(id)->Des()));
     EXPECT_EQ(lines_, expected);
 }

@@ -361,8 +361,14 @@ TEST_F(BuildingMapTest, ThePendingTourVisitsEachPanelAndKeepsAnIdWhosePanelIsMis
     EXPECT_NEAR(Engine::Time::Now() - shown, 5.0 + 1.2 + 3.5 + 1.2, 3 * kStep);
     EXPECT_EQ(controller.operations[1], (FakeController::Operate{12, 0}));
     RunUntil([&] { return !m.PendingTourRunning(); }, 400);
-    // The pending request skips the checks (the player has nothing) and 13 stays pending.
-    EXPECT_EQ(OrvelGame::SettingExtension::GetPendingUnlockedBuildIdArray(settings), (std::optional<std::vector<int>>{{13}}));
+    // The pending requests skip the checks (the player has nothing); with no
+    // unlock run yet every id stays, and an id leaves when its room's unlock has run.
+    EXPECT_EQ(OrvelGame::SettingExtension::GetPendingUnlockedBuildIdArray(settings), (std::optional<std::vector<int>>{{12, 7, 13}}));
+    auto* unlocked = OrvelGame::BuildingUnlockArgs::Acquire();
+    unlocked->Data = m.FindLockPanel(7)->Data();
+    OrvelGame::RaiseEvent(Framework::AnyRef(), unlocked);
+    world.RunFrame();
+    EXPECT_EQ(OrvelGame::SettingExtension::GetPendingUnlockedBuildIdArray(settings), (std::optional<std::vector<int>>{{12, 13}}));
 }
 
 TEST_F(BuildingMapTest, ThePendingTourEndsAtTheShowRoomsPanel) {
@@ -382,6 +388,11 @@ TEST_F(BuildingMapTest, ThePendingTourEndsAtTheShowRoomsPanel) {
     EXPECT_EQ(controller.operations[1], (FakeController::Operate{22, 0}));
     EXPECT_NEAR(Engine::Time::Now() - shown, 5.0 + 1.2 + 3.5 + 1.2, 3 * kStep);
     RunUntil([&] { return !m.PendingTourRunning(); }, 400);
+    EXPECT_EQ(OrvelGame::SettingExtension::GetPendingUnlockedBuildIdArray(settings), (std::optional<std::vector<int>>{{22, 7}}));
+    // A room the server holds unlocked leaves the list at the next tour.
+    Unlock({7, 22});
+    m.CheckPendingBuild();
+    world.RunFrame();
     EXPECT_EQ(OrvelGame::SettingExtension::GetPendingUnlockedBuildIdArray(settings), std::nullopt);
 }
 

@@ -44,6 +44,7 @@ public:
 
     using Building::HandleCollectionReply;
     using Building::InitBubble;
+    using Building::PlayEffectOnce;
     using Building::TryCollect;
     void Update() override {
         Building::Update();
@@ -120,6 +121,25 @@ TEST_F(BuildingTest, EnqueueTakesTheShortestOpenLineLowestIndexFirst) {
         }
         room.Owner().Destroy();
         world.RunFrame();
+    }
+}
+
+TEST_F(BuildingTest, LinesTakeTurnsAtAFreePlaceSoNoLineStarves) {
+    ProbeRoom& room = MakeRoom(2, 2, 1);  // two lines, one place
+    room.SetEnabled(false);  // no dispatch while the lines fill
+    VisitorDouble& first0 = ShowVisitor();
+    VisitorDouble& first1 = ShowVisitor();
+    VisitorDouble& second0 = ShowVisitor();
+    ASSERT_EQ(room.Enqueue(first0), 0);
+    ASSERT_EQ(room.Enqueue(first1), 1);
+    ASSERT_EQ(room.Enqueue(second0), 0);
+    room.SetEnabled(true);
+    // Line 0's head, then line 1's although line 0 still has a visitor, then line 0 again.
+    for (VisitorDouble* next : {&first0, &first1, &second0}) {
+        world.RunFrame();
+        ASSERT_EQ(room.ServicingObject[0].Get(), next);
+        Reach(*next);
+        RunUntil([&] { return next->ends > 0; });
     }
 }
 
@@ -367,6 +387,21 @@ TEST_F(BuildingTest, TheFireworkPlaysOverTheRoomUntilItsParticlesStop) {
     Engine::SceneObject* second = room.EffectFirework();
     room.SetEnabled(false);
     EXPECT_EQ(controller.effectsReturned.back(), second);
+}
+
+TEST_F(BuildingTest, AnEffectPlayedOnceGoesBackWhenItStopsOrWhenTheRoomIsDisabled) {
+    ProbeRoom& room = MakeRoom();
+    room.PlayEffectOnce("P_DecorateUnlock", room.Owner());
+    ASSERT_EQ(controller.effectsTaken.size(), 1u);
+    world.RunFrames(60);  // the fixture's effect plays 0.5 s
+    ASSERT_EQ(controller.effectsReturned.size(), 1u);
+    // Disabled while the next one plays, the room gives it back at once, and only once.
+    room.PlayEffectOnce("P_DecorateUnlock", room.Owner());
+    world.RunFrame();
+    room.SetEnabled(false);
+    ASSERT_EQ(controller.effectsReturned.size(), 2u);
+    world.RunFrames(60);
+    EXPECT_EQ(controller.effectsReturned.size(), 2u);
 }
 
 class BubbleTest : public BuildingTest {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <string>
 
 #include "config/state/setting_extension.h"
@@ -164,6 +165,12 @@ TEST_F(ExerciseRoomTest, FunctionCardsEveryTwentyLevels) {
     EXPECT_EQ(MakeRoom(4, 39).GetPower(), 10 + 5);
     EXPECT_EQ(MakeRoom(4, 40).GetPower(), 10 + 5 + 7);
     EXPECT_EQ(MakeRoom(4, 19).FunctionCards.size(), 0u);
+}
+
+TEST_F(ExerciseRoomTest, TheBubbleShowsTheRoomsOutput) {
+    UseSampleIcons();
+    ExerciseRoom& room = MakeRoom(4, 1);  // OutputID 1: coins
+    EXPECT_EQ(BubbleIcon(room.Owner()), "UI/UICommon/Icon_Coin");
 }
 
 TEST_F(ExerciseRoomTest, SeatsAndDoubleSeats) {

@@ -30,6 +30,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/particles.h"
 #include "platform/engine/scene_layout.h"
+#include "platform/engine/sprite_renderer.h"
 #include "platform/framework/data_node_component.h"
 #include "platform/framework/data_table_component.h"
 #include "platform/framework/entity_component.h"
@@ -340,6 +341,20 @@ protected:
         return *v;
     }
     Engine::SceneObject& RoomObject(std::string_view name) { return *map->Find(name); }
+    // The sample resource icons and sprite collections, for rooms that show them.
+    void UseSampleIcons() {
+        LoadFile<OrvelKit::DRResources>("data/DataTables/Resources.txt");
+        resource.SetPackageFolders({std::string(ORVEL_SOURCE_DIR) + "/data"});
+    }
+    // "collection/sprite" of the room's bubble icon once it has loaded; empty without one.
+    std::string BubbleIcon(const Engine::SceneObject& room) {
+        const Engine::SceneObject* bubble = room.FindDeep("Bubble");
+        const Engine::SceneObject* icon = bubble ? bubble->Find("Coin") : nullptr;
+        const auto* sprite = icon ? icon->GetComponent<Engine::SpriteRenderer>() : nullptr;
+        if (sprite == nullptr) return {};
+        RunUntil([&] { return !sprite->SpriteName().empty(); }, 30);
+        return sprite->Collection() + "/" + sprite->SpriteName();
+    }
     int RunUntil(const std::function<bool()>& done, int limit = 4000) {
         int frames = 0;
         while (!done() && frames < limit) {

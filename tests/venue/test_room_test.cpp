@@ -75,6 +75,12 @@ protected:
     }
 };
 
+TEST_F(TestRoomTest, TheBubbleShowsTheRoomsOutput) {
+    UseSampleIcons();
+    TestRoom& room = MakeExam(9, 1);  // OutputID 1: coins
+    EXPECT_EQ(BubbleIcon(room.Owner()), "UI/UICommon/Icon_Coin");
+}
+
 TEST_F(TestRoomTest, FailedExamPaysCoinsWithoutJade) {
     TestRoom& room = MakeExam(9, 1);
     EXPECT_FLOAT_EQ(room.GetServiceTime(0), 4.0f);

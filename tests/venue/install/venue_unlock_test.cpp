@@ -16,6 +16,7 @@
 #include "cloud/channel_sdk_driver.h"
 #include "cloud/player_info.h"
 #include "cloud/user_manager.h"
+#include "config/constant.h"
 #include "config/data_rows.h"
 #include "config/state/setting_extension.h"
 #include "config/state/state_sources.h"
@@ -196,6 +197,14 @@ TEST_F(VenueUnlock, ThePanelsUnlockBuildsARealExerciseRoomFromTheServersReply) {
     EXPECT_EQ(panel->CostText.value, "600");
     EXPECT_TRUE(panel->CostText.enough);
     EXPECT_FALSE(panel->UnlockLevel.shown);  // chapter 1 part 1 is past the row's level condition
+    // What the panel's world texts draw: the price in the enough colour, the room's name, no level.
+    ASSERT_TRUE(panel->CostLabel && panel->NameLabel && panel->UnlockLevelLabel);
+    EXPECT_EQ(panel->CostLabel->Text(), "600");
+    const OrvelKit::Color enough = OrvelGame::Constant::Color::Enough;
+    EXPECT_EQ(panel->CostLabel->GetColor(), (Engine::Color{enough.r, enough.g, enough.b, enough.a}));
+    EXPECT_EQ(panel->NameLabel->Text(), "Weight room");
+    EXPECT_FALSE(panel->UnlockLevelLabel->Owner().ActiveSelf());
+    EXPECT_TRUE(panel->CostLabel->IsActiveAndEnabled());
     auto* first = dynamic_cast<OrvelGame::ExerciseRoom*>(map.ExerciseRoomSlots[0].Get());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->BuildId(), 4);
