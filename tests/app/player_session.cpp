@@ -12,10 +12,10 @@
 #include "battle/battle_event_button.h"
 #include "battle/battle_form.h"
 #include "config/state/setting_extension.h"
-#include "game/account_interfaces.h"
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
 #include "kit/game_instance.h"
+#include "kit/subscriptions.h"
 #include "kit/utilities.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
@@ -327,11 +327,20 @@ void BattleEvent(Session& s, const std::string& step) {
     s.Step(step);
     ASSERT_TRUE(s.Click(*form, "m_BtnStartBattle"));
     ASSERT_TRUE(s.Until([&] { return battle->State() == OrvelGame::Battle::BattleForm::kWon; }));
-    const auto coins = [] { return OrvelGame::AccountServices::PlayerInfo()->GetResource(OrvelGame::CloudResourceKeys::Coin); };
-    const std::int64_t reward = static_cast<std::int64_t>(battle->CoinReward());
+    // The claim adds its coins on the device (a coin change of the reward); the
+    // server's next balance message replaces them in the record.
+    struct CoinAdds {
+        void OnResourceChanged(const Framework::AnyRef&, const OrvelGame::Event::ResourceChangedEventArgs& e) {
+            if (e.ResourceType == OrvelGame::Constant::ResourceType::Coin) amounts.push_back(e.Coin);
+        }
+        std::vector<double> amounts;
+    } adds;
+    OrvelKit::Subscriptions subscriptions;
+    subscriptions.Subscribe<&CoinAdds::OnResourceChanged>(&adds);
+    const double reward = static_cast<double>(static_cast<std::int64_t>(battle->CoinReward()));
     ASSERT_TRUE(s.Click(*form, "m_BtnClaim"));
     ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Battle) == nullptr; }));
-    EXPECT_EQ(coins(), Balance(kCoin) + reward);
+    EXPECT_TRUE(s.Until([&] { return std::find(adds.amounts.begin(), adds.amounts.end(), reward) != adds.amounts.end(); }));
     EXPECT_EQ(SettingExtension::GetCurrentBattleChapter(setting), 2);
 }
 

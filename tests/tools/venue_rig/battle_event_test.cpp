@@ -20,13 +20,13 @@
 #include "config/battle_rules.h"
 #include "config/param_utility.h"
 #include "config/state/setting_extension.h"
-#include "game/account_interfaces.h"
 #include "game/game_controller.h"
 #include "game/game_events.h"
 #include "game/player.h"
 #include "game/scene_services.h"
 #include "kit/camera_controller.h"
 #include "kit/game_instance.h"
+#include "kit/subscriptions.h"
 #include "kit/tip_component.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
@@ -77,14 +77,26 @@ private:
     OrvelUI::IMarqueeServices& game_;
 };
 
+// The coin changes the player's add operations raise (a claim's amount; the
+// server's balance messages replace the record's coins at their own time).
+struct CoinAdds {
+    void OnResourceChanged(const Framework::AnyRef&, const OrvelGame::Event::ResourceChangedEventArgs& e) {
+        if (e.ResourceType == OrvelGame::Constant::ResourceType::Coin) amounts.push_back(e.Coin);
+    }
+    bool Saw(double amount) const { return std::find(amounts.begin(), amounts.end(), amount) != amounts.end(); }
+    std::vector<double> amounts;
+};
+
 class BattleEvent : public VenueRigTest::DevelopedVenue {
 protected:
     void SetUp() override {
         DevelopedVenue::SetUp();
         if (HasFatalFailure()) return;
         probe.emplace(Rig().world, &Rig().world.GetInput());
+        subscriptions.Subscribe<&CoinAdds::OnResourceChanged>(&coinAdds);
     }
     void TearDown() override {
+        subscriptions.Clear();
         OrvelUI::SetMarqueeServices(nullptr);
         Engine::Time::SetTimeScale(1.0f);
     }
@@ -126,9 +138,6 @@ protected:
         return OrvelKit::UIExtension::GetUIFormByType<BattleForm>(*GameInstance::UI(), OrvelKit::UIFormType::U_Battle);
     }
     static int Chapter() { return SettingExtension::GetCurrentBattleChapter(Setting()); }
-    // The player record's coins: the server's balance plus what was added on the device since.
-    static std::int64_t LocalCoins() { return OrvelGame::AccountServices::PlayerInfo()->GetResource(OrvelGame::CloudResourceKeys::Coin); }
-    static std::int64_t ServerCoins() { return OrvelGame::Player::Instance().GetCoin(); }
 
     // The game time until the button has slid in (10 s of game time a frame meanwhile).
     double WaitForButton() {
@@ -186,6 +195,8 @@ protected:
     }
 
     std::optional<TestSupport::UiProbe> probe;
+    CoinAdds coinAdds;
+    OrvelKit::Subscriptions subscriptions;
 };
 
 TEST_F(BattleEvent, FromTheButtonThroughTheFightToTheClaim) {
@@ -240,7 +251,7 @@ TEST_F(BattleEvent, FromTheButtonThroughTheFightToTheClaim) {
     ASSERT_EQ(form.State(), BattleForm::kWon);
     ASSERT_TRUE(Click(form, "m_BtnClaim"));
     ASSERT_TRUE(Rig().RunUntil([] { return Form() == nullptr; }));
-    EXPECT_EQ(LocalCoins(), ServerCoins() + static_cast<std::int64_t>(reward));
+    EXPECT_TRUE(Rig().RunUntil([&] { return coinAdds.Saw(static_cast<double>(static_cast<std::int64_t>(reward))); }));
     EXPECT_EQ(Chapter(), 2);
     ASSERT_TRUE(Rig().RunUntil([] { return ShownEnemy() == nullptr && ButtonOut(); }));
     EXPECT_FALSE(button->HasFoundCameraPos());
@@ -377,12 +388,13 @@ TEST_F(BattleEvent, TheRewardFollowsTheIncomeAndAWatchedAdvertDoublesIt) {
             EXPECT_TRUE(Visible(*form, "m_BtnClaim"));
             EXPECT_TRUE(Visible(*form, "m_BtnDoubleClaim"));
             EXPECT_EQ(Chapter(), chapter);
+            EXPECT_FALSE(coinAdds.Saw(800.0));
             ASSERT_TRUE(Click(*form, "m_BtnClaim"));
             ASSERT_TRUE(Rig().RunUntil([] { return Form() == nullptr; }));
-            EXPECT_EQ(LocalCoins(), ServerCoins() + 400);
+            EXPECT_TRUE(Rig().RunUntil([&] { return coinAdds.Saw(400.0); }));
         } else {
             ASSERT_TRUE(Rig().RunUntil([] { return Form() == nullptr; }));
-            EXPECT_EQ(LocalCoins(), ServerCoins() + 800);
+            EXPECT_TRUE(Rig().RunUntil([&] { return coinAdds.Saw(800.0); }));
         }
         EXPECT_EQ(Chapter(), chapter + 1);
     }
