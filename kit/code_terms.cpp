@@ -166,6 +166,8 @@ constexpr CodeTerm kTerms[] = {
     {"Treasure_Own", "Int1,Int2"},
     {"Tips_BattleNoReport", ""},
     {"Fighting_Round", "Int"},
+    {"Fight_Level", "Int"},
+    {"Fight_Clearance", "String"},
 };
 
 constexpr CodeSprite kSprites[] = {

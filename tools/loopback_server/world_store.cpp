@@ -284,18 +284,19 @@ bool Load4(sqlite3* db, World& world) {
     return s.Next() && s.Get(0, world.player.shop.firstRechargeReward);
 }
 
-// --- version 5: chapter battles: the fights' seeded draw and each level's wins ---
+// --- version 5: chapter battles: the fights' seeded draw, each level's wins and the wins
+// since the current main task became current ---
 
 constexpr const char* kDdl5 = R"(
-CREATE TABLE battle(one INTEGER PRIMARY KEY CHECK (one = 1), battleDraw INTEGER NOT NULL);
+CREATE TABLE battle(one INTEGER PRIMARY KEY CHECK (one = 1), battleDraw INTEGER NOT NULL, mainTaskWins INTEGER NOT NULL);
 CREATE TABLE chapterPasses(position INTEGER PRIMARY KEY, levelId INTEGER NOT NULL, num INTEGER NOT NULL);
 )";
 
 bool Save5(sqlite3* db, const World& world) {
     if (!Exec(db, "DELETE FROM battle; DELETE FROM chapterPasses;")) return false;
     const PlayerState& p = world.player;
-    Statement battle(db, "INSERT INTO battle VALUES (1, ?)");
-    if (!battle.Bind(1, std::int64_t{p.battleDraw}).Run()) return false;
+    Statement battle(db, "INSERT INTO battle VALUES (1, ?, ?)");
+    if (!battle.Bind(1, std::int64_t{p.battleDraw}).Bind(2, p.mainTaskWins).Run()) return false;
     Statement pass(db, "INSERT INTO chapterPasses VALUES (?, ?, ?)");
     for (std::size_t i = 0; i < p.chapterPasses.size(); ++i)
         if (!pass.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.chapterPasses[i].levelId).Bind(3, p.chapterPasses[i].num).Run())
@@ -308,8 +309,8 @@ bool Load5(sqlite3* db, World& world) {
     if (!LoadList(db, "SELECT levelId, num FROM chapterPasses ORDER BY position", p.chapterPasses,
                   [](const Statement& s, ChapterPassCount& c) { return s.Get(0, c.levelId) && s.Get(1, c.num); }))
         return false;
-    Statement battle(db, "SELECT battleDraw FROM battle");
-    return battle.Next() && battle.Get(0, p.battleDraw);
+    Statement battle(db, "SELECT battleDraw, mainTaskWins FROM battle");
+    return battle.Next() && battle.Get(0, p.battleDraw) && battle.Get(1, p.mainTaskWins);
 }
 
 // Append new steps here, never edit a released one (see world_store.h).

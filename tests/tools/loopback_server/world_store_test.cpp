@@ -220,12 +220,14 @@ TEST_F(WorldStoreTest, ASaveBeforeTheBattlesTakesThemFromTheWorldFileAndKeepsACh
     ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 4));
     seed.player.battleDraw = 99;
     seed.player.chapterPasses = {{1, 2}};
+    seed.player.mainTaskWins = 3;
     {
         auto store = WorldStore::Open(path, seed);
         ASSERT_TRUE(store);
         EXPECT_EQ(WorldStore::VersionOf(path), 5);
         EXPECT_EQ(store->Loaded().player.battleDraw, 99u);
         EXPECT_EQ(store->Loaded().player.chapterPasses, seed.player.chapterPasses);
+        EXPECT_EQ(store->Loaded().player.mainTaskWins, 3);
         World next = store->Loaded();
         next.player.battleDraw = 7;
         next.player.chapterPasses.push_back({2, 1});
