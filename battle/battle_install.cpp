@@ -1,5 +1,6 @@
 #include "battle/battle_install.h"
 
+#include "battle/battle_event_templates.h"
 #include "battle/battle_layout.h"
 #include "battle/battle_mode.h"
 #include "battle/fight_forms.h"
@@ -34,7 +35,10 @@ bool BattleInstallation::RegisterTemplates(Framework::ResourceComponent& resourc
     OrvelUI::FormTemplateLoader::RegisterPlain<FightForm>("FightForm");
     OrvelUI::FormTemplateLoader::RegisterPlain<FightWinForm>("FightWinForm");
     OrvelUI::FormTemplateLoader::RegisterPlain<FightLoseForm>("FightLoseForm");
-    return BattleLayout::LoadAndRegister(resource, local.tweens);
+    // The venue battle event's form, button and figures.
+    BattleEventTemplates::RegisterComponents();
+    const bool figures = BattleEventTemplates::RegisterFigures(resource);
+    return BattleLayout::LoadAndRegister(resource, local.tweens) && figures;
 }
 
 }  // namespace OrvelGame::Battle

@@ -31,11 +31,14 @@ enum AdType : std::int32_t {
     MoreStudent = 4,
     GiveGem = 5,
     FreeCoin = 6,
+    DoubleTaskReward = 7,
     AccelerationOfRecruit = 8,
+    DoubleBattleReward = 10,
     Event1DoubleReward = 11,
     Event2DoubleReward = 12,
     Event3AdReward = 13,
     FinishBuffUpgrade = 14,
+    DoubleLotusReward = 15,
     ShopADItem = 19,
 };
 // The enumerator's name ("DoubleIncome"), or the number as text for another value.

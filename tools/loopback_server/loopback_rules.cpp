@@ -520,19 +520,27 @@ std::vector<Bytes> MainTask(PlayerState& p, const SampleTables* t) {
 }
 
 std::vector<Bytes> SubmitTask(PlayerState& p, const SampleTables& t) {
+    // A refusal answers the unchanged task, which the client takes for no claim.
+    auto unchanged = [&] {
+        M::GS2U_SubmitTask reply;
+        reply.m_id = p.mainTask;
+        reply.m_curValue = MainTaskProgress(p, t, p.mainTask);
+        return std::vector<Bytes>{LoopbackServer::Frame(reply)};
+    };
     const Row* task = t.task.Find({{"Id", p.mainTask}});
     if (task == nullptr) {
         Engine::Log::Warning("Loopback server: claiming main task {0} is refused: no such task.", p.mainTask);
-        return {};
+        return unchanged();
     }
     if (!TaskDone(*task, MainTaskProgress(p, t, p.mainTask))) {
         Engine::Log::Warning("Loopback server: claiming main task {0} is refused: it is not done.", p.mainTask);
-        return {};
+        return unchanged();
     }
     std::vector<std::int8_t> changed;
     Grant(p, Get(*task, "RewardType"), Get(*task, "RewardValue"), changed);
     // The next row in table order; past the last, an id without a row (no task).
     const std::size_t at = static_cast<std::size_t>(task - t.task.rows.data());
+    p.mainTaskAds = 0;
     p.mainTask = at + 1 < t.task.rows.size() ? static_cast<std::int16_t>(Get(t.task.rows[at + 1], "Id"))
                                               : static_cast<std::int16_t>(Get(*task, "Id") + 1);
     p.mainTaskWins = 0;  // a PassBattleCount task counts from when it becomes current
@@ -637,6 +645,12 @@ std::vector<Bytes> LotusEnd(PlayerState& p, const SampleTables& t, const M::U2GS
 
 }  // namespace
 
+void GrantResource(PlayerState& player, std::int64_t id, std::int64_t amount, std::vector<std::int8_t>& changed) {
+    Grant(player, id, amount, changed);
+}
+
+Bytes ResourcesAnswer(PlayerState& player, const std::vector<std::int8_t>& ids) { return ResourcesFrame(player, ids); }
+
 std::int32_t MainTaskProgress(const PlayerState& player, const SampleTables& t, std::int16_t taskId) {
     const Row* task = t.task.Find({{"Id", taskId}});
     if (task == nullptr) return 0;
@@ -669,6 +683,7 @@ std::int32_t MainTaskProgress(const PlayerState& player, const SampleTables& t, 
                 if (c.id == Get(*coach, "Id")) value = c.level;
         break;
     case 17: value = player.mainTaskWins; break;  // chapter battles won since the task became current
+    case 21: value = player.mainTaskAds; break;
     case 18:
         value = player.chapter > param || (player.chapter == param && player.chapterPart > Get(*task, "Target")) ? 1 : 0;
         break;
@@ -755,7 +770,10 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute},
                                 std::pair{"Idle", &tables.idle}, std::pair{"Leisure", &tables.leisure},
                                 std::pair{"FirstRecharge", &tables.firstRecharge}, std::pair{"Level", &tables.level},
-                                std::pair{"LevelEnemy", &tables.levelEnemy}, std::pair{"EnemyLevel", &tables.enemyLevel}}) {
+                                std::pair{"LevelEnemy", &tables.levelEnemy}, std::pair{"EnemyLevel", &tables.enemyLevel},
+                                std::pair{"EquipProperty", &tables.equipProperty}, std::pair{"RandomProp", &tables.randomProp},
+                                std::pair{"Refining", &tables.refining}, std::pair{"DailyTask", &tables.dailyTask},
+                                std::pair{"7DaysTask", &tables.sevenDaysTask}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
@@ -802,7 +820,12 @@ std::vector<Bytes> ApplyVenueRequest(PlayerState& player, const SampleTables* ta
                                      std::int64_t now) {
     switch (request.GetId()) {
     case M::MSG_U2GS_UpdateGuide: {
-        player.guide = static_cast<const M::U2GS_UpdateGuide&>(request).m_step;
+        // A step goes forward only, within the tutorial's steps; another is answered with the stored one.
+        const std::int16_t step = static_cast<const M::U2GS_UpdateGuide&>(request).m_step;
+        if (step >= 1 && step <= 11 && step >= player.guide)
+            player.guide = step;
+        else
+            Engine::Log::Warning("Loopback server: tutorial step {0} refused (stored {1}).", step, player.guide);
         M::GS2U_Guide reply;
         reply.m_step = player.guide;
         return {LoopbackServer::Frame(reply)};

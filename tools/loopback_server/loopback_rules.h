@@ -46,7 +46,8 @@ struct TextTable {
 
 struct SampleTables {
     TextTable build, exercise, show, showDecorate, recruit, counter, fittingRoom, item, coach, coachUpgrade, decorate, task,
-        param, equip, boxLv, boxQuality, basicAttribute, idle, leisure, firstRecharge, level, levelEnemy, enemyLevel;
+        param, equip, boxLv, boxQuality, basicAttribute, idle, leisure, firstRecharge, level, levelEnemy, enemyLevel,
+        equipProperty, randomProp, refining, dailyTask, sevenDaysTask;
     // The "Value" of the "Param" row of that "Name", as text; empty when missing.
     std::string Param(std::string_view name) const;
     // Nothing (logged) when a table file is missing or has no column header.
@@ -59,6 +60,12 @@ Network::Messages::Resource ToRecord(const Resource& resource);
 Network::Messages::Building ToRecord(const Building& building);
 Network::Messages::Coach ToRecord(const Coach& coach);
 Network::Messages::Item ToRecord(const Item& item);
+
+// Adds amount (may be 0) to a balance, making the record when missing, and
+// notes its id once in changed.
+void GrantResource(PlayerState& player, std::int64_t id, std::int64_t amount, std::vector<std::int8_t>& changed);
+// GS2U_Resources with the balances of ids.
+Bytes ResourcesAnswer(PlayerState& player, const std::vector<std::int8_t>& ids);
 
 // The current main task's progress as the server can tell it from the player's
 // state (levels, balances, unlocks, chapter); kinds it does not track count

@@ -25,8 +25,10 @@
 #include "protocol/secret_text.h"
 #include "tools/loopback_server/loopback_battle.h"
 #include "tools/loopback_server/loopback_equipment.h"
+#include "tools/loopback_server/loopback_equipment_growth.h"
 #include "tools/loopback_server/loopback_rules.h"
 #include "tools/loopback_server/loopback_shop.h"
+#include "tools/loopback_server/loopback_tasks.h"
 
 namespace Loopback {
 
@@ -350,9 +352,11 @@ std::vector<Bytes> LoopbackServer::Impl::Answer(const M::BaseMessage& request) {
         beat.m_serverTime = now;
         return {LoopbackServer::Frame(beat)};
     }
-    if (!store) return AnswerFromWorld(request, now);
     const PlayerState before = world.player;
     std::vector<Bytes> answer = AnswerFromWorld(request, now);
+    if (tables)
+        for (Bytes& frame : CountTaskProgress(before, world.player, *tables, request, now)) answer.push_back(std::move(frame));
+    if (!store) return answer;
     // Saved before the answer leaves: an answered request is never lost.
     if (!(world.player == before) && !store->Save(world) && !saveFailed) {
         saveFailed = true;
@@ -437,7 +441,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_level = p.ownerLevel;
         reply.m_exp = p.ownerExp;
         for (const EquipSlot& slot : p.equipSlots) reply.m_equipTypes.push_back(ToRecord(slot));
-        reply.m_properties = CuratorProperties(p);
+        reply.m_properties = CuratorProperties(p, tables ? &*tables : nullptr);
         if (p.tempEquip) reply.m_tempEquip = ToRecord(*p.tempEquip);
         return one(reply);
     }
@@ -471,10 +475,8 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
     }
     case M::MSG_U2GS_7Day: return one(M::GS2U_7Day{});
     case M::MSG_U2GS_Draw: return one(M::GS2U_Draw{});
-    case M::MSG_U2GS_DailyTask: return one(M::GS2U_DailyTask{});
     case M::MSG_U2GS_Mail: return one(M::GS2U_Mail{});
     case M::MSG_U2GS_SeasonChapterRankReward: return one(M::GS2U_SeasonChapterRankReward{});
-    case M::MSG_U2GS_7DaysTask: return one(M::GS2U_7DaysTask{});
     case M::MSG_U2GS_SeasonChapterRank: {
         // Battles are not played here: no level of the season has a clear time to rank.
         const auto& ask = static_cast<const M::U2GS_SeasonChapterRank&>(request);
@@ -499,8 +501,10 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         return one(reply);
     }
     default: {
+        if (auto tasks = ApplyTaskRequest(world.player, tables ? &*tables : nullptr, request, now)) return *tasks;
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
         if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request)) return *battle;
+        if (auto growth = ApplyEquipmentGrowthRequest(world.player, tables ? &*tables : nullptr, request)) return *growth;
         std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
         // A refusal is answered too, so that no form waits for an answer that never comes.
         return frames.empty() ? UnchangedAnswer(world.player, request) : frames;

@@ -97,7 +97,14 @@ bool ReadEquipment(const Json& p, const std::string& at, PlayerState& out) {
         !ReadList(p, "equipSlots", at, out.equipSlots, [](const Json& e, const std::string& w, EquipSlot& s) {
             const Json* piece = nullptr;
             return ReadInt(e, "type", w, s.type) && ReadInt(e, "strengthenLevel", w, s.strengthenLevel) &&
-                   ReadObject(e, "equip", w, piece) && ReadEquip(*piece, w + ".equip", s.equip);
+                   ReadObject(e, "equip", w, piece) && ReadEquip(*piece, w + ".equip", s.equip) &&
+                   (!e.contains("refinement") ||
+                    ReadList(e, "refinement", w, s.refinement, [](const Json& l, const std::string& lw, RefiningLine& r) {
+                        if (l.contains("lock") && !l["lock"].is_boolean()) return Fail(lw + ".lock", "is not true or false");
+                        r.lock = l.value("lock", false);
+                        return ReadInt(l, "index", lw, r.index) && ReadInt(l, "id", lw, r.id) &&
+                               (!l.contains("tempId") || ReadInt(l, "tempId", lw, r.tempId));
+                    }));
         }))
         return false;
     if (p.contains("tempEquip")) {
@@ -148,6 +155,37 @@ bool ReadShop(const Json& s, const std::string& at, ShopState& out) {
             }));
 }
 
+bool ReadTaskList(const Json& o, const std::string& at, std::vector<TaskProgress>& out) {
+    return !o.contains("tasks") || ReadList(o, "tasks", at, out, [](const Json& e, const std::string& w, TaskProgress& t) {
+               if (e.contains("finish") && !e["finish"].is_boolean()) return Fail(w + ".finish", "is not true or false");
+               t.finish = e.value("finish", false);
+               return ReadInt(e, "id", w, t.id) && ReadInt(e, "curValue", w, t.curValue);
+           });
+}
+
+bool ReadTasks(const Json& p, const std::string& at, PlayerState& out) {
+    if (p.contains("dailyTasks")) {
+        const Json* d = nullptr;
+        const std::string w = at + ".dailyTasks";
+        if (!ReadObject(p, "dailyTasks", at, d)) return false;
+        if (d->contains("chest") && !(*d)["chest"].is_boolean()) return Fail(w + ".chest", "is not true or false");
+        out.dailyTasks.chest = d->value("chest", false);
+        if (!ReadTaskList(*d, w, out.dailyTasks.tasks) || (d->contains("day") && !ReadInt(*d, "day", w, out.dailyTasks.day)) ||
+            (d->contains("activity") && !ReadInt(*d, "activity", w, out.dailyTasks.activity)) ||
+            (d->contains("draw") && !ReadInt(*d, "draw", w, out.dailyTasks.draw)))
+            return false;
+    }
+    if (p.contains("sevenDaysTasks")) {
+        const Json* d = nullptr;
+        const std::string w = at + ".sevenDaysTasks";
+        if (!ReadObject(p, "sevenDaysTasks", at, d) || !ReadTaskList(*d, w, out.sevenDaysTasks.tasks) ||
+            (d->contains("activity") && !ReadInt(*d, "activity", w, out.sevenDaysTasks.activity)) ||
+            (d->contains("chest") && !ReadInt(*d, "chest", w, out.sevenDaysTasks.chest)))
+            return false;
+    }
+    return !p.contains("mainTaskAds") || ReadInt(p, "mainTaskAds", at, out.mainTaskAds);
+}
+
 bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
     const Json* account = nullptr;
     if (!ReadObject(p, "account", at, account)) return false;
@@ -179,7 +217,8 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
            (!p.contains("chapter") || ReadInt(p, "chapter", at, out.chapter)) &&
            (!p.contains("chapterPart") || ReadInt(p, "chapterPart", at, out.chapterPart)) &&
            (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out) &&
-           (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop)) && ReadBattles(p, at, out);
+           (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop)) && ReadBattles(p, at, out) &&
+           ReadTasks(p, at, out);
 }
 
 }  // namespace

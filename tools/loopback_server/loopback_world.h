@@ -70,10 +70,20 @@ struct Equip {                // record Equip: one piece
     friend bool operator==(const Equip&, const Equip&) = default;
 };
 
-struct EquipSlot {            // record EquipType, without refining lines
+struct RefiningLine {         // record Refining: one refining line of a slot
+    std::int8_t index = 0;    // line 0..4
+    bool lock = false;
+    std::int32_t id = 0;      // "RandomProp" Id of the line
+    std::int32_t tempId = 0;  // "RandomProp" Id of the candidate waiting, 0: none
+
+    friend bool operator==(const RefiningLine&, const RefiningLine&) = default;
+};
+
+struct EquipSlot {            // record EquipType
     std::int8_t type = 0;     // EquipType 1..6
     std::int16_t strengthenLevel = 0;
     Equip equip;
+    std::vector<RefiningLine> refinement{};  // "refinement" may be left out
 
     friend bool operator==(const EquipSlot&, const EquipSlot&) = default;
 };
@@ -125,6 +135,36 @@ struct ShopState {
     friend bool operator==(const ShopState&, const ShopState&) = default;
 };
 
+struct TaskProgress {          // record TaskData
+    std::int16_t id = 0;       // "DailyTask" or "7DaysTask" Id
+    std::int32_t curValue = 0;
+    bool finish = false;       // claimed
+
+    friend bool operator==(const TaskProgress&, const TaskProgress&) = default;
+};
+
+// The day's six daily tasks, drawn on the seeded draw when the account's day
+// changes, with the day's activity and whether its chest was claimed.
+struct DailyTaskState {
+    std::int64_t day = -1;  // days since 1970 in the account's time zone the list is for; -1: none yet
+    std::vector<TaskProgress> tasks;
+    std::int16_t activity = 0;
+    bool chest = false;
+    std::uint32_t draw = 1;
+
+    friend bool operator==(const DailyTaskState&, const DailyTaskState&) = default;
+};
+
+// The seven-day event: one record per "7DaysTask" row (made at the first
+// query), the event's activity and the chests claimed (bit i: chest i).
+struct SevenDaysTaskState {
+    std::vector<TaskProgress> tasks;
+    std::int16_t activity = 0;
+    std::int8_t chest = 0;
+
+    friend bool operator==(const SevenDaysTaskState&, const SevenDaysTaskState&) = default;
+};
+
 struct PlayerState {
     Account account;
     std::vector<Resource> resources;
@@ -167,6 +207,11 @@ struct PlayerState {
     std::uint32_t battleDraw = 1;
     std::vector<ChapterPassCount> chapterPasses;
     std::int32_t mainTaskWins = 0;
+    // "dailyTasks", "sevenDaysTasks" and "mainTaskAds" (adverts watched since
+    // the current main task began) in the world file, every field optional.
+    DailyTaskState dailyTasks;
+    SevenDaysTaskState sevenDaysTasks;
+    std::int32_t mainTaskAds = 0;
 };
 
 struct World {

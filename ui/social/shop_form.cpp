@@ -17,6 +17,7 @@
 #include "ui/social/ad_free_form.h"
 #include "ui/social/first_recharge_form.h"
 #include "ui/social/game_pass_form.h"
+#include "ui/social/task_form.h"
 
 namespace OrvelUI {
 
@@ -263,6 +264,7 @@ void RegisterSocialComponents() {
             sprites.roofs[i] = v.at("roofs").at(i).get<std::string>();
         }
     });
+    RegisterTaskComponents();
 }
 
 }  // namespace OrvelUI

@@ -265,9 +265,10 @@ TEST_F(ChannelTest, TheVenuesRequestsAreAnsweredOverTheWire) {
     // The reception yields no output here: answered unchanged, so the game's collection lock opens.
     M::U2GS_ReceiptBuilding::sharedInstance().m_ids = {1};
     EXPECT_EQ(send(M::U2GS_ReceiptBuilding::sharedInstance(), 1), (V{"MSG_GS2U_Buildings"}));
-    // Refused: the main task is not done; the coach needs fame 6 (the world has 5), answered
-    // with the unchanged balances so that the coach's form does not wait.
-    EXPECT_TRUE(send(M::U2GS_SubmitTask::sharedInstance(), 0).empty());
+    // Refused: the main task is not done, answered with the task unchanged; the coach needs
+    // fame 6 (the world has 5), answered with the unchanged balances so that the coach's form
+    // does not wait.
+    EXPECT_EQ(send(M::U2GS_SubmitTask::sharedInstance(), 1), (V{"MSG_GS2U_SubmitTask"}));
     M::U2GS_UpCoach::sharedInstance().m_id = 1;
     EXPECT_EQ(send(M::U2GS_UpCoach::sharedInstance(), 1), (V{"MSG_GS2U_Resources"}));
     // A heartbeat after the refusals still comes back first: nothing was queued for them.

@@ -301,16 +301,16 @@ TEST_F(GameFormTest, ARefusedSwitchEndsAtOnceAndAConstructionHoldsTheBuildingLis
 TEST_F(GameFormTest, AFormOpeningInBetweenDoesNotTakeTheTab) {
     GameForm* form = OpenGame();
     ASSERT_NE(form, nullptr);
-    hud.openFirst = UIFormType::U_Task;
+    hud.openFirst = UIFormType::U_Test;  // a plain form without a template of its own here
     Click(*form, "ShopButton");
     RunFrames(2);
-    ASSERT_TRUE(IsOpen(UIFormType::U_Task));
+    ASSERT_TRUE(IsOpen(UIFormType::U_Test));
     ASSERT_TRUE(IsOpen(UIFormType::U_Shop));
     EXPECT_EQ(Highlighted(*form), std::vector<std::string>{"ShopButton"});
     // The tab is the shop: the main tab closes the shop and leaves the other form.
     Click(*form, "m_BtnMain");
     EXPECT_FALSE(IsOpen(UIFormType::U_Shop));
-    EXPECT_TRUE(IsOpen(UIFormType::U_Task));
+    EXPECT_TRUE(IsOpen(UIFormType::U_Test));
 }
 
 TEST_F(GameFormTest, ALockedFeatureShowsItsTipWithTheGatingTask) {
