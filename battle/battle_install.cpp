@@ -3,6 +3,7 @@
 #include "battle/battle_event_templates.h"
 #include "battle/battle_layout.h"
 #include "battle/battle_mode.h"
+#include "battle/fight_forms.h"
 #include "battle/fighting_form.h"
 #include "game/scene_services.h"
 #include "platform/engine/tween.h"
@@ -31,6 +32,9 @@ bool BattleInstallation::RegisterTemplates(Framework::ResourceComponent& resourc
     // The chapter battle's mode, for the controller, and its fighting form's logic.
     SceneServices::Install(SceneServices::Kinds(), SceneServices::Player(), &BattleMode::Instance());
     OrvelUI::FormTemplateLoader::RegisterPlain<FightingForm>("FightingForm");
+    OrvelUI::FormTemplateLoader::RegisterPlain<FightForm>("FightForm");
+    OrvelUI::FormTemplateLoader::RegisterPlain<FightWinForm>("FightWinForm");
+    OrvelUI::FormTemplateLoader::RegisterPlain<FightLoseForm>("FightLoseForm");
     // The venue battle event's form, button and figures.
     BattleEventTemplates::RegisterComponents();
     const bool figures = BattleEventTemplates::RegisterFigures(resource);

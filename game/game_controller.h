@@ -362,7 +362,7 @@ public:
     // connection the request is dropped with a logged warning.
     void ClaimFirstRecgargeReward(std::int8_t day);
     void AddBuildingItem(int itemID, int buildType);
-    void SeasonChapterRank(std::int8_t season, std::int8_t seed);  // seed -1 reaches the server as 16-bit -1
+    void SeasonChapterRank(std::int16_t season, std::int16_t seed);  // seed -1: none held
     void ChapterPass(std::int8_t chapter, std::int8_t part);
     void AddGuideStep(std::int16_t newStep);
     void OpenBox();

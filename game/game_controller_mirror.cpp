@@ -132,9 +132,9 @@ void OnLogin(GameController& self, const M::GS2U_Login& m) {
     Set<P::FirstRechargeReward>(m.m_firstRechargeReward);
     if (std::optional<std::int32_t> season = SeasonAt(m.m_openTime, m.m_createTime)) {
         Set<P::Season>(*season);
-        // The request carries the season as a signed 8-bit argument.
-        if (*season >= std::numeric_limits<std::int8_t>::min() && *season <= std::numeric_limits<std::int8_t>::max())
-            self.SeasonChapterRank(static_cast<std::int8_t>(*season), -1);
+        // The request carries the season in 16 bits.
+        if (*season >= std::numeric_limits<std::int16_t>::min() && *season <= std::numeric_limits<std::int16_t>::max())
+            self.SeasonChapterRank(static_cast<std::int16_t>(*season), -1);
         else
             Engine::Log::Error("Season {0} does not fit the ranking request; it is not asked for.", *season);
     }

@@ -34,7 +34,7 @@ void GameController::AddBuildingItem(int itemID, int buildType) {
     SendRequest(request);
 }
 
-void GameController::SeasonChapterRank(std::int8_t season, std::int8_t seed) {
+void GameController::SeasonChapterRank(std::int16_t season, std::int16_t seed) {
     auto& request = M::U2GS_SeasonChapterRank::sharedInstance();
     request.m_season = season;
     request.m_seed = seed;

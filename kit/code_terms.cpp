@@ -190,6 +190,8 @@ constexpr CodeTerm kTerms[] = {
     {"Lotus_Times", "Int"},
     {"Tips_BattleNoReport", ""},
     {"Fighting_Round", "Int"},
+    {"Fight_Level", "Int"},
+    {"Fight_Clearance", "String"},
 };
 
 constexpr CodeSprite kSprites[] = {

@@ -247,6 +247,7 @@ std::optional<std::vector<Bytes>> ApplyBattleRequest(PlayerState& player, const 
                                    [&](const ChapterPassCount& c) { return c.levelId == fight->levelId; });
     if (pass != player.chapterPasses.end()) ++pass->num;
     else player.chapterPasses.push_back({fight->levelId, 1});
+    if (player.mainTaskWins < std::numeric_limits<std::int32_t>::max()) ++player.mainTaskWins;
 
     // The next row in table order; the last row stays.
     const auto at = static_cast<std::size_t>(&level - tables->level.rows.data());

@@ -28,8 +28,9 @@
 // A win pays LevelReward x LevelRewardNum and Type x GoldNum, on a Level
 // that is a multiple of 10 also ChapReward x ChapRewardNum and ChapReward2 x
 // GemRewardNum, moves the player to the next "Level" row (the last row
-// stays) and counts a pass of the level for U2GS_ChapterPass. A loss changes
-// nothing but the draw.
+// stays), counts a pass of the level for U2GS_ChapterPass and a win for a
+// current main task of type 17 (PassBattleCount). A loss changes nothing but
+// the draw.
 #pragma once
 #include <functional>
 #include <optional>

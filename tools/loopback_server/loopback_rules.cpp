@@ -543,6 +543,7 @@ std::vector<Bytes> SubmitTask(PlayerState& p, const SampleTables& t) {
     p.mainTaskAds = 0;
     p.mainTask = at + 1 < t.task.rows.size() ? static_cast<std::int16_t>(Get(t.task.rows[at + 1], "Id"))
                                               : static_cast<std::int16_t>(Get(*task, "Id") + 1);
+    p.mainTaskWins = 0;  // a PassBattleCount task counts from when it becomes current
     M::GS2U_SubmitTask reply;
     reply.m_id = p.mainTask;
     reply.m_curValue = MainTaskProgress(p, t, p.mainTask);
@@ -681,6 +682,7 @@ std::int32_t MainTaskProgress(const PlayerState& player, const SampleTables& t, 
             for (const Coach& c : player.coaches)
                 if (c.id == Get(*coach, "Id")) value = c.level;
         break;
+    case 17: value = player.mainTaskWins; break;  // chapter battles won since the task became current
     case 21: value = player.mainTaskAds; break;
     case 18:
         value = player.chapter > param || (player.chapter == param && player.chapterPart > Get(*task, "Target")) ? 1 : 0;

@@ -136,7 +136,8 @@ bool ReadBattles(const Json& p, const std::string& at, PlayerState& out) {
             return ReadInt(e, "levelId", w, c.levelId) && ReadInt(e, "num", w, c.num);
         }))
         return false;
-    return !p.contains("battleDraw") || ReadInt(p, "battleDraw", at, out.battleDraw);
+    return (!p.contains("battleDraw") || ReadInt(p, "battleDraw", at, out.battleDraw)) &&
+           (!p.contains("mainTaskWins") || ReadInt(p, "mainTaskWins", at, out.mainTaskWins));
 }
 
 bool ReadShop(const Json& s, const std::string& at, ShopState& out) {

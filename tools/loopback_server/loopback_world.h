@@ -232,11 +232,12 @@ struct PlayerState {
 
     friend bool operator==(const PlayerState&, const PlayerState&) = default;
     ShopState shop;  // "shop" in the world file, every field optional
-    // Chapter battles ("battleDraw" and "chapterPasses" may be given): the
-    // seeded draw of the fights' rolls, kept so that runs repeat, and each
-    // level's wins.
+    // Chapter battles ("battleDraw", "chapterPasses" and "mainTaskWins" may be
+    // given): the seeded draw of the fights' rolls, kept so that runs repeat,
+    // each level's wins, and the wins since the current main task became current.
     std::uint32_t battleDraw = 1;
     std::vector<ChapterPassCount> chapterPasses;
+    std::int32_t mainTaskWins = 0;
     // "dailyTasks", "sevenDaysTasks" and "mainTaskAds" (adverts watched since
     // the current main task began) in the world file, every field optional.
     DailyTaskState dailyTasks;

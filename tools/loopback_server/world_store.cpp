@@ -463,6 +463,21 @@ bool Load8(sqlite3* db, World& world) {
                     [](const Statement& q, RankEntryState& r) { return q.Get(0, r.type) && q.Get(1, r.key) && q.Get(2, r.value); });
 }
 
+// --- version 9: the chapter battles won since the current main task became current ---
+
+constexpr const char* kDdl9 = "CREATE TABLE mainTaskWins(one INTEGER PRIMARY KEY CHECK (one = 1), wins INTEGER NOT NULL);";
+
+bool Save9(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM mainTaskWins;")) return false;
+    Statement s(db, "INSERT INTO mainTaskWins VALUES (1, ?)");
+    return s.Bind(1, world.player.mainTaskWins).Run();
+}
+
+bool Load9(sqlite3* db, World& world) {
+    Statement s(db, "SELECT wins FROM mainTaskWins");
+    return s.Next() && s.Get(0, world.player.mainTaskWins);
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
@@ -473,6 +488,7 @@ constexpr std::array kSteps{
     SchemaStep{6, kDdl6, &Save6, &Load6},
     SchemaStep{7, kDdl7, &Save7, &Load7},
     SchemaStep{8, kDdl8, &Save8, &Load8},
+    SchemaStep{9, kDdl9, &Save9, &Load9},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

@@ -76,6 +76,7 @@ TEST_F(Senders, EverySenderWritesItsFieldsAtTheirWidths) {
         {[](auto& c) { c.ClaimFirstRecgargeReward(3); }, "19004: 03"},
         {[](auto& c) { c.AddBuildingItem(5, 2); }, "1764: 02 05"},  // type, then id
         {[](auto& c) { c.SeasonChapterRank(3, -1); }, "40152: 03 00 FF FF"},
+        {[](auto& c) { c.SeasonChapterRank(200, 300); }, "40152: C8 00 2C 01"},
         {[](auto& c) { c.ChapterPass(2, 4); }, "10980: 02 04"},
         {[](auto& c) { c.AddGuideStep(258); }, "63473: 02 01"},
         {[](auto& c) { c.OpenBox(); }, "59495:"},

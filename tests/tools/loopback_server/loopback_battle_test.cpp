@@ -109,6 +109,22 @@ TEST_F(LoopbackBattle, AWinPaysMovesOnAndCountsThePassALossChangesNothing) {
     EXPECT_NE(player.battleDraw, before.battleDraw);  // the draw goes on
 }
 
+TEST_F(LoopbackBattle, WinsCountForAPassBattleCountTaskFromWhenItBecameCurrent) {
+    player.mainTask = 14;  // type 17, target 10
+    EXPECT_EQ(Loopback::MainTaskProgress(player, tables, 14), 0);
+    Challenge();                       // level 1: won
+    player.chapterPart = 3;
+    Challenge();                       // level 3: lost
+    player.chapterPart = 1;
+    Challenge();                       // won again
+    EXPECT_EQ(Loopback::MainTaskProgress(player, tables, 14), 2);
+    // Claimed once its ten wins are in, the next task counts from 0.
+    player.mainTaskWins = 10;
+    EXPECT_FALSE(Loopback::ApplyVenueRequest(player, &tables, M::U2GS_SubmitTask{}, 0).empty());
+    EXPECT_EQ(player.mainTask, 15);
+    EXPECT_EQ(player.mainTaskWins, 0);
+}
+
 TEST_F(LoopbackBattle, ADrawOfZeroAgainstHitTargetMakesADodge) {
     for (auto& p : player.properties)
         if (p.id == 109) p.value = 100;

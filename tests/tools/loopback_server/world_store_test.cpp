@@ -324,4 +324,21 @@ TEST_F(WorldStoreTest, ASaveBeforeTheSocialStateTakesItFromTheWorldFileAndKeepsA
     EXPECT_EQ(reopened->Loaded().player.social, seed.player.social);
 }
 
+TEST_F(WorldStoreTest, ASaveBeforeTheMainTaskWinsTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 8));
+    seed.player.mainTaskWins = 3;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(WorldStore::VersionOf(path), WorldStore::LatestVersion());
+        EXPECT_EQ(store->Loaded().player.mainTaskWins, 3);
+        World next = store->Loaded();
+        next.player.mainTaskWins = 4;
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.mainTaskWins, 4);
+}
+
 }  // namespace
