@@ -768,7 +768,7 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute},
                                 std::pair{"Idle", &tables.idle}, std::pair{"Leisure", &tables.leisure},
                                 std::pair{"FirstRecharge", &tables.firstRecharge}, std::pair{"DailyTask", &tables.dailyTask},
-                                std::pair{"7DaysTask", &tables.sevenDaysTask}}) {
+                                std::pair{"7DaysTask", &tables.sevenDaysTask}, std::pair{"7Days", &tables.sevenDays}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

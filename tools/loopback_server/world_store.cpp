@@ -334,6 +334,26 @@ bool Load5(sqlite3* db, World& world) {
     return true;
 }
 
+// --- version 6: the login days and the login gifts claimed ---
+
+constexpr const char* kDdl6 = R"(
+CREATE TABLE loginGift(one INTEGER PRIMARY KEY CHECK (one = 1), loginDay INTEGER NOT NULL,
+    lastLoginDay INTEGER NOT NULL, claimed INTEGER NOT NULL);
+)";
+
+bool Save6(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM loginGift;")) return false;
+    const PlayerState& p = world.player;
+    Statement s(db, "INSERT INTO loginGift VALUES (1, ?, ?, ?)");
+    return s.Bind(1, p.loginDay).Bind(2, p.lastLoginDay).Bind(3, p.sevenDayReward).Run();
+}
+
+bool Load6(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    Statement s(db, "SELECT loginDay, lastLoginDay, claimed FROM loginGift");
+    return s.Next() && s.Get(0, p.loginDay) && s.Get(1, p.lastLoginDay) && s.Get(2, p.sevenDayReward);
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
@@ -341,6 +361,7 @@ constexpr std::array kSteps{
     SchemaStep{3, kDdl3, &Save3, &Load3},
     SchemaStep{4, kDdl4, &Save4, &Load4},
     SchemaStep{5, kDdl5, &Save5, &Load5},
+    SchemaStep{6, kDdl6, &Save6, &Load6},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

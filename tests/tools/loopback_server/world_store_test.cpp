@@ -246,3 +246,28 @@ TEST_F(WorldStoreTest, ASaveBeforeTheTasksTakesThemFromTheWorldFileAndKeepsAChan
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldStoreTest, ASaveBeforeTheLoginGiftTakesItFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 5));
+    seed.player.loginDay = 3;
+    seed.player.lastLoginDay = 20'800;
+    seed.player.sevenDayReward = 3;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.loginDay, 3);
+        EXPECT_EQ(store->Loaded().player.lastLoginDay, 20'800);
+        EXPECT_EQ(store->Loaded().player.sevenDayReward, 3);
+        World next = store->Loaded();
+        next.player.sevenDayReward = 7;
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.sevenDayReward, 7);
+    EXPECT_EQ(reopened->Loaded().player.loginDay, 3);
+}
+
+}  // namespace
