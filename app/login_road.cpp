@@ -10,6 +10,7 @@
 #include "game/flow_settings.h"
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
+#include "guide/guide_driver.h"
 #include "kit/developer_setting.h"
 #include "kit/game_instance.h"
 #include "kit/ui_extension.h"
@@ -148,6 +149,7 @@ void LoginRoad::OnFrame() {
         OrvelUI::RegisterVenueComponents();
         OrvelUI::RegisterEquipmentComponents();
         OrvelUI::RegisterSocialComponents();
+        OrvelGuide::GuideInstallation::RegisterComponents();
         OrvelUI::FormTemplateLoader::RegisterDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Forms");
         OrvelUI::FormTemplateLoader::RegisterItemDirectory(*resource, std::string(ORVEL_SOURCE_DATA_DIR) + "/UI/Items");
         // The GM and test forms and the keyboard shortcuts, for developer builds only.

@@ -45,6 +45,7 @@
 #include "app/login_road.h"
 #include "app/venue_watch.h"
 #include "battle/battle_install.h"
+#include "guide/guide_driver.h"
 #include "game/game_procedures.h"
 #include "kit/game_instance.h"
 #include "kit/setting_helper.h"
@@ -187,6 +188,8 @@ int main(int argc, char** argv) {
     OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
     // The venue in the main scene: its services, entity classes and rooms.
     const std::unique_ptr<OrvelGame::VenueInstallation> venue = OrvelGame::InstallVenue();
+    // The tutorial's driver behind Guide, and its scene hand among the venue's kinds.
+    const OrvelGuide::GuideInstallation guide(*venue);
     VenueWatch watch(venue->Payments());
 
     // The start of the frame's work, after the wait for it (the window's frame times).
@@ -215,6 +218,7 @@ int main(int argc, char** argv) {
         if (Framework::ResourceComponent* resource = OrvelKit::GameInstance::Resource()) {
             OrvelGame::VenueInstallation::RegisterTemplates(*resource);
             OrvelGame::Battle::BattleInstallation::RegisterTemplates(*resource);
+            OrvelGuide::GuideInstallation::RegisterTemplates(*resource);
         }
         // The cloud component's behaviour is the account layer's.
         if (auto* cloud = Framework::ComponentRegistry::Get<OrvelKit::CloudComponent>())

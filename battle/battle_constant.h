@@ -33,6 +33,23 @@ struct BattleConstant {
 
     // The role-state machine's data item that asks the battle mode for the next round.
     static constexpr const char* NextRoundData = "NextRound";
+
+    static constexpr int MaxSubLevel = 10;
+    static constexpr int MaxEquipCount = 6;
+    static constexpr float DizzyDuration = 0.5f;  // seconds, scaled
+    static constexpr const char* BoxQualityLow = "U_Box1";
+    static constexpr const char* BoxQualityMid = "U_Box2";
+    static constexpr const char* BoxQualityHigh = "U_Box3";
+    // Rows of the "Param" table the battle mode reads.
+    static constexpr const char* ParamHp = "HpPara";
+    static constexpr const char* ParamDef = "DefPara";
+    static constexpr const char* ParamDamageConst = "DamagePara";
+    static constexpr const char* SkipBtnShowNum = "SkipNum";
+
+    // "U_Box1" for 1, "U_Box2" for 2, "U_Box3" for any other quality.
+    static constexpr const char* GetBoxQualityName(int quality) {
+        return quality == 1 ? BoxQualityLow : quality == 2 ? BoxQualityMid : BoxQualityHigh;
+    }
 };
 
 }  // namespace OrvelGame::Battle

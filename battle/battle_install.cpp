@@ -1,9 +1,14 @@
 #include "battle/battle_install.h"
 
+#include "battle/battle_event_templates.h"
 #include "battle/battle_layout.h"
+#include "battle/battle_mode.h"
+#include "battle/fighting_form.h"
+#include "game/scene_services.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
 #include "platform/framework/resource_component.h"
+#include "ui/frame/form_template.h"
 
 namespace OrvelGame::Battle {
 
@@ -23,7 +28,13 @@ bool BattleInstallation::RegisterTemplates(Framework::ResourceComponent& resourc
         resource.Owner().GetWorld().AddModule(local.tweens, 0);
         local.running = true;
     }
-    return BattleLayout::LoadAndRegister(resource, local.tweens);
+    // The chapter battle's mode, for the controller, and its fighting form's logic.
+    SceneServices::Install(SceneServices::Kinds(), SceneServices::Player(), &BattleMode::Instance());
+    OrvelUI::FormTemplateLoader::RegisterPlain<FightingForm>("FightingForm");
+    // The venue battle event's form, button and figures.
+    BattleEventTemplates::RegisterComponents();
+    const bool figures = BattleEventTemplates::RegisterFigures(resource);
+    return BattleLayout::LoadAndRegister(resource, local.tweens) && figures;
 }
 
 }  // namespace OrvelGame::Battle

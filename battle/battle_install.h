@@ -1,7 +1,9 @@
 // The battle in the running game: the stage's, roles' and effects' templates
 // (battle/battle_layout.h) registered into a world's resource component, with
-// the tweens their fades run on. The app and the venue rig call it beside the
-// venue's templates. Main thread only.
+// the tweens their fades run on; the battle mode installed into SceneServices
+// and the fighting form's logic registered for its template. The app and the
+// venue rig call it beside the venue's templates, before the form templates
+// are read. Main thread only.
 #pragma once
 
 namespace Framework {

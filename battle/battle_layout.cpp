@@ -254,10 +254,14 @@ bool BattleLayout::LoadAndRegister(Framework::ResourceComponent& resource, Engin
         Engine::Log::Error("{0}", error);
         return false;
     }
-    auto shared = std::make_shared<const Engine::SceneLayout>(std::move(*layout));
+    RegisterLayout(resource, std::move(*layout));
+    return true;
+}
+
+void BattleLayout::RegisterLayout(Framework::ResourceComponent& resource, Engine::SceneLayout layout) {
+    auto shared = std::make_shared<const Engine::SceneLayout>(std::move(layout));
     for (const std::string& path : shared->TemplatePaths())
         resource.RegisterTemplate(path, [shared, path](Engine::SceneObject& root) { shared->Build(path, root); });
-    return true;
 }
 
 }  // namespace OrvelGame::Battle

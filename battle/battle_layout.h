@@ -39,6 +39,8 @@ public:
     // Loads the layout from the resource component's assets and registers
     // its templates; a missing or failing layout is logged and answers false.
     static bool LoadAndRegister(Framework::ResourceComponent& resource, Engine::TweenEngine& tweens);
+    // Registers every template of a parsed layout under its asset path.
+    static void RegisterLayout(Framework::ResourceComponent& resource, Engine::SceneLayout layout);
 };
 
 }  // namespace OrvelGame::Battle

@@ -91,6 +91,12 @@ enum class TaskRewardType : std::int32_t { Coin = 1, Gem = 2, Box = 3, MiddleBox
 
 enum class EventType : std::int32_t { Undefined = 0, Battle = 1, Reward = 2, Draw = 3 };
 
+// The forced tutorial steps: 32-bit in memory, 16-bit on the wire and in "player.guide".
+enum class GuideStep : std::int32_t {
+    None = 0, Preface = 1, BigSecond = 2, BigSecond3 = 3, BigSecond4 = 4, BigSecond5 = 5, BigSecond6 = 6,
+    BigSecond7 = 7, BigSecond8 = 8, Task = 9, Condition = 10, End = 11,
+};
+
 enum class UIEffectType : std::int32_t {
     Undefined = 0, Fame = 1, Coin = 2, Jade = 3, Ore = 4, Money = 5, Wood = 6, Food = 7, Power = 8, Gem = 9,
     Activity = 10,

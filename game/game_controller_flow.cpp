@@ -15,6 +15,7 @@
 #include "game/player.h"
 #include "game/request_channel.h"
 #include "game/scene_seams.h"
+#include "game/scene_services.h"
 #include "kit/condition_task.h"
 #include "kit/delay_task.h"
 #include "kit/game_instance.h"
@@ -147,6 +148,7 @@ void GameController::OnUpdate(OrvelKit::ProcedureOwner&, int procedureId, float 
     if (procedureId != OrvelKit::ProcedureType::Game || !m_Running) return;
     Player::Instance().Update();
     if (ModeBase* mode = Player::Instance().CurrentMode()) mode->OnUpdate(elapseSeconds);
+    if (IBattleMode* battle = SceneServices::Battle(); battle && battle->Running()) battle->OnUpdate(elapseSeconds);
 }
 
 void GameController::OnLeave(OrvelKit::ProcedureOwner&, int procedureId, bool isShutdown) {
@@ -158,6 +160,8 @@ void GameController::OnLeave(OrvelKit::ProcedureOwner&, int procedureId, bool is
         m_LogoutWatch.Clear();
         UnsubscribeSceneHandlers();
         if (ModeBase* mode = Player::Instance().CurrentMode()) mode->OnLeave();
+        // A battle never outlives its login.
+        if (IBattleMode* battle = SceneServices::Battle(); battle && battle->Running()) battle->OnLeave();
         Player::Instance().Leave();
         if (OrvelKit::TaskComponent* tasks = OrvelKit::GameInstance::Task())
             if (tasks->HasTaskGroup<OrvelKit::SerialTaskGroup>(LaunchTaskGroup))

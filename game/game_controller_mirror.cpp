@@ -484,7 +484,8 @@ void OnChangeRefining(GameController& self, const M::GS2U_ChangeRefining& m) {
     for (M::Refining& line : held->Unwrap().m_refinement) {
         if (m.m_suc) {
             if (line.m_lock) continue;
-            line.m_id = line.m_tempId;
+            // A line opened after the roll has no candidate and keeps its attribute.
+            if (line.m_tempId != 0) line.m_id = line.m_tempId;
         }
         line.m_tempId = 0;
     }

@@ -102,4 +102,6 @@ bool LiveQueryNotifyEventArgs::IsCharge() const { return NotifyType() == ENotify
 
 }  // namespace Event
 
+BattleRoleEquipEventArgs* BattleRoleEquipEventArgs::Fill(int, const std::string&) { return Acquire(); }
+
 }  // namespace OrvelGame

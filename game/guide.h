@@ -1,30 +1,56 @@
 // Guide: the tutorial's one object as the game's rules see it: the current
 // step, whether a step is being guided, the flags that hold back visitors,
 // service and buttons, and the entry points of the tutorial's scripts. The
-// tutorial proper (its step driver and scripts) replaces the script entry
-// points; until then starting a script records which one was asked for.
+// tutorial library (guide/) provides what lives in the scene through
+// IGuideDriver: the scene object "Guide" with the per-frame starter and the
+// routines hosted on it. Until the condition scripts land, starting one
+// records which one was asked for.
 #pragma once
 #include <optional>
 
+#include "config/game_enums.h"
+
 namespace OrvelGame {
+
+// What the tutorial library does for Guide in the running world. Main thread only.
+class IGuideDriver {
+public:
+    virtual ~IGuideDriver() = default;
+    // The scene object "Guide" of the current world, made when missing (at
+    // (9999, 9999, 0), kept across scene loads); true when it was made now.
+    virtual bool EnsureGuideObject() = 0;
+    // Stops every routine running on the guide object.
+    virtual void StopAllRoutines() = 0;
+    // Closes every loading form, then every loaded one but the main screen,
+    // the resource bar, the overlay, the block layer and the effect layer.
+    virtual void CloseAllOtherForms() = 0;
+    // A loaded form other than those five, or any form still loading.
+    virtual bool HasOtherForms() const = 0;
+};
 
 class Guide {
 public:
-    enum class GuideStep : int {
-        None = 0, Preface = 1, BigSecond = 2, BigSecond3 = 3, BigSecond4 = 4, BigSecond5 = 5, BigSecond6 = 6,
-        BigSecond7 = 7, BigSecond8 = 8, Task = 9, Condition = 10, End = 11,
-    };
+    using GuideStep = OrvelGame::GuideStep;
     // The tutorial scripts the rules start.
     enum class Script { Test, Recruit, Management, Exercise2, FunCard, OpenEquipBox, Fight };
 
-    // Made on first use and kept for the process.
+    // Made on first use and kept for the process; with a driver installed,
+    // the guide object of the current world is made too (BlockTest and
+    // BlockShopCoin start false with it).
     static Guide& Instance();
     static bool HasInstance() { return s_Instance != nullptr; }
+    // The tutorial library installs its driver (nullptr uninstalls).
+    static void InstallDriver(IGuideDriver* driver) { s_Driver = driver; }
+    static IGuideDriver* Driver() { return s_Driver; }
 
-    // Takes the step from the settings (GetGuideStepId) and clears the guiding flag.
+    // Takes the step from the settings (GetGuideStepId), logs it and clears the guiding flag.
     void OnEnter();
-    // Step back to None, guiding cleared, no script running.
+    // Step back to None, guiding cleared, every routine on the guide object
+    // stopped, and the exam and booth holds released (a stopped guide never
+    // reaches the end that would release them).
     void OnLeave();
+    // The next step, reported to the server (U2GS_UpdateGuide); nothing waits for a reply.
+    void GoToNextStep();
 
     bool Guiding() const { return m_Guiding; }
     void SetGuiding(bool guiding) { m_Guiding = guiding; }
@@ -35,8 +61,12 @@ public:
 
     // Visitors may be made: the step is not one of 2 to 6, or the tutorial lets them show.
     bool GenMonster() const;
-    void SetShowMonsters(bool show) { m_ShowMonsters = show; }
+    void SetShowMonsters(bool show) { ShowMonster = show; }
 
+    void CloseAllOtherForms();
+    bool HasOtherForms() const;
+
+    bool ShowMonster = false;         // lets the recruit point make visitors in steps 2 to 6
     bool IsGuideUnlockTest1 = false;  // the first exam place is being unlocked by the tutorial
     bool BlockTest = false;           // no exam place is handed out
     bool BlockShopCoin = false;       // the booth does not update its arrow
@@ -52,6 +82,9 @@ public:
     void GuideFight() { StartScript(Script::Fight); }
     void OreGuide() {}
     void MonsterBeastGuide() {}
+    // Writes 999 under "GuideStepId" into the preference store: the stored
+    // step reads 999 on this device from then on. Nothing calls it.
+    void SkipAllGuide();
 
     // The script last asked for since OnEnter/OnLeave; nothing when none.
     std::optional<Script> StartedScript() const { return m_StartedScript; }
@@ -61,10 +94,10 @@ private:
     void StartScript(Script script);
 
     static inline Guide* s_Instance = nullptr;
+    static inline IGuideDriver* s_Driver = nullptr;
 
     int m_StepId = static_cast<int>(GuideStep::None);
     bool m_Guiding = false;
-    bool m_ShowMonsters = false;
     std::optional<Script> m_StartedScript;
 };
 

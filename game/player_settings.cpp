@@ -48,6 +48,10 @@ int GetGuideStepId() {
     return s ? SE::GetGuideStepId(*s) : 1;
 }
 
+void SetGuideStepId(int stepId) {
+    if (Framework::SettingComponent* s = Setting()) SE::SetGuideStepId(*s, stepId);
+}
+
 bool IsPassConditionGuide(int mark) {
     const Framework::SettingComponent* s = Setting();
     return s && SE::IsPassConditionGuide(*s, mark);

@@ -14,6 +14,8 @@ void SetGameVersion(int version);
 
 // 999 once the tutorial was skipped; else "player.guide", where none or 0 gives 1.
 int GetGuideStepId();
+// Sends the step to the server (U2GS_UpdateGuide); nothing is stored on the device.
+void SetGuideStepId(int stepId);
 bool IsPassConditionGuide(int mark);
 int GetDemonLevel(int roleId);
 void SetDemonLevel(int roleId, int level);

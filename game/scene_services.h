@@ -93,6 +93,8 @@ public:
     virtual void OnEnter() = 0;
     virtual void OnLeave() = 0;
     virtual void ResetLevel() = 0;
+    // One step a frame while Running, with the frame's scaled seconds.
+    virtual void OnUpdate(float elapseSeconds) = 0;
     // The next round of the replay (asked by the roles' state machines).
     virtual void NextRound() {}
 };

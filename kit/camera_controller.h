@@ -103,6 +103,7 @@ public:
     bool ForceLock() const { return m_ForceLock; }
     void SetForceLock(bool v) { m_ForceLock = v; }
     bool AutoMoving() const { return m_AutoControl; }
+    Engine::Transform* FollowTarget() const { return m_FollowTarget.Get(); }
 
 protected:
     void OnCreate() override;

@@ -57,6 +57,12 @@ constexpr CodeTerm kTerms[] = {
     {"NoUnlockAttri", ""},
     {"LessThanOneExtract", ""},
     {"ExistChange", ""},
+    {"RefineBase", "String"},
+    {"RefineStrengthen", "String"},
+    {"EquipUpgrade_Level", "Int1,Int2"},
+    {"EquipUpgrade_LineOpens", "Int"},
+    {"RateIllustrate_Draws", "Int"},
+    {"RateIllustrate_Level", "Int"},
     {"Tips_TestRoom2Unlock", ""},
     {"Tips_TreasureUnlock", ""},
     {"Tips_MonsterUnlock", ""},
@@ -164,6 +170,9 @@ constexpr CodeTerm kTerms[] = {
     {"LvPack_Title", "Int"},
     {"UnkonwnName", ""},
     {"Treasure_Own", "Int1,Int2"},
+    {"Lotus_Times", "Int"},
+    {"Tips_BattleNoReport", ""},
+    {"Fighting_Round", "Int"},
 };
 
 constexpr CodeSprite kSprites[] = {

@@ -14,10 +14,12 @@ std::string AdTypeName(AdType type) {
         case FreeCoin: return "FreeCoin";
         case DoubleTaskReward: return "DoubleTaskReward";
         case AccelerationOfRecruit: return "AccelerationOfRecruit";
+        case DoubleBattleReward: return "DoubleBattleReward";
         case Event1DoubleReward: return "Event1DoubleReward";
         case Event2DoubleReward: return "Event2DoubleReward";
         case Event3AdReward: return "Event3AdReward";
         case FinishBuffUpgrade: return "FinishBuffUpgrade";
+        case DoubleLotusReward: return "DoubleLotusReward";
         case ShopADItem: return "ShopADItem";
     }
     return std::to_string(static_cast<std::int32_t>(type));

@@ -33,10 +33,12 @@ enum AdType : std::int32_t {
     FreeCoin = 6,
     DoubleTaskReward = 7,
     AccelerationOfRecruit = 8,
+    DoubleBattleReward = 10,
     Event1DoubleReward = 11,
     Event2DoubleReward = 12,
     Event3AdReward = 13,
     FinishBuffUpgrade = 14,
+    DoubleLotusReward = 15,
     ShopADItem = 19,
 };
 // The enumerator's name ("DoubleIncome"), or the number as text for another value.

@@ -170,7 +170,15 @@ Engine::SceneObject& BuildStartupScene(Engine::World& world, StartupSceneOptions
     Engine::SceneObject& shell = world.CreateObject("Shell");
     // The model preview's stage is the shell's first child: camera, model root, UI root.
     Engine::SceneObject& stage = world.CreateObject("ModelShowStage", &shell);
-    world.CreateObject("ShowCamera", &stage).AddComponent<Engine::Camera>();
+    // The preview's camera stands back from the model root and sees the ground
+    // line and the figures above it (1.5 units tall at scale 1) across its
+    // texture: ortho half-height 1.6 units about 0.9 above the root.
+    Engine::SceneObject& showCamera = world.CreateObject("ShowCamera", &stage);
+    showCamera.GetTransform().SetLocalPosition({0.0f, 0.9f, -10.0f});
+    auto& previewCamera = showCamera.AddComponent<Engine::Camera>();
+    previewCamera.SetOrthographic(true);
+    previewCamera.SetOrthographicSize(1.6f);
+    previewCamera.SetClipPlanes(0.1f, 100.0f);
     world.CreateObject("ModelRoot", &stage);
     world.CreateObject("UIRoot", &stage).AddComponent<Engine::Canvas>();
     // The tips' root over every screen and their view templates (inactive).

@@ -10,9 +10,11 @@ commit both:
     tools/loopback_world.py            # rewrites both worlds (below)
     tools/loopback_world.py --check    # fails when either is not up to date
 
-Two worlds: the starting player (tools/loopback_server/world.json, what the
-game's embedded server plays by default) and a developed venue
-(tools/loopback_server/developed_world.json, --world developed).
+Three worlds: the starting player (tools/loopback_server/world.json, what the
+game's embedded server plays by default), a developed venue
+(tools/loopback_server/developed_world.json, --world developed) and a new
+player before the tutorial (tools/loopback_server/new_player_world.json,
+--world new).
 
 Column order comes from config/tables.schema.
 
@@ -46,6 +48,18 @@ The developed venue: the starting player's account, notices and guide, with
   resources  the starting balances plus 100000 coins, 1000 jade and fame
              enough for every room (the highest Fame of "Build")
   chapter    battle progress chapter 10 part 1, past every lock condition
+
+The new player: the starting player before the tutorial, with
+  guide      0: no stored step, so the tutorial starts at step 1
+  buildings  the starting buildings without the first exercise room (building
+             4, and its coach), which the tutorial's step 5 buys
+  resources  2,500 coins (the opening buys 2,040 coins' worth: reception line 1
+             to level 2, building 4, room 4's levels 2 to 10 and its seats to 2,
+             and the overlay keeps the player from collecting until step 9) and
+             fame 5, set on purpose (the reception's level 2 needs fame 2 in
+             step 3, and the starting rule gives 0 without building 4's FameAdd)
+  mainTask   6 (room 4's time level to 2): the first Task row whose go-to opens
+             the exercise-room form and that the opening leaves unreached
 
 Field names are the protocol records' fields without their "m_" prefix
 (Building, Resource, Item, Coach; the account's from GS2U_Login).
@@ -163,9 +177,30 @@ def developed(tables_dir, schema_path):
     return {"notices": start["notices"], "player": player}
 
 
+FIRST_ROOM = 4
+NEW_PLAYER_COINS = 2500
+NEW_PLAYER_FAME = 5
+NEW_PLAYER_TASK = 6
+
+
+def new_player(tables_dir, schema_path):
+    start = world(tables_dir, schema_path)
+    coaches_of_room = {c["Id"] for c in read_table(tables_dir, schema(schema_path), "Coach") if c["Type"] == FIRST_ROOM}
+    player = dict(start["player"])
+    balances = {COIN: NEW_PLAYER_COINS, FAME: NEW_PLAYER_FAME}
+    player.update(
+        resources=[{"id": r["id"], "balance": balances.get(r["id"], r["balance"])} for r in player["resources"]],
+        buildings=[b for b in player["buildings"] if b["id"] != FIRST_ROOM],
+        coaches=[c for c in player["coaches"] if c["id"] not in coaches_of_room],
+        guide=0,
+        mainTask=NEW_PLAYER_TASK)
+    return {"notices": start["notices"], "player": player}
+
+
 WORLDS = {
     "start": (world, "world.json"),
     "developed": (developed, "developed_world.json"),
+    "new": (new_player, "new_player_world.json"),
 }
 
 

@@ -453,10 +453,27 @@ def scene_rows():
             dict(Id=4, EntityID=24, Path="Decoration/Hills")]
 
 
-GUIDE = [  # (step, speaker, side, animation)
-    (1, 1, 1, "Talk"), (1, 2, 2, "Happy"), (1, 1, 1, "Talk"),
-    (2, 1, 1, "Talk"), (2, 2, 2, "Talk"),
-    (3, 1, 1, "Point"), (4, 2, 2, "Happy"), (5, 1, 1, "Talk"), (5, 2, 2, "Wave"),
+GUIDE = [  # (step, speaker, side, animation): the opening's lines, by step in table order
+    (1, 1, 1, "Talk"),
+    (1, 2, 2, "Happy"),
+    (1, 1, 1, "Talk"),
+    (2, 1, 1, "Point"),
+    (3, 2, 2, "Point"),
+    (3, 2, 2, "Talk"),
+    (3, 1, 1, "Happy"),
+    (3, 1, 1, "Talk"),
+    (4, 2, 2, "Talk"),
+    (5, 1, 1, "Point"),
+    (6, 2, 2, "Happy"),
+    (7, 1, 1, "Point"),
+    (7, 1, 1, "Talk"),
+    (7, 2, 2, "Talk"),
+    (8, 1, 1, "Talk"),
+    (8, 2, 2, "Happy"),
+    (8, 1, 1, "Talk"),
+    (8, 2, 2, "Wave"),
+    (8, 1, 1, "Point"),
+    (8, 2, 2, "Talk"),
 ]
 
 

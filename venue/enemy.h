@@ -25,6 +25,13 @@ public:
     EnemyConfig() = default;
     EnemyConfig(const EnemyConfig&) = default;
     Engine::Ref<Engine::SceneObject> Bubble;
+    // A copy of the template keeps Bubble pointing into the template; copies
+    // find their own bubble by this path below the config's object.
+    std::string BubblePath;
+    Engine::SceneObject* BubbleObject() const {
+        if (!BubblePath.empty()) return Owner().Find(BubblePath);
+        return Bubble.Get();
+    }
 };
 
 // What the battle-event form is opened with; the enemy keeps it while shown.

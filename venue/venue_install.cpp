@@ -57,8 +57,7 @@ VenueInstallation::VenueInstallation() {
     kinds_.Demon = DemonLogicType();
     kinds_.Enemy = EnemyLogicType();
     kinds_.Monster = Monster::LogicType();
-    // Filled in where its class lands:
-    // kinds_.GuideHand  the tutorial's scene hand (entity row 20)
+    // kinds_.GuideHand: the tutorial's installation sets it (guide/guide_driver.h).
 
     RoomServices::Install(&player_, &guide_, &controller_);
     StateSources::Install(&gameState_, StateSources::PlayerRecord());

@@ -35,6 +35,8 @@ public:
     // enemy's and guide hand's classes are filled in here as they land
     // (empty kinds are refused with a logged error by the entity component).
     const SceneEntityKinds& Kinds() const { return kinds_; }
+    // The tutorial's scene hand (entity row 20), set by the tutorial's installation.
+    void SetGuideHandKind(Framework::EntityLogicType kind) { kinds_.GuideHand = std::move(kind); }
     // What the rooms paid to the player through the installed services.
     const VenuePayments& Payments() const { return player_.Payments(); }
 

@@ -3,7 +3,8 @@
 // run). A Material carries values of its own (a UI image's copy of its
 // material); a MaterialPropertyBlock carries values a renderer draws with in
 // place of its material's. What a property means is the renderer's: the
-// window reads "_FadeAmount" (0 opaque, 1 invisible). Main thread only.
+// window reads "_FadeAmount" (0 opaque, 1 invisible) and an image's
+// "_Origin" (a rectangle left clear in the mask's colour). Main thread only.
 #pragma once
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ private:
 
 // The property the window fades renderers and images by: 0 opaque, 1 invisible.
 inline constexpr std::string_view kFadeAmountProperty = "_FadeAmount";
+// The hole of a mask image: (centre x, centre y, half width, half height) in
+// the image's local units; the window leaves that rectangle clear.
+inline constexpr std::string_view kOriginProperty = "_Origin";
 // The opacity a fade amount leaves (1 - amount, clamped to 0..1; a fade that is no number leaves 1).
 float OpacityOfFade(float fadeAmount);
 

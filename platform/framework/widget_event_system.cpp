@@ -24,6 +24,10 @@ bool Hittable(const Graphic& g, Engine::Vector2 point, int& sortingOrder) {
     if (!g.RaycastTarget() || !g.IsActiveAndEnabled()) return false;
     const Engine::RectTransform* rect = g.Owner().GetRectTransform();
     if (!rect || !RectContainsScreenPoint(*rect, point)) return false;
+    for (const Engine::SceneObject* o = &g.Owner(); o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (const auto* filter = dynamic_cast<const RaycastFilter*>(c.get()))
+                if (Detail::ComponentLive(*c) && !filter->IsRaycastLocationValid(point)) return false;
     const Engine::HitTest* hitTest = nullptr;
     const Engine::Canvas* canvas = nullptr;
     bool groupsDone = false;

@@ -6,7 +6,8 @@
 // (a canvas marked for hits) and an enabled Canvas, that faces the screen
 // (when the HitTest ignores reversed faces), that no RectMask above it clips
 // away, and that no enabled alpha group above it (up to one ignoring its
-// parents) turns into a non-blocker. Hits sort by the canvas's effective
+// parents) turns into a non-blocker, and that no enabled RaycastFilter on it
+// or above it refuses the point. Hits sort by the canvas's effective
 // sorting order, highest first, and within one order by drawing order (later
 // in the tree draws on top). A non-interactable alpha group still blocks: the
 // widgets under it refuse the event instead.

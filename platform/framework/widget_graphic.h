@@ -26,6 +26,16 @@ std::optional<Engine::Color> ParseHexColor(std::string_view text);
 
 enum class Alignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
+// A component that narrows where the graphics of its object and of every
+// object below it take hits (a tutorial overlay's hole). The event system asks
+// it with the screen point; false lets the point through to whatever lies
+// below (forms under it and, through them, the venue's click areas).
+class RaycastFilter {
+public:
+    virtual ~RaycastFilter() = default;
+    virtual bool IsRaycastLocationValid(Engine::Vector2 screenPoint) const = 0;
+};
+
 class Graphic : public Engine::Behaviour, public WidgetDescription {
 public:
     Engine::Color GetColor() const { return color_; }

@@ -586,6 +586,19 @@ void SceneRenderer::DrawImage(const Framework::Image& image, Engine::Color tint,
     };
 
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    // A mask with a hole: "_Origin" (centre x, centre y, half width, half height, the
+    // image's local units) stays clear, the colour fills the rest.
+    static const int holeProperty = Engine::ShaderProperties::PropertyToID(Engine::kOriginProperty);
+    if (const auto& material = image.GetMaterial(); material && material->HasVector(holeProperty)) {
+        const Engine::Vector4 hole = material->GetVector(holeProperty);
+        const float hx0 = std::clamp(hole.x - std::abs(hole.z), x0, x1), hx1 = std::clamp(hole.x + std::abs(hole.z), x0, x1);
+        const float hy0 = std::clamp(hole.y - std::abs(hole.w), y0, y1), hy1 = std::clamp(hole.y + std::abs(hole.w), y0, y1);
+        if (hy0 > y0) quad(x0, y0, x1, hy0);
+        if (y1 > hy1) quad(x0, hy1, x1, y1);
+        if (hx0 > x0 && hy1 > hy0) quad(x0, hy0, hx0, hy1);
+        if (x1 > hx1 && hy1 > hy0) quad(hx1, hy0, x1, hy1);
+        return;
+    }
     if (image.GetType() != Framework::Image::Type::Filled || image.FillAmount() >= 1.0f) {
         if (slice > 0 && texture) {
             // Nine-slice: the corners keep their size, the edges and the middle stretch.

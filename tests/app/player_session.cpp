@@ -9,14 +9,20 @@
 #include <optional>
 #include <string>
 
+#include "battle/battle_event_button.h"
+#include "battle/battle_form.h"
+#include "config/state/setting_extension.h"
+#include "game/account_interfaces.h"
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
 #include "kit/game_instance.h"
+#include "kit/utilities.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/framework/procedure_component.h"
+#include "platform/framework/setting_component.h"
 #include "platform/framework/ui_component.h"
 #include "protocol/messages.h"
 #include "protocol/peer/peer_codecs.h"
@@ -50,6 +56,7 @@ constexpr int kBox = 11;               // CostType of the equipment boxes
 constexpr std::int64_t kBoxes = 2;
 constexpr int kOre = 109;
 constexpr std::int64_t kOreStart = 100;  // the first level of a treasure costs 50
+constexpr std::int64_t kStones = 10;    // of each stone, CostType 101 to 106
 // Past main task 3 ("Function1"), which opens the role button.
 constexpr std::int16_t kMainTask = 15;
 // The server's clock during the session, s since 1970 (the manual wall clock starts there too).
@@ -269,9 +276,75 @@ T* Below(Engine::SceneObject& root) {
 
 std::int64_t Balance(int costType) { return OrvelGame::ReadResourceBalance(costType); }
 
+// ---- the worn helmet strengthened once from the equipment screen: +1 of a
+// helmet ("EquipProperty" 101) costs 200 coins and 2 of resource 102.
+void StrengthenHelmet(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* equip = s.Form(UIFormType::U_Equip);
+    ASSERT_TRUE(equip);
+    const std::int64_t coins = Balance(kCoin);
+    Engine::SceneObject* upgrade = s.Open(UIFormType::U_EquipUpgrade, *equip, "Slot1");
+    ASSERT_TRUE(upgrade);
+    EXPECT_EQ(s.Text(*upgrade, "FramePanel/Strengthen"), "+0");
+    EXPECT_EQ(s.Text(*upgrade, "Cost1/Amount"), "200");
+    EXPECT_EQ(s.Text(*upgrade, "Cost2/Amount"), "2");
+    ASSERT_TRUE(s.Click(*upgrade, "UpgradeBtn"));
+    ASSERT_TRUE(s.Until([&] { return s.Text(*upgrade, "FramePanel/Strengthen") == "+1"; }));
+    EXPECT_EQ(s.Text(*equip, "Slot1/Strengthen"), "+1");
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins - 200 && Balance(102) == kStones - 2; }));
+    EXPECT_EQ(Requests<M::U2GS_StrengthenEquip>(server).size(), 1u);
+    s.Step(step);
+    ASSERT_TRUE(s.Close(UIFormType::U_EquipUpgrade));
+}
+
 // ---- the shop, from the main screen's button: 2000 coins for 10 jade (row 19),
 // then 60 jade paid through the desktop channel (row 2), whose payment notice
 // reaches the server, which delivers them.
+// The venue battle event once the monsters are unlocked (condition flag 8) and
+// the six roles stand at level 10 (abilities 50 + 100 + ... + 300 = 1050, at
+// least chapter 1's Target 1000): "BattleGap" 10 minutes of game time later
+// the button slides in with the enemy on the map; a tap moves the camera, a
+// second opens form 27 (the step's screenshot, with the preview), then the
+// fight and the claim, which pays into the local player record only.
+void BattleEvent(Session& s, const std::string& step) {
+    using OrvelGame::SettingExtension;
+    Framework::SettingComponent& setting = *GameInstance::Setting();
+    SettingExtension::SetPassConditionGuide(setting, 8, true);
+    for (int role = 1; role <= 6; ++role) SettingExtension::SetDemonLevel(setting, role, 10);
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* object = Session::FindPath(*main, "m_BattleEventButton");
+    ASSERT_TRUE(object);
+    auto* button = object->GetComponent<OrvelGame::Battle::BattleEventButton>();
+    ASSERT_TRUE(button);
+    const double from = Engine::Time::Now();
+    Engine::Time::SetTimeScale(10.0f);  // 1/3 s of game time a frame while the venue plays on
+    const bool in = s.Rig().RunUntil([&] { return object->ActiveInHierarchy() && object->GetTransform().LocalPosition().x > 119.99f; },
+                                     std::chrono::seconds(120));
+    Engine::Time::SetTimeScale(1.0f);
+    ASSERT_TRUE(in) << "after " << Engine::Time::Now() - from << " s: active " << object->ActiveSelf() << " in "
+                    << object->ActiveInHierarchy() << " x " << object->GetTransform().LocalPosition().x << " waiting "
+                    << button->Waitting() << " disabled " << button->IsDisabled() << " interval " << button->Interval();
+    EXPECT_GE(Engine::Time::Now() - from, 600.0);
+    ASSERT_TRUE(s.Click(*main, "m_BattleEventButton"));
+    ASSERT_TRUE(s.Until([&] { return !button->Finding() && button->HasFoundCameraPos(); }));
+    Engine::SceneObject* form = s.Open(UIFormType::U_Battle, *main, "m_BattleEventButton");
+    ASSERT_TRUE(form);
+    auto* battle = form->GetComponent<OrvelGame::Battle::BattleForm>();
+    ASSERT_TRUE(battle);
+    EXPECT_EQ(s.Text(*form, "m_TxtAllyAbility"), "1050");
+    EXPECT_EQ(s.Text(*form, "m_TxtEnemyAbility"), "1000");
+    EXPECT_EQ(s.Text(*form, "m_TxtReward"), OrvelKit::Utilities::Format::FormatFloatValue(battle->CoinReward()));
+    s.Step(step);
+    ASSERT_TRUE(s.Click(*form, "m_BtnStartBattle"));
+    ASSERT_TRUE(s.Until([&] { return battle->State() == OrvelGame::Battle::BattleForm::kWon; }));
+    const auto coins = [] { return OrvelGame::AccountServices::PlayerInfo()->GetResource(OrvelGame::CloudResourceKeys::Coin); };
+    const std::int64_t reward = static_cast<std::int64_t>(battle->CoinReward());
+    ASSERT_TRUE(s.Click(*form, "m_BtnClaim"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Battle) == nullptr; }));
+    EXPECT_EQ(coins(), Balance(kCoin) + reward);
+    EXPECT_EQ(SettingExtension::GetCurrentBattleChapter(setting), 2);
+}
+
 void ShopPurchases(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
     // The equipment screen of the step before is closed first.
     if (s.Form(UIFormType::U_Equip) != nullptr) {
@@ -431,6 +504,12 @@ void Run(const StepHook& afterStep) {
         if (r.id == kBox) r.balance = kBoxes;
         if (r.id == kOre) r.balance = kOreStart;
     }
+    for (std::int8_t stone = 101; stone <= 106; ++stone) {
+        auto held = std::find_if(world->player.resources.begin(), world->player.resources.end(),
+                                 [stone](const Loopback::Resource& r) { return r.id == stone; });
+        if (held == world->player.resources.end()) world->player.resources.push_back({stone, kStones});
+        else held->balance = kStones;
+    }
     world->player.mainTask = kMainTask;
     // The day's daily tasks: two of task 12's three adverts already watched today.
     world->player.dailyTasks = {Loopback::AccountDay(world->player, kServerNow),
@@ -457,11 +536,12 @@ void Run(const StepHook& afterStep) {
     // ---- the main screen with its resource bar: the world's balances.
     Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
     ASSERT_TRUE(bar);
-    // The bar's default look: jade, money, wood and food; coins and fame show
-    // where a screen asks for them.
+    // The bar's default look: fame, coins, jade, money, wood and food.
     EXPECT_EQ(s.Text(*bar, "m_ItemJade/m_TxtValue"), "200");
     EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemJade"));
-    EXPECT_FALSE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemCoin"));
+    EXPECT_TRUE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemFame"));
+    EXPECT_FALSE(s.Probe().Within(*bar).IsVisible("Bar/m_ItemOre"));
     Engine::SceneObject* main = s.Form(UIFormType::U_Game);
     ASSERT_TRUE(main);
     EXPECT_TRUE(s.Probe().Within(*main).IsVisible("BottomBarObj/m_BtnMain"));
@@ -736,10 +816,12 @@ void Run(const StepHook& afterStep) {
     EXPECT_EQ(s.Text(*equip, "LvFramePanel/ExpText"), "1/10");
     s.Step(kSteps[13]);
 
-    ShopPurchases(s, server, kSteps[14]);
-    TreasureUnlocked(s, server, kSteps[15]);
-    FirstRecharge(s, server, kSteps[16]);
-    TasksClaimed(s, kSteps[17]);
+    StrengthenHelmet(s, server, kSteps[14]);
+    ShopPurchases(s, server, kSteps[15]);
+    TreasureUnlocked(s, server, kSteps[16]);
+    FirstRecharge(s, server, kSteps[17]);
+    TasksClaimed(s, kSteps[18]);
+    BattleEvent(s, kSteps[19]);
 }
 
 }  // namespace PlayerSession

@@ -28,11 +28,12 @@ const char* const kSteps[] = {
     "06_unlock_tour", "07_reception",    "08_recruit_coins",    "09_recruit_advert", "10_settings_renamed",
     "11_settings_simplified", "12_settings_traditional", "13_logged_in_again",
     // Room for the battle steps before the equipment, whose values assume a curator without equipment.
-    "14_equipment_box",
+    "14_equipment_box", "15_equipment_strengthened",
     "shop_purchases",
     "treasure_unlocked",
     "first_recharge",
     "tasks_claimed",
+    "battle_event",
 };
 
 }  // namespace PlayerSession

@@ -1,5 +1,5 @@
 // A world on a manual clock of 1/30 s a frame with what the battle's entities
-// reach: the entity component and its groups, the battle's templates from
+// reach: the entity, UI and task components, the entity groups, the battle's templates from
 // data/Battle/BattleLayout.json registered by its installer, the sample entity
 // table, and level tables of the sample's level 1 and a level 101 whose enemy
 // (row 7, entity 30) has HpPara 1.5 over an EnemyLevel Hp of 101.
@@ -24,6 +24,7 @@
 #include "game/game_controller.h"
 #include "kit/game_entity_extension.h"
 #include "kit/game_instance.h"
+#include "kit/task_component.h"
 #include "platform/engine/application.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -33,6 +34,7 @@
 #include "platform/framework/event_component.h"
 #include "platform/framework/resource_component.h"
 #include "platform/framework/setting_component.h"
+#include "platform/framework/ui_component.h"
 
 namespace BattleTest {
 
@@ -111,6 +113,9 @@ protected:
     Framework::SettingComponent& settings = shell.AddComponent<Framework::SettingComponent>();
     Framework::ResourceComponent& resource = shell.AddComponent<Framework::ResourceComponent>();
     Framework::EntityComponent& entities = shell.AddComponent<Framework::EntityComponent>();
+    // The battle mode's forms and delayed hides.
+    Framework::UIComponent& ui = shell.AddComponent<Framework::UIComponent>();
+    OrvelKit::TaskComponent& tasks = shell.AddComponent<OrvelKit::TaskComponent>();
     OrvelGame::GameController& controller = OrvelGame::GameController::Instance();
 };
 

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/buff_tables.h"
 #include "config/data_rows.h"
 #include "config/table_set.h"
 #include "kit/code_terms.h"
@@ -115,7 +116,7 @@ TermUses GatherTermUses() {
     });
     ForRows<DRResources>([&](const DRResources& r) { add(r.Name(), "Resources"), add(r.Des(), "Resources"); });
     ForRows<DRFunctionCard>([&](const DRFunctionCard& r) { add(r.Name(), "FunctionCard"), add(r.Des(), "FunctionCard"); });
-    ForRows<DRGuide>([&](const DRGuide& r) { add(r.Des(), "Guide"); });
+    ForRows<DRGuide>([&](const DRGuide& r) { add(r.Des(), "Guide"), add(GuideSpeakerNameTerm(r), "Guide"); });
     ForRows<DREquip>([&](const DREquip& r) { add(r.Name(), "Equip"); });
     ForRows<DRProperty>([&](const DRProperty& r) { add(r.Desc(), "Property"); });
     ForRows<DRRankCity>([&](const DRRankCity& r) { add(r.Province(), "RankCity"), add(r.City(), "RankCity"); });
@@ -171,7 +172,10 @@ SpriteUses GatherSpriteUses() {
     ForRows<DREquip>([&](const DREquip& r) { add("Battle/Equip", r.Icon(), "Equip"); });
     ForRows<DRProperty>([&](const DRProperty& r) { add("Battle/Equip", r.Icon(), "Property"); });
     ForRows<DRLevelEnemy>([&](const DRLevelEnemy& r) { add("Battle/Monster", r.Icon(), "LevelEnemy"); });
-    ForRows<DRBattleChapter>([&](const DRBattleChapter& r) { add("Battle/Monster", r.Icon(), "BattleChapter"); });
+    // The battle event's button shows the chapter's icon from "Role".
+    ForRows<DRBattleChapter>([&](const DRBattleChapter& r) {
+        add("Battle/Monster", r.Icon(), "BattleChapter"), add("Role", r.Icon(), "BattleChapter");
+    });
     ForRows<DRBubble>([&](const DRBubble& r) {
         if (r.Emoji() > 0) add("UI/UICommon", "U_Emoji" + std::to_string(r.Emoji()), "Bubble");
     });

@@ -186,9 +186,10 @@ TEST(EventCatalogue, EveryClassHasItsOwnIdAndComesBackFromItsPool) {
     }
     EXPECT_EQ(perFile["server_events"], 49);  // raised by the server-state mirror
     EXPECT_EQ(perFile["flow_events"], 15);    // 8 of the game's flow and 7 of the account layer
-    // local events, with the two of the battle screens, the two of the area cell,
-    // the two of the map's enemy and the tutorial step's completion
-    EXPECT_EQ(perFile["venue_events"] + perFile["form_events"] + perFile["cell_events"] + perFile["screen_events"], 58);
+    // local events, with the two of the battle screens, the battle's role death and
+    // equipment, the two of the area cell, the two of the map's enemy and the
+    // tutorial step's completion
+    EXPECT_EQ(perFile["venue_events"] + perFile["form_events"] + perFile["cell_events"] + perFile["screen_events"], 60);
     EXPECT_EQ(perFile["idle_events"], 19);  // declared, never raised
 }
 

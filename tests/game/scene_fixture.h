@@ -53,7 +53,7 @@ struct SceneRecord {
     int fameAnims = 0;
     std::vector<int> shownDemons;  // role ids
     int loadDemons = 0;
-    int battleEnters = 0, battleLeaves = 0, battleResets = 0;
+    int battleEnters = 0, battleLeaves = 0, battleResets = 0, battleUpdates = 0;
 };
 inline SceneRecord g_Scene;
 
@@ -139,6 +139,7 @@ public:
         ++g_Scene.battleLeaves;
     }
     void ResetLevel() override { ++g_Scene.battleResets; }
+    void OnUpdate(float) override { ++g_Scene.battleUpdates; }
     bool running = false;
 };
 

@@ -207,6 +207,17 @@ bool UiProbe::Click(std::string_view path, int button) {
     return true;
 }
 
+Engine::SceneObject* UiProbe::TapAt(Engine::Vector2 screenPoint) {
+    Framework::EventSystem* events = Events();
+    if (!events) return nullptr;
+    events->PointerDown(kPointerId, Framework::PointerButton::Left, screenPoint);
+    Engine::SceneObject* pressed = events->Pressed(kPointerId);
+    events->PointerUp(kPointerId, Framework::PointerButton::Left, screenPoint);
+    events->PointerLeave(kPointerId);
+    if (!pressed) Fail(fmt::format("nothing at ({:g}, {:g}) takes a press", screenPoint.x, screenPoint.y));
+    return pressed;
+}
+
 bool UiProbe::SetToggle(std::string_view path, bool on) {
     Engine::SceneObject* o = Find(path);
     auto* toggle = o ? o->GetComponent<Framework::Toggle>() : nullptr;

@@ -80,6 +80,10 @@ public:
 
     // --- acting
     bool Click(std::string_view path, int button = Framework::PointerButton::Left);
+    // A tap (press and release) at a screen point through the world's event
+    // system, reaching whatever its hit test picks there: a form, or a click
+    // area of the venue. The object the press went to, or nullptr (reason set).
+    Engine::SceneObject* TapAt(Engine::Vector2 screenPoint);
     // Clicks a toggle until it shows the wanted value; false when it will not.
     bool SetToggle(std::string_view path, bool on);
     // Focuses an input field by a click, replaces its content by typing, ends the edit.

@@ -19,18 +19,7 @@ std::int64_t Get(const TextTable::Row& row, const char* column) {
     return it == row.end() ? 0 : it->second;
 }
 
-// The attribute a slot's piece raises (the inverse of the client's common positions).
-std::int16_t SlotAttribute(int type) {
-    static constexpr std::array<std::int16_t, 6> kIds = {2, 1, 3, 5, 6, 4};
-    return type >= 1 && type <= 6 ? kIds[static_cast<std::size_t>(type - 1)] : 0;
-}
-
-Resource* BoxBalance(PlayerState& p) {
-    for (Resource& r : p.resources)
-        if (r.id == kBox) return &r;
-    p.resources.push_back({kBox, 0});
-    return &p.resources.back();
-}
+Resource* BoxBalance(PlayerState& p) { return &HeldResource(p, kBox); }
 
 Bytes BoxFrame(PlayerState& p) {
     M::GS2U_Resources r;
@@ -38,17 +27,13 @@ Bytes BoxFrame(PlayerState& p) {
     return LoopbackServer::Frame(r);
 }
 
-Bytes PropertyFrame(const PlayerState& p) {
+Bytes PropertyFrame(const PlayerState& p, const SampleTables* t) {
     M::GS2U_ChangeProperty r;
-    r.m_properties = CuratorProperties(p);
+    r.m_properties = CuratorProperties(p, t);
     return LoopbackServer::Frame(r);
 }
 
-// The next number of the player's seeded draw, below n (n > 0).
-std::uint32_t Draw(PlayerState& p, std::uint32_t n) {
-    p.equipDraw = p.equipDraw * 1103515245u + 12345u;
-    return (p.equipDraw >> 16) % n;
-}
+std::uint32_t Draw(PlayerState& p, std::uint32_t n) { return EquipDraw(p, n); }
 
 std::optional<Equip> DrawPiece(PlayerState& p, const SampleTables& t) {
     const TextTable::Row* odds = t.boxQuality.Find({{"Level", p.box.level}, {"Stage", 0}});
@@ -123,13 +108,13 @@ std::vector<Bytes> OpenBox(PlayerState& p, const SampleTables& t) {
 std::vector<Bytes> ChangeEquip(PlayerState& p, const SampleTables& t, bool wear) {
     if (!p.tempEquip) {
         Engine::Log::Warning("Loopback server: {0} is refused: no piece is pending.", wear ? "wearing a piece" : "discarding a piece");
-        return {PropertyFrame(p)};
+        return {PropertyFrame(p, &t)};
     }
     const TextTable::Row* row = t.equip.Find({{"Id", p.tempEquip->showId}});
     const std::int64_t type = row ? Get(*row, "Type") : 0;
     if (wear && (type < 1 || type > 6)) {
         Engine::Log::Error("Loopback server: the pending piece {0} has no slot; it is kept.", p.tempEquip->showId);
-        return {PropertyFrame(p)};
+        return {PropertyFrame(p, &t)};
     }
     M::GS2U_ChangeEquip reply;
     reply.m_change = wear;
@@ -138,10 +123,10 @@ std::vector<Bytes> ChangeEquip(PlayerState& p, const SampleTables& t, bool wear)
         return {LoopbackServer::Frame(reply)};
     }
     auto slot = std::find_if(p.equipSlots.begin(), p.equipSlots.end(), [type](const EquipSlot& s) { return s.type == type; });
-    if (slot == p.equipSlots.end()) slot = p.equipSlots.insert(p.equipSlots.end(), EquipSlot{static_cast<std::int8_t>(type), 0, {}});
+    if (slot == p.equipSlots.end()) slot = p.equipSlots.insert(p.equipSlots.end(), EquipSlot{static_cast<std::int8_t>(type), 0, {}, {}});
     slot->equip = *p.tempEquip;
     p.tempEquip.reset();
-    return {LoopbackServer::Frame(reply), PropertyFrame(p)};
+    return {LoopbackServer::Frame(reply), PropertyFrame(p, &t)};
 }
 
 }  // namespace
@@ -155,12 +140,40 @@ M::Equip ToRecord(const Equip& equip) {
     return out;
 }
 
+M::Refining ToRecord(const RefiningLine& line) {
+    M::Refining out;
+    out.m_index = line.index;
+    out.m_lock = line.lock;
+    out.m_id = line.id;
+    out.m_tempId = line.tempId;
+    return out;
+}
+
 M::EquipType ToRecord(const EquipSlot& slot) {
     M::EquipType out;
     out.m_type = slot.type;
     out.m_strengthenLevel = slot.strengthenLevel;
+    for (const RefiningLine& line : slot.refinement) out.m_refinement.push_back(ToRecord(line));
     out.m_equip = ToRecord(slot.equip);
     return out;
+}
+
+std::int16_t SlotAttribute(int type) {
+    // The inverse of the client's common positions.
+    static constexpr std::array<std::int16_t, 6> kIds = {2, 1, 3, 5, 6, 4};
+    return type >= 1 && type <= 6 ? kIds[static_cast<std::size_t>(type - 1)] : 0;
+}
+
+std::uint32_t EquipDraw(PlayerState& p, std::uint32_t n) {
+    p.equipDraw = p.equipDraw * 1103515245u + 12345u;
+    return (p.equipDraw >> 16) % n;
+}
+
+Resource& HeldResource(PlayerState& p, std::int8_t id) {
+    for (Resource& r : p.resources)
+        if (r.id == id) return r;
+    p.resources.push_back({id, 0});
+    return p.resources.back();
 }
 
 M::Box ToRecord(const BoxState& box) {
@@ -171,14 +184,19 @@ M::Box ToRecord(const BoxState& box) {
     return out;
 }
 
-std::vector<M::Property> CuratorProperties(const PlayerState& player) {
+std::vector<M::Property> CuratorProperties(const PlayerState& player, const SampleTables* tables) {
     std::vector<M::Property> out;
     for (const Property& p : player.properties) {
         M::Property record;
         record.m_id = p.id;
         record.m_value = p.value;
-        for (const EquipSlot& slot : player.equipSlots)
-            if (SlotAttribute(slot.type) == p.id) record.m_value += slot.equip.property;
+        for (const EquipSlot& slot : player.equipSlots) {
+            if (SlotAttribute(slot.type) != p.id) continue;
+            record.m_value += slot.equip.property;
+            const TextTable::Row* step =
+                tables ? tables->equipProperty.Find({{"Position", slot.type}, {"Level", slot.strengthenLevel}}) : nullptr;
+            if (step != nullptr) record.m_value += Get(*step, "Strengthen");
+        }
         out.push_back(record);
     }
     return out;

@@ -18,8 +18,8 @@
 // pending: answered with the unchanged attributes (GS2U_ChangeProperty).
 //
 // The curator's attributes are the base list plus, for each worn slot, the
-// piece's value on the slot's attribute (slot 1 Hp, 2 Attack, 3 Defense,
-// 4 Hitrate, 5 Dodge, 6 Agile).
+// piece's value and its strengthen bonus on the slot's attribute (slot 1 Hp,
+// 2 Attack, 3 Defense, 4 Hitrate, 5 Dodge, 6 Agile).
 #pragma once
 #include <optional>
 #include <vector>
@@ -29,9 +29,18 @@
 
 namespace Loopback {
 
-// The attribute sums GS2U_Owner and GS2U_ChangeProperty send.
-std::vector<Network::Messages::Property> CuratorProperties(const PlayerState& player);
+// The attribute sums GS2U_Owner and GS2U_ChangeProperty send; with the
+// tables, each slot's strengthen bonus ("EquipProperty" Strengthen of its
+// level) is added on the slot's attribute too.
+std::vector<Network::Messages::Property> CuratorProperties(const PlayerState& player, const SampleTables* tables = nullptr);
+// The attribute id a slot's piece raises (slot 1 Hp, 2 Attack, ...); 0 outside 1..6.
+std::int16_t SlotAttribute(int type);
+// The next number of the player's seeded equipment draw, below n (n > 0).
+std::uint32_t EquipDraw(PlayerState& player, std::uint32_t n);
+// The balance record of a resource, added at 0 when the player has none.
+Resource& HeldResource(PlayerState& player, std::int8_t id);
 Network::Messages::Equip ToRecord(const Equip& equip);
+Network::Messages::Refining ToRecord(const RefiningLine& line);
 Network::Messages::EquipType ToRecord(const EquipSlot& slot);
 Network::Messages::Box ToRecord(const BoxState& box);
 

@@ -767,7 +767,10 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"Equip", &tables.equip}, std::pair{"BoxLv", &tables.boxLv},
                                 std::pair{"BoxQuality", &tables.boxQuality}, std::pair{"BasicAttribute", &tables.basicAttribute},
                                 std::pair{"Idle", &tables.idle}, std::pair{"Leisure", &tables.leisure},
-                                std::pair{"FirstRecharge", &tables.firstRecharge}, std::pair{"DailyTask", &tables.dailyTask},
+                                std::pair{"FirstRecharge", &tables.firstRecharge}, std::pair{"Level", &tables.level},
+                                std::pair{"LevelEnemy", &tables.levelEnemy}, std::pair{"EnemyLevel", &tables.enemyLevel},
+                                std::pair{"EquipProperty", &tables.equipProperty}, std::pair{"RandomProp", &tables.randomProp},
+                                std::pair{"Refining", &tables.refining}, std::pair{"DailyTask", &tables.dailyTask},
                                 std::pair{"7DaysTask", &tables.sevenDaysTask}, std::pair{"7Days", &tables.sevenDays}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
@@ -815,7 +818,12 @@ std::vector<Bytes> ApplyVenueRequest(PlayerState& player, const SampleTables* ta
                                      std::int64_t now) {
     switch (request.GetId()) {
     case M::MSG_U2GS_UpdateGuide: {
-        player.guide = static_cast<const M::U2GS_UpdateGuide&>(request).m_step;
+        // A step goes forward only, within the tutorial's steps; another is answered with the stored one.
+        const std::int16_t step = static_cast<const M::U2GS_UpdateGuide&>(request).m_step;
+        if (step >= 1 && step <= 11 && step >= player.guide)
+            player.guide = step;
+        else
+            Engine::Log::Warning("Loopback server: tutorial step {0} refused (stored {1}).", step, player.guide);
         M::GS2U_Guide reply;
         reply.m_step = player.guide;
         return {LoopbackServer::Frame(reply)};

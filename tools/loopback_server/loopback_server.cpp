@@ -23,7 +23,9 @@
 #include "platform/engine/log.h"
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
+#include "tools/loopback_server/loopback_battle.h"
 #include "tools/loopback_server/loopback_equipment.h"
+#include "tools/loopback_server/loopback_equipment_growth.h"
 #include "tools/loopback_server/loopback_rules.h"
 #include "tools/loopback_server/loopback_shop.h"
 #include "tools/loopback_server/loopback_tasks.h"
@@ -440,7 +442,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_level = p.ownerLevel;
         reply.m_exp = p.ownerExp;
         for (const EquipSlot& slot : p.equipSlots) reply.m_equipTypes.push_back(ToRecord(slot));
-        reply.m_properties = CuratorProperties(p);
+        reply.m_properties = CuratorProperties(p, tables ? &*tables : nullptr);
         if (p.tempEquip) reply.m_tempEquip = ToRecord(*p.tempEquip);
         return one(reply);
     }
@@ -495,11 +497,14 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         M::GS2U_ChapterPass reply;
         reply.m_chapter = pass.m_chapter;
         reply.m_part = pass.m_part;
+        reply.m_num = ChapterPasses(p, tables ? &*tables : nullptr, pass.m_chapter, pass.m_part);
         return one(reply);
     }
     default: {
         if (auto tasks = ApplyTaskRequest(world.player, tables ? &*tables : nullptr, request, now)) return *tasks;
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
+        if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request)) return *battle;
+        if (auto growth = ApplyEquipmentGrowthRequest(world.player, tables ? &*tables : nullptr, request)) return *growth;
         std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
         // A refusal is answered too, so that no form waits for an answer that never comes.
         return frames.empty() ? UnchangedAnswer(world.player, request) : frames;

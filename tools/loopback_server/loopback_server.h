@@ -13,7 +13,8 @@
 // fetch from its world, the season ranking (the player alone), the city
 // ranking (a player without a city is asked to select one), and the venue's
 // unlocks, upgrades, tutorial steps and renames by the rules of
-// loopback_rules.h, the shop's counts and buys by loopback_shop.h, refusals with the
+// loopback_rules.h, the shop's counts and buys by loopback_shop.h, the chapter
+// battles and their pass counts by loopback_battle.h, refusals with the
 // unchanged state; it counts reported
 // adverts (U2GS_AD) (the player's state lives as long as the server, or in its
 // saved world when it keeps one (world_store.h); starting

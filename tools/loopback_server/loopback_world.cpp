@@ -97,7 +97,14 @@ bool ReadEquipment(const Json& p, const std::string& at, PlayerState& out) {
         !ReadList(p, "equipSlots", at, out.equipSlots, [](const Json& e, const std::string& w, EquipSlot& s) {
             const Json* piece = nullptr;
             return ReadInt(e, "type", w, s.type) && ReadInt(e, "strengthenLevel", w, s.strengthenLevel) &&
-                   ReadObject(e, "equip", w, piece) && ReadEquip(*piece, w + ".equip", s.equip);
+                   ReadObject(e, "equip", w, piece) && ReadEquip(*piece, w + ".equip", s.equip) &&
+                   (!e.contains("refinement") ||
+                    ReadList(e, "refinement", w, s.refinement, [](const Json& l, const std::string& lw, RefiningLine& r) {
+                        if (l.contains("lock") && !l["lock"].is_boolean()) return Fail(lw + ".lock", "is not true or false");
+                        r.lock = l.value("lock", false);
+                        return ReadInt(l, "index", lw, r.index) && ReadInt(l, "id", lw, r.id) &&
+                               (!l.contains("tempId") || ReadInt(l, "tempId", lw, r.tempId));
+                    }));
         }))
         return false;
     if (p.contains("tempEquip")) {
@@ -120,6 +127,15 @@ bool ReadEquipment(const Json& p, const std::string& at, PlayerState& out) {
             return false;
     }
     return !p.contains("equipDraw") || ReadInt(p, "equipDraw", at, out.equipDraw);
+}
+
+bool ReadBattles(const Json& p, const std::string& at, PlayerState& out) {
+    if (p.contains("chapterPasses") &&
+        !ReadList(p, "chapterPasses", at, out.chapterPasses, [](const Json& e, const std::string& w, ChapterPassCount& c) {
+            return ReadInt(e, "levelId", w, c.levelId) && ReadInt(e, "num", w, c.num);
+        }))
+        return false;
+    return !p.contains("battleDraw") || ReadInt(p, "battleDraw", at, out.battleDraw);
 }
 
 bool ReadShop(const Json& s, const std::string& at, ShopState& out) {
@@ -203,7 +219,8 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
            (!p.contains("chapter") || ReadInt(p, "chapter", at, out.chapter)) &&
            (!p.contains("chapterPart") || ReadInt(p, "chapterPart", at, out.chapterPart)) &&
            (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out) &&
-           (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop)) && ReadTasks(p, at, out);
+           (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop)) && ReadBattles(p, at, out) &&
+           ReadTasks(p, at, out);
 }
 
 }  // namespace

@@ -70,10 +70,20 @@ struct Equip {                // record Equip: one piece
     friend bool operator==(const Equip&, const Equip&) = default;
 };
 
-struct EquipSlot {            // record EquipType, without refining lines
+struct RefiningLine {         // record Refining: one refining line of a slot
+    std::int8_t index = 0;    // line 0..4
+    bool lock = false;
+    std::int32_t id = 0;      // "RandomProp" Id of the line
+    std::int32_t tempId = 0;  // "RandomProp" Id of the candidate waiting, 0: none
+
+    friend bool operator==(const RefiningLine&, const RefiningLine&) = default;
+};
+
+struct EquipSlot {            // record EquipType
     std::int8_t type = 0;     // EquipType 1..6
     std::int16_t strengthenLevel = 0;
     Equip equip;
+    std::vector<RefiningLine> refinement{};  // "refinement" may be left out
 
     friend bool operator==(const EquipSlot&, const EquipSlot&) = default;
 };
@@ -95,6 +105,14 @@ struct Property {             // record Property
 
 // The new curator's base attributes (AttriType 1..6 and 105..110).
 std::vector<Property> NewCuratorProperties();
+
+// A level's wins (the "Level" Id), for U2GS_ChapterPass.
+struct ChapterPassCount {
+    std::int16_t levelId = 0;
+    std::int64_t num = 0;
+
+    friend bool operator==(const ChapterPassCount&, const ChapterPassCount&) = default;
+};
 
 // The shop's purchase counts and what money products left on the account.
 struct ShopCountState {
@@ -183,6 +201,11 @@ struct PlayerState {
 
     friend bool operator==(const PlayerState&, const PlayerState&) = default;
     ShopState shop;  // "shop" in the world file, every field optional
+    // Chapter battles ("battleDraw" and "chapterPasses" may be given): the
+    // seeded draw of the fights' rolls, kept so that runs repeat, and each
+    // level's wins.
+    std::uint32_t battleDraw = 1;
+    std::vector<ChapterPassCount> chapterPasses;
     // "dailyTasks", "sevenDaysTasks" and "mainTaskAds" (adverts watched since
     // the current main task began) in the world file, every field optional.
     DailyTaskState dailyTasks;

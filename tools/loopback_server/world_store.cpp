@@ -284,9 +284,74 @@ bool Load4(sqlite3* db, World& world) {
     return s.Next() && s.Get(0, world.player.shop.firstRechargeReward);
 }
 
-// --- version 5: the daily tasks, the seven-day tasks and the main task's advert count ---
+// --- version 5: chapter battles: the fights' seeded draw and each level's wins ---
 
 constexpr const char* kDdl5 = R"(
+CREATE TABLE battle(one INTEGER PRIMARY KEY CHECK (one = 1), battleDraw INTEGER NOT NULL);
+CREATE TABLE chapterPasses(position INTEGER PRIMARY KEY, levelId INTEGER NOT NULL, num INTEGER NOT NULL);
+)";
+
+bool Save5(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM battle; DELETE FROM chapterPasses;")) return false;
+    const PlayerState& p = world.player;
+    Statement battle(db, "INSERT INTO battle VALUES (1, ?)");
+    if (!battle.Bind(1, std::int64_t{p.battleDraw}).Run()) return false;
+    Statement pass(db, "INSERT INTO chapterPasses VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < p.chapterPasses.size(); ++i)
+        if (!pass.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.chapterPasses[i].levelId).Bind(3, p.chapterPasses[i].num).Run())
+            return false;
+    return true;
+}
+
+bool Load5(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    if (!LoadList(db, "SELECT levelId, num FROM chapterPasses ORDER BY position", p.chapterPasses,
+                  [](const Statement& s, ChapterPassCount& c) { return s.Get(0, c.levelId) && s.Get(1, c.num); }))
+        return false;
+    Statement battle(db, "SELECT battleDraw FROM battle");
+    return battle.Next() && battle.Get(0, p.battleDraw);
+}
+
+// --- version 6: the worn slots' refining lines, by the slot's position in step 3's list ---
+
+constexpr const char* kDdl6 = R"(
+CREATE TABLE refining(slot INTEGER NOT NULL, position INTEGER NOT NULL, idx INTEGER NOT NULL, lock INTEGER NOT NULL,
+    id INTEGER NOT NULL, tempId INTEGER NOT NULL, PRIMARY KEY (slot, position));
+)";
+
+bool Save6(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM refining;")) return false;
+    const std::vector<EquipSlot>& slots = world.player.equipSlots;
+    Statement line(db, "INSERT INTO refining VALUES (?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        for (std::size_t k = 0; k < slots[i].refinement.size(); ++k) {
+            const RefiningLine& r = slots[i].refinement[k];
+            line.Bind(1, static_cast<std::int64_t>(i)).Bind(2, static_cast<std::int64_t>(k)).Bind(3, r.index);
+            if (!line.Bind(4, std::int64_t{r.lock}).Bind(5, r.id).Bind(6, r.tempId).Run()) return false;
+        }
+    return true;
+}
+
+// After step 3's load: each line goes to the slot it was saved with.
+bool Load6(sqlite3* db, World& world) {
+    std::vector<EquipSlot>& slots = world.player.equipSlots;
+    for (EquipSlot& slot : slots) slot.refinement.clear();
+    Statement s(db, "SELECT slot, idx, lock, id, tempId FROM refining ORDER BY slot, position");
+    while (s.Next()) {
+        std::int64_t slot = 0, lock = 0;
+        RefiningLine r;
+        if (!s.Get(0, slot) || slot < 0 || static_cast<std::size_t>(slot) >= slots.size() || !s.Get(1, r.index) ||
+            !s.Get(2, lock) || (lock != 0 && lock != 1) || !s.Get(3, r.id) || !s.Get(4, r.tempId))
+            return false;
+        r.lock = lock == 1;
+        slots[static_cast<std::size_t>(slot)].refinement.push_back(r);
+    }
+    return !s.Failed();
+}
+
+// --- version 7: the daily tasks, the seven-day tasks and the main task's advert count ---
+
+constexpr const char* kDdl7 = R"(
 CREATE TABLE taskState(one INTEGER PRIMARY KEY CHECK (one = 1), dailyDay INTEGER NOT NULL,
     dailyActivity INTEGER NOT NULL, dailyChest INTEGER NOT NULL, dailyDraw INTEGER NOT NULL,
     sevenDaysActivity INTEGER NOT NULL, sevenDaysChest INTEGER NOT NULL, mainTaskAds INTEGER NOT NULL);
@@ -296,7 +361,7 @@ CREATE TABLE taskList(kind INTEGER NOT NULL, position INTEGER NOT NULL, id INTEG
 
 constexpr std::int64_t kDailyList = 1, kSevenDaysList = 2;  // taskList.kind
 
-bool Save5(sqlite3* db, const World& world) {
+bool Save7(sqlite3* db, const World& world) {
     if (!Exec(db, "DELETE FROM taskState; DELETE FROM taskList;")) return false;
     const PlayerState& p = world.player;
     Statement state(db, "INSERT INTO taskState VALUES (1, ?, ?, ?, ?, ?, ?, ?)");
@@ -313,7 +378,7 @@ bool Save5(sqlite3* db, const World& world) {
     return true;
 }
 
-bool Load5(sqlite3* db, World& world) {
+bool Load7(sqlite3* db, World& world) {
     PlayerState& p = world.player;
     auto read = [](const Statement& s, TaskProgress& t) {
         std::int64_t finish = 0;
@@ -334,21 +399,21 @@ bool Load5(sqlite3* db, World& world) {
     return true;
 }
 
-// --- version 6: the login days and the login gifts claimed ---
+// --- version 8: the login days and the login gifts claimed ---
 
-constexpr const char* kDdl6 = R"(
+constexpr const char* kDdl8 = R"(
 CREATE TABLE loginGift(one INTEGER PRIMARY KEY CHECK (one = 1), loginDay INTEGER NOT NULL,
     lastLoginDay INTEGER NOT NULL, claimed INTEGER NOT NULL);
 )";
 
-bool Save6(sqlite3* db, const World& world) {
+bool Save8(sqlite3* db, const World& world) {
     if (!Exec(db, "DELETE FROM loginGift;")) return false;
     const PlayerState& p = world.player;
     Statement s(db, "INSERT INTO loginGift VALUES (1, ?, ?, ?)");
     return s.Bind(1, p.loginDay).Bind(2, p.lastLoginDay).Bind(3, p.sevenDayReward).Run();
 }
 
-bool Load6(sqlite3* db, World& world) {
+bool Load8(sqlite3* db, World& world) {
     PlayerState& p = world.player;
     Statement s(db, "SELECT loginDay, lastLoginDay, claimed FROM loginGift");
     return s.Next() && s.Get(0, p.loginDay) && s.Get(1, p.lastLoginDay) && s.Get(2, p.sevenDayReward);
@@ -362,6 +427,8 @@ constexpr std::array kSteps{
     SchemaStep{4, kDdl4, &Save4, &Load4},
     SchemaStep{5, kDdl5, &Save5, &Load5},
     SchemaStep{6, kDdl6, &Save6, &Load6},
+    SchemaStep{7, kDdl7, &Save7, &Load7},
+    SchemaStep{8, kDdl8, &Save8, &Load8},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/battle_install.h"
+#include "guide/guide_driver.h"
 #include "cloud/channel_sdk_driver.h"
 #include "cloud/cloud_funcs_adapter.h"
 #include "cloud/cloud_component.h"
@@ -79,14 +80,17 @@ struct Installed {
                                             &OrvelGame::CloudFuncsAdapter::Instance(), &sdk);
         OrvelGame::StateSources::Install(OrvelGame::StateSources::Game(), &OrvelGame::PlayerInfo::Instance());
         venue = OrvelGame::InstallVenue();
+        guide = std::make_unique<OrvelGuide::GuideInstallation>(*venue);
     }
     ~Installed() {
+        guide.reset();
         venue.reset();
         OrvelGame::AccountServices::Uninstall();
         OrvelGame::StateSources::Uninstall();
     }
     OrvelGame::ChannelSDKLookup sdk;
     std::unique_ptr<OrvelGame::VenueInstallation> venue;
+    std::unique_ptr<OrvelGuide::GuideInstallation> guide;
 };
 
 namespace {
@@ -116,9 +120,12 @@ GameRig::GameRig(Loopback::World loopbackWorld, double frameSeconds) : installed
     if (auto* cloud = Framework::ComponentRegistry::Get<OrvelKit::CloudComponent>()) OrvelGame::CloudService::AttachTo(*cloud);
     if (!OrvelGame::VenueInstallation::RegisterTemplates(*GameInstance::Resource())) return;
     if (!OrvelGame::Battle::BattleInstallation::RegisterTemplates(*GameInstance::Resource())) return;
+    OrvelGuide::GuideInstallation::RegisterTemplates(*GameInstance::Resource());
     world.RunFrame();
     OrvelGame::FlowSettings::SetString(OrvelGame::FlowSettings::LoginServerHost, "127.0.0.1");
     GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, server_->HttpPort());
+    // Real time follows the frames here, and frames outrun a loaded server: the fetch gets an hour.
+    GameInstance::Setting()->SetFloat(OrvelGame::FlowSettings::InitialFetchTimeout, 3600.0f);
     GameInstance::Setting()->SetString(Sdk::DesktopChannelSdk::PayNoticeSetting, server_->HttpBase() + "/pay");
     if (!RunUntil([] { return GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureInitDataNode>(); })) return;
     Framework::ResourceComponent& resource = *GameInstance::Resource();
@@ -126,6 +133,7 @@ GameRig::GameRig(Loopback::World loopbackWorld, double frameSeconds) : installed
     OrvelUI::RegisterVenueComponents();
     OrvelUI::RegisterEquipmentComponents();
     OrvelUI::RegisterSocialComponents();
+    OrvelGuide::GuideInstallation::RegisterComponents();
     OrvelUI::FormTemplateLoader::RegisterDirectory(resource, std::string(ORVEL_SOURCE_DIR) + "/data/UI/Forms");
     OrvelUI::FormTemplateLoader::RegisterItemDirectory(resource, std::string(ORVEL_SOURCE_DIR) + "/data/UI/Items");
     OrvelFrame::RegisterLoginRoadForms(resource);

@@ -11,7 +11,10 @@
 #include "platform/framework/resource_component.h"
 #include "ui/equipment/appearance_form.h"
 #include "ui/equipment/equip_compare_form.h"
+#include "ui/equipment/equip_extract_form.h"
 #include "ui/equipment/equip_form.h"
+#include "ui/equipment/equip_upgrade_form.h"
+#include "ui/equipment/rate_illustrate_form.h"
 #include "ui/equipment/treasure_forms.h"
 #include "ui/frame/form_template.h"
 #include "venue/equip_part.h"
@@ -62,6 +65,9 @@ void RegisterEquipmentComponents() {
     FormTemplateLoader::RegisterPlain<SellConfirmForm>("SellConfirmForm");
     FormTemplateLoader::RegisterPlain<EquipInfoForm>("EquipInfoForm");
     FormTemplateLoader::RegisterPlain<AppearanceForm>("AppearanceForm");
+    FormTemplateLoader::RegisterPlain<EquipUpgradeForm>("EquipUpgradeForm");
+    FormTemplateLoader::RegisterPlain<EquipExtractForm>("EquipExtractForm");
+    FormTemplateLoader::RegisterPlain<RateIllustrateForm>("RateIllustrateForm");
     FormTemplateLoader::RegisterPlain<ItemEquip>("ItemEquip");
     // The curator figure: "data" (skeleton file), "equipSkin" and "templateSkin"
     // (skins of that file), "material", and "slots": [{"type" 1..8, "slot",

@@ -20,6 +20,7 @@
 #include "kit/utilities.h"
 #include "platform/engine/log.h"
 #include "ui/equipment/form_widgets.h"
+#include "ui/equipment/lotus_form.h"
 #include "ui/equipment/collection_forms.h"
 #include "ui/frame/form_template.h"
 #include "ui/frame/frame_services.h"
@@ -403,6 +404,15 @@ void RegisterTreasureComponents() {
     FormTemplateLoader::RegisterPlain<CollectionItem>("CollectionItem");
     FormTemplateLoader::RegisterPlain<CollectionInfoForm>("CollectionInfoForm");
     FormTemplateLoader::RegisterPlain<IllustrationForm>("IllustrationForm");
+    FormTemplateLoader::RegisterPlain<LotusForm>("LotusForm");
+    // On the lotus form's root, after the form: "coinSprite", "gemSprite" and "oreSprite" of the rewards.
+    FormTemplateLoader::RegisterComponent("LotusFormSprites", [](Engine::SceneObject& o, const nlohmann::json& v) {
+        auto* form = o.GetComponent<LotusForm>();
+        if (form == nullptr) throw std::invalid_argument("the object carries no LotusForm");
+        form->CoinSprite = TemplateSprite(v.at("coinSprite"));
+        form->GemSprite = TemplateSprite(v.at("gemSprite"));
+        form->OreSprite = TemplateSprite(v.at("oreSprite"));
+    });
     // On the detail's root, after the form: "reachSprite" and "unReachSprite" of the phase rewards.
     FormTemplateLoader::RegisterComponent("CollectionInfoFormSprites", [](Engine::SceneObject& o, const nlohmann::json& v) {
         auto* form = o.GetComponent<CollectionInfoForm>();

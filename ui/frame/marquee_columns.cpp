@@ -112,8 +112,9 @@ void MarqueeColumns::OnInit() {
     m_RewardEventButton1 = Engine::Ref<RewardEventButton>(FindWidget<RewardEventButton>(Owner(), "m_RewardEventButton1"));
     m_RewardEventButton2 = Engine::Ref<RewardEventButton>(FindWidget<RewardEventButton>(Owner(), "m_RewardEventButton2"));
     ItemEventButton* draw = FindWidget<ItemEventButton>(Owner(), "m_DrawEventButton");
+    ItemEventButton* battle = FindWidget<ItemEventButton>(Owner(), "m_BattleEventButton");
     for (ItemEventButton* button :
-         std::initializer_list<ItemEventButton*>{draw, m_RewardEventButton1.Get(), m_RewardEventButton2.Get()}) {
+         std::initializer_list<ItemEventButton*>{battle, draw, m_RewardEventButton1.Get(), m_RewardEventButton2.Get()}) {
         if (!button) continue;
         button->OnInit();
         m_EventButtons.emplace_back(button);
@@ -167,8 +168,15 @@ void MarqueeColumns::OnClose() {
     m_EventShowing = m_EventHiding = m_EventWaitting = false;
     for (const auto& button : m_AdButtons)
         if (button) button->OnHide();
-    for (const auto& button : m_EventButtons)
-        if (button) button->OnHide();
+    // A show task may not outlive the return to login; its button must not
+    // wait for it ever after.
+    if (OrvelKit::TaskComponent* tasks = OrvelKit::GameInstance::Task())
+        tasks->CancelAllSpecifiedTasks<GameFormShowMarqueeEventButtonTask>();
+    for (const auto& button : m_EventButtons) {
+        if (!button) continue;
+        button->SetWaitting(false);
+        button->OnHide();
+    }
 }
 
 void MarqueeColumns::OnUpdate(float elapseSeconds) {

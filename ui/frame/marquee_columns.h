@@ -41,8 +41,8 @@ public:
     MarqueeColumns(const MarqueeColumns& other) : Behaviour(other), OrvelKit::Subscriber(other) {}
 
     // Finds and initialises the buttons; the ad candidates are double income,
-    // speed-up and more students, the event buttons the draw button (when the
-    // template has one) and the two reward-event buttons.
+    // speed-up and more students, the event buttons the battle-event and draw
+    // buttons (when the template has them) and the two reward-event buttons.
     void OnInit();
     void OnOpen();
     void OnUpdate(float elapseSeconds);  // seconds, scaled

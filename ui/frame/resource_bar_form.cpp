@@ -169,7 +169,10 @@ void ResourceBarForm::ShowItem(CostType costType) {
 
 void ResourceBarForm::HideItem(bool visible) {
     HideAllItem();
-    for (CostType type : {CostType::Money, CostType::Wood, CostType::Food, CostType::Jade}) SetVisible(Item(type), visible);
+    // The venue's own balances, fame and coins, belong to the default look too: without them a
+    // player sees neither what the rooms cost nor what they earn.
+    for (CostType type : {CostType::Fame, CostType::Coin, CostType::Money, CostType::Wood, CostType::Food, CostType::Jade})
+        SetVisible(Item(type), visible);
     FreshDepth(m_OldDepth);
     m_isFirst = true;
 }

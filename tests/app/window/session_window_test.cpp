@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/engine/screen.h"
+#include "platform/render/placeholder_art.h"
 #include "platform/render/window.h"
 #include "tests/app/player_session.h"
 #include "tests/platform/render/render_fixture.h"
@@ -19,6 +21,7 @@
 namespace {
 
 using RenderTest::CountPixels;
+using RenderTest::Brightness;
 using RenderTest::Pixel;
 
 // The screenshot of a step as an RGBA surface (freed with the holder).
@@ -56,16 +59,6 @@ Dominant DominantColour(const SDL_Surface& surface, SDL_Rect region) {
         }
     d.share = static_cast<double>(best) / (region.w * region.h);
     return d;
-}
-
-double Brightness(const SDL_Surface& surface, SDL_Rect region) {
-    double sum = 0.0;
-    for (int y = region.y; y < region.y + region.h; ++y)
-        for (int x = region.x; x < region.x + region.w; ++x) {
-            const Pixel p = RenderTest::PixelAt(surface, x, y);
-            sum += p.r + p.g + p.b;
-        }
-    return sum / (3.0 * region.w * region.h);
 }
 
 bool Same(Pixel a, Pixel b) { return RenderTest::Near(a, b, 0); }
@@ -143,4 +136,25 @@ TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
     const Dominant unlock8 = DominantColour(*list.surface, {420, 725, 50, 12});
     EXPECT_FALSE(Same(unlock5.colour, unlock7.colour));
     EXPECT_TRUE(Same(unlock7.colour, unlock8.colour));
+
+    // The battle event's form: the model preview's texture in its roles image (the 900 x 600
+    // reference rect centred 240 above the screen's middle: window x 45..495, y 210..510), the
+    // enemy's placeholder figure (in the colour of its skeleton's name) on the right of it and
+    // the six allies' (level 10: the spirit form's skeleton) on the left.
+    Shot battle(written["battle_event"]);
+    ASSERT_TRUE(battle.surface) << IMG_GetError();
+    const SDL_Color enemyArt = Render::ColorOfName("EnemyFigure"), allyArt = Render::ColorOfName("BattleAlly");
+    const auto like = [](SDL_Color c, SDL_Color other) {
+        return [c, other](Pixel p) {
+            const auto distance = [&](SDL_Color q) { return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b); };
+            return distance(c) < 60 && distance(c) < distance(other);
+        };
+    };
+    const SDL_Rect left{45, 210, 225, 300}, right{270, 210, 225, 300};
+    const int enemyRight = CountPixels(*battle.surface, right, like(enemyArt, allyArt));
+    const int allyLeft = CountPixels(*battle.surface, left, like(allyArt, enemyArt));
+    EXPECT_GT(enemyRight, 200);
+    EXPECT_GT(enemyRight, 4 * CountPixels(*battle.surface, left, like(enemyArt, allyArt)));
+    EXPECT_GT(allyLeft, 200);
+    EXPECT_GT(allyLeft, 4 * CountPixels(*battle.surface, right, like(allyArt, enemyArt)));
 }

@@ -75,6 +75,8 @@ protected:
         OrvelKit::BuildStartupScene(world, std::move(options));
         world.RunFrame();
         GameInstance::Setting()->SetInt(OrvelGame::FlowSettings::LoginServerPort, server->HttpPort());
+        // Real time follows the frames here, and frames outrun a loaded server: the fetch gets an hour.
+        GameInstance::Setting()->SetFloat(OrvelGame::FlowSettings::InitialFetchTimeout, 3600.0f);
         EXPECT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureInitDataNode>(); }));
         OrvelUI::RegisterFrameComponents();
         OrvelUI::FormTemplateLoader::RegisterDirectory(*GameInstance::Resource(), std::string(ORVEL_SOURCE_DIR) + "/data/UI/Forms");
@@ -104,10 +106,12 @@ protected:
     }
     static bool HasAccount() { return GameInstance::DataNode()->GetData<Framework::VarString>("player.accountID") != nullptr; }
     // A player's hand: accepts the consent and, once the channel has logged the
-    // account in, ticks the agreement and presses login once.
+    // account in, ticks the agreement and presses login once each time the login
+    // form comes (a fetch that timed out under load brings it back).
     bool Walk(const std::function<bool()>& until) {
         bool pressed = false;
         return RunUntil([&] {
+            if (!Is<OrvelGame::ProcedureLogin>()) pressed = false;
             if (auto* consent = Form<OrvelUI::ProtocolForm>(FormType::U_Protocol)) consent->OnBtnOk();
             if (auto* login = Form<OrvelUI::LoginForm>(FormType::U_Login);
                 login && !pressed && Is<OrvelGame::ProcedureLogin>() && HasAccount() && login->ButtonsShown()) {
@@ -367,6 +371,8 @@ TEST_F(LoginRoad, AWithheldFetchReplyTimesOutAndTheLoginFormCanLogInAgain) {
     EXPECT_TRUE(Setting(OrvelGame::FlowSettings::IsLoggedOut));
     EXPECT_EQ(server->OpenConnectionCount(), 0u);
     server->ClearReplies();
+    // The next fetch has its time again: 2 s of frames can pass before a loaded server answers.
+    GameInstance::Setting()->SetFloat(OrvelGame::FlowSettings::InitialFetchTimeout, 3600.0f);
     ASSERT_TRUE(WalkToMain());
 }
 

@@ -45,6 +45,17 @@ int CountPixels(const SDL_Surface& surface, SDL_Rect region, F&& test) {
     return n;
 }
 
+// The mean of the red, green and blue bytes over a region (x, y from the top-left).
+inline double Brightness(const SDL_Surface& surface, SDL_Rect region) {
+    double sum = 0.0;
+    for (int y = region.y; y < region.y + region.h; ++y)
+        for (int x = region.x; x < region.x + region.w; ++x) {
+            const Pixel p = PixelAt(surface, x, y);
+            sum += p.r + p.g + p.b;
+        }
+    return sum / (3.0 * region.w * region.h);
+}
+
 inline bool IsWhite(Pixel p) {
     return p.r > 240 && p.g > 240 && p.b > 240;
 }

@@ -98,18 +98,26 @@ TEST_F(LoopbackRules, WhatThePlayerCannotPayOrThatNamesNoRowChangesNothing) {
 }
 
 TEST_F(LoopbackRules, GuideStepAndNickname) {
-    M::U2GS_UpdateGuide guide;
-    guide.m_step = 3;
-    auto replies = Decode(Loopback::ApplyVenueRequest(player, &tables, guide, 0));
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(static_cast<const M::GS2U_Guide&>(*replies[0]).m_step, 3);
-    EXPECT_EQ(player.guide, 3);
+    // The step goes forward within 1 to 11; anything else is answered with the stored step.
+    player.guide = 0;
+    struct Case {
+        std::int16_t sent, stored;
+    };
+    for (const Case c : {Case{1, 1}, Case{3, 3}, Case{3, 3}, Case{2, 3}, Case{0, 3}, Case{12, 3}, Case{-1, 3}, Case{11, 11}}) {
+        M::U2GS_UpdateGuide guide;
+        guide.m_step = c.sent;
+        auto replies = Decode(Loopback::ApplyVenueRequest(player, &tables, guide, 0));
+        ASSERT_EQ(replies.size(), 1u) << c.sent;
+        EXPECT_EQ(static_cast<const M::GS2U_Guide&>(*replies[0]).m_step, c.stored) << c.sent;
+        EXPECT_EQ(player.guide, c.stored) << c.sent;
+    }
+    EXPECT_TRUE(Engine::Log::Contains("tutorial step 2 refused (stored 3)"));
 
     // A rename costs 100 jade (Param "ReviseName"); the world holds 10.
     const std::string before = player.account.nickName;
     M::U2GS_ChangeNickname rename;
     rename.m_newNickname = "Mira";
-    replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
+    auto replies = Decode(Loopback::ApplyVenueRequest(player, &tables, rename, 0));
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(static_cast<const M::GS2U_ChangeNickname&>(*replies[0]).m_status, -4);
     EXPECT_EQ(player.account.nickName, before);

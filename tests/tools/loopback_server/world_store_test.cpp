@@ -11,6 +11,8 @@
 #include <string>
 
 #include "platform/engine/log.h"
+#include <nlohmann/json.hpp>
+
 #include "tools/loopback_server/world_store.h"
 
 namespace {
@@ -171,7 +173,7 @@ namespace {
 
 TEST_F(WorldStoreTest, ASaveBeforeTheEquipmentTakesItFromTheWorldFileAndKeepsAChange) {
     ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 1));
-    seed.player.equipSlots.push_back({2, 3, {10, 4, 5, 150}});
+    seed.player.equipSlots.push_back({2, 3, {10, 4, 5, 150}, {}});
     seed.player.tempEquip = Loopback::Equip{9, 4, 1, 35};
     seed.player.box = {2, 1, 1};
     seed.player.equipDraw = 77;
@@ -216,12 +218,65 @@ TEST_F(WorldStoreTest, ASaveBeforeTheFirstRechargeClaimsTakesThemFromTheWorldFil
     EXPECT_EQ(reopened->Loaded().player.shop.firstRechargeReward, 3);
 }
 
+TEST_F(WorldStoreTest, ASaveBeforeTheBattlesTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 4));
+    seed.player.battleDraw = 99;
+    seed.player.chapterPasses = {{1, 2}};
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(WorldStore::VersionOf(path), WorldStore::LatestVersion());
+        EXPECT_EQ(store->Loaded().player.battleDraw, 99u);
+        EXPECT_EQ(store->Loaded().player.chapterPasses, seed.player.chapterPasses);
+        World next = store->Loaded();
+        next.player.battleDraw = 7;
+        next.player.chapterPasses.push_back({2, 1});
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.battleDraw, 7u);
+    ASSERT_EQ(reopened->Loaded().player.chapterPasses.size(), 2u);
+    EXPECT_EQ(reopened->Loaded().player.chapterPasses[1], (Loopback::ChapterPassCount{2, 1}));
+}
+
+TEST_F(WorldStoreTest, RefiningLinesComeFromTheWorldFileIntoAnEquipmentSaveAndStayWithTheirSlots) {
+    seed.player.equipSlots.push_back({1, 5, {1, 10, 1, 40}, {}});
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 3));
+    std::ifstream in(ORVEL_LOOPBACK_WORLD);
+    nlohmann::json json = nlohmann::json::parse(in);
+    json["player"]["equipSlots"] = nlohmann::json::parse(R"([
+        {"type": 1, "strengthenLevel": 5, "equip": {"showId": 1, "level": 10, "quality": 1, "property": 40},
+         "refinement": [{"index": 0, "lock": true, "id": 2}, {"index": 1, "id": 3, "tempId": 8}]}])");
+    const std::string text = json.dump();
+    const std::optional<World> file = World::Parse(text);
+    ASSERT_TRUE(file);
+    seed.player.equipSlots = file->player.equipSlots;
+    const std::vector<Loopback::RefiningLine> lines{{0, true, 2, 0}, {1, false, 3, 8}};
+    ASSERT_EQ(seed.player.equipSlots.at(0).refinement, lines);
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.equipSlots.at(0).refinement, lines);
+        World next = store->Loaded();
+        next.player.equipSlots.insert(next.player.equipSlots.begin(), Loopback::EquipSlot{2, 0, {2, 1, 1, 20}, {}});
+        next.player.equipSlots[1].refinement[1] = {1, false, 8, 0};
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, seed);
+    ASSERT_TRUE(reopened);
+    const auto& slots = reopened->Loaded().player.equipSlots;
+    ASSERT_EQ(slots.size(), 2u);
+    EXPECT_TRUE(slots[0].refinement.empty());
+    EXPECT_EQ(slots[1].refinement, (std::vector<Loopback::RefiningLine>{{0, true, 2, 0}, {1, false, 8, 0}}));
+}
+
 }  // namespace
 
 namespace {
 
 TEST_F(WorldStoreTest, ASaveBeforeTheTasksTakesThemFromTheWorldFileAndKeepsAChange) {
-    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 4));
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 6));
     seed.player.dailyTasks = {20'800, {{1, 2, false}, {3, 6, true}}, 40, false, 9};
     seed.player.sevenDaysTasks = {{{1, 1, true}, {2, 900, false}}, 30, 1};
     seed.player.mainTaskAds = 1;
@@ -250,7 +305,7 @@ TEST_F(WorldStoreTest, ASaveBeforeTheTasksTakesThemFromTheWorldFileAndKeepsAChan
 namespace {
 
 TEST_F(WorldStoreTest, ASaveBeforeTheLoginGiftTakesItFromTheWorldFileAndKeepsAChange) {
-    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 5));
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 7));
     seed.player.loginDay = 3;
     seed.player.lastLoginDay = 20'800;
     seed.player.sevenDayReward = 3;

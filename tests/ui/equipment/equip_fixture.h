@@ -24,6 +24,7 @@
 #include "protocol/messages.h"
 #include "protocol/peer/peer_codecs.h"
 #include "tests/kit/form_fixture.h"
+#include "tests/support/received_requests.h"
 #include "tests/support/ui_probe.h"
 #include "tools/venue_rig/venue_rig.h"
 #include "ui/frame/frame_services.h"
@@ -166,14 +167,7 @@ protected:
     }
     template <typename T>
     std::vector<T> Requests() {
-        std::vector<T> out;
-        for (const auto& f : Server().ReceivedFrames()) {
-            if (f.id != T::ID) continue;
-            Common::FastBinaryReader reader(f.Body());
-            auto request = M::Peer::DecodeRequest(f.id, reader);
-            if (const auto* r = dynamic_cast<const T*>(request.get())) out.push_back(*r);
-        }
-        return out;
+        return TestSupport::ReceivedRequests<T>(Server());
     }
     static M::Equip Piece(int showId, int level, int quality, std::int64_t value) {
         M::Equip e;

@@ -203,7 +203,8 @@ TEST_F(FormFrameTest, CloseAndMaskButtonsPlaySound2ResetTheBarAndClose) {
         EXPECT_EQ(services.sounds, (std::vector<int>{1, 2}));
         EXPECT_TRUE(bar->IsFirst());
         EXPECT_EQ(bar->Depth(), bar->OldDepth());
-        EXPECT_EQ(VisibleCounters(*bar), (std::vector<std::string>{"m_ItemJade", "m_ItemMoney", "m_ItemWood", "m_ItemFood"}));
+        EXPECT_EQ(VisibleCounters(*bar), (std::vector<std::string>{"m_ItemFame", "m_ItemCoin", "m_ItemJade", "m_ItemMoney",
+                                                                   "m_ItemWood", "m_ItemFood"}));
         EXPECT_FALSE(OrvelKit::UIExtension::HasUIForm(ui, kPlainFormId));
     }
 }
@@ -250,7 +251,7 @@ TEST_F(FormFrameTest, PopupIsOpenCompletedOnlyAfterFrameInAndClosesAfterBgOut) {
 TEST_F(FormFrameTest, BarOpensWithTheDefaultCountersAndShowItemShowsExactlyTheCosts) {
     ResourceBarForm* bar = OpenBar();
     ASSERT_NE(bar, nullptr);
-    const std::vector<std::string> defaults = {"m_ItemJade", "m_ItemMoney", "m_ItemWood", "m_ItemFood"};
+    const std::vector<std::string> defaults = {"m_ItemFame", "m_ItemCoin", "m_ItemJade", "m_ItemMoney", "m_ItemWood", "m_ItemFood"};
     EXPECT_EQ(VisibleCounters(*bar), defaults);
     EXPECT_EQ(bar->Depth(), bar->OldDepth());
 

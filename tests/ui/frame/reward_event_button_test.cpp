@@ -206,6 +206,21 @@ TEST_F(RewardEvents, NoRewardEventBelowTheFameThreshold) {
     EXPECT_EQ(hud->ShownEventButtons().size(), 2u);
 }
 
+// The main screen is one form kept across returns to login: its buttons must
+// not keep waiting for show tasks that went with the last session.
+TEST_F(RewardEvents, TheSameMainScreenOpenedAgainShowsItsButtonsAgain) {
+    MarqueeColumns& hud = Open();
+    RunSeconds(1.5);
+    ASSERT_TRUE(First().Waitting());
+    hud.OnClose();
+    tasks().CancelAllTasks();
+    RunSeconds(1.0 / 32);
+    hud.OnOpen();
+    RunSeconds(4.0);
+    EXPECT_TRUE(InColumn(First()));
+    EXPECT_TRUE(InColumn(Second()));
+}
+
 }  // namespace
 
 namespace {
