@@ -378,12 +378,13 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         }
         // A lotus game left unfinished by an earlier session is forfeited.
         world.player.lotusIndex = -1;
+        CountLoginDay(world.player, now);
         M::GS2U_Login reply;
         reply.m_nickName = p.account.nickName;
         // Milliseconds, as the game reads them; the world keeps seconds.
         reply.m_openTime = p.createTime * 1000;
         reply.m_createTime = p.createTime * 1000;
-        reply.m_loginDay = 1;
+        reply.m_loginDay = p.loginDay;
         reply.m_offlineTime = now;
         reply.m_serverTime = now;
         reply.m_timeZone = p.account.timeZone;
@@ -469,7 +470,6 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_part = p.chapterPart;
         return one(reply);
     }
-    case M::MSG_U2GS_7Day: return one(M::GS2U_7Day{});
     case M::MSG_U2GS_Draw: return one(M::GS2U_Draw{});
     case M::MSG_U2GS_Mail: return one(M::GS2U_Mail{});
     case M::MSG_U2GS_SeasonChapterRankReward: return one(M::GS2U_SeasonChapterRankReward{});

@@ -216,6 +216,40 @@ std::vector<Bytes> SevenDaysReward(PlayerState& p, const SampleTables& t, std::i
     return frames;
 }
 
+// Gifts claimed: the length of the run of low bits; nothing for a mask with a gap.
+std::optional<int> GiftsClaimed(std::int8_t mask) {
+    const auto bits = static_cast<std::uint8_t>(mask);
+    int n = 0;
+    while (n < 8 && ((bits >> n) & 1u)) ++n;
+    if ((bits >> n) != 0) return std::nullopt;
+    return n;
+}
+
+std::vector<Bytes> SevenDayGift(PlayerState& p, const SampleTables& t, std::int8_t day) {
+    const std::optional<int> claimed = GiftsClaimed(p.sevenDayReward);
+    const Row* row = t.sevenDays.Find({{"Id", day}});
+    const char* refusal = !claimed                                           ? "the claimed days have a gap"
+                          : day != *claimed + 1                              ? "it is not the next day"
+                          : day > std::min<std::int64_t>(p.loginDay, 7)      ? "its login day has not come"
+                          : row == nullptr                                   ? "no such day"
+                                                                             : nullptr;
+    std::vector<Bytes> frames;
+    if (refusal != nullptr) {
+        Engine::Log::Warning("Loopback server: the login gift of day {0} is refused: {1}.", static_cast<int>(day), refusal);
+    } else {
+        const std::int64_t type = Get(*row, "Type");
+        const std::int64_t resource = type == 1 ? 1 : type == 3 ? 3 : 2;  // coin, ore, else jade
+        std::vector<std::int8_t> changed;
+        GrantResource(p, resource, Get(*row, "Num"), changed);
+        p.sevenDayReward = static_cast<std::int8_t>(static_cast<std::uint8_t>(p.sevenDayReward) | (1u << (day - 1)));
+        if (!changed.empty()) frames.push_back(ResourcesAnswer(p, changed));
+    }
+    M::GS2U_7Day reply;
+    reply.m_reward = p.sevenDayReward;
+    frames.push_back(LoopbackServer::Frame(reply));
+    return frames;
+}
+
 // What one request did, by the kinds the tasks count.
 struct Made {
     int levels = 0, seats = 0, times = 0, coaches = 0, lotus = 0, draws = 0, adverts = 0, battles = 0, boxes = 0;
@@ -299,12 +333,25 @@ std::int64_t LoginDay(const PlayerState& player, std::int64_t nowSeconds) {
     return AccountDay(player, nowSeconds) - AccountDay(player, player.createTime) + 1;
 }
 
+void CountLoginDay(PlayerState& p, std::int64_t now) {
+    const std::int64_t today = AccountDay(p, now);
+    if (today == p.lastLoginDay) return;
+    p.lastLoginDay = today;
+    p.loginDay = Saturate16(p.loginDay + 1);
+}
+
 std::optional<std::vector<Bytes>> ApplyTaskRequest(PlayerState& p, const SampleTables* t, const M::BaseMessage& request,
                                                    std::int64_t now) {
     const int id = request.GetId();
     if (id != M::MSG_U2GS_DailyTask && id != M::MSG_U2GS_SubmitDailyTask && id != M::MSG_U2GS_DailyReward &&
-        id != M::MSG_U2GS_7DaysTask && id != M::MSG_U2GS_Submit7DaysTask && id != M::MSG_U2GS_7DaysReward)
+        id != M::MSG_U2GS_7DaysTask && id != M::MSG_U2GS_Submit7DaysTask && id != M::MSG_U2GS_7DaysReward &&
+        id != M::MSG_U2GS_7Day && id != M::MSG_U2GS_7DayReward)
         return std::nullopt;
+    if (id == M::MSG_U2GS_7Day) {
+        M::GS2U_7Day reply;
+        reply.m_reward = p.sevenDayReward;
+        return std::vector<Bytes>{LoopbackServer::Frame(reply)};
+    }
     if (t == nullptr) {
         Engine::Log::Error("Loopback server: without the sample tables the task request {0} is answered empty.", id);
         if (id == M::MSG_U2GS_DailyTask) return std::vector<Bytes>{LoopbackServer::Frame(M::GS2U_DailyTask{})};
@@ -323,6 +370,8 @@ std::optional<std::vector<Bytes>> ApplyTaskRequest(PlayerState& p, const SampleT
             CountTaskProgress(p, p, *t, request, now);  // the login days and balances as of now
             return std::vector<Bytes>{SevenDaysTaskFrame(p)};
         }
+        case M::MSG_U2GS_7DayReward:
+            return SevenDayGift(p, *t, static_cast<const M::U2GS_7DayReward&>(request).m_loginDay);
         case M::MSG_U2GS_Submit7DaysTask:
             return Submit7DaysTask(p, *t, static_cast<const M::U2GS_Submit7DaysTask&>(request).m_id, now);
         default: return SevenDaysReward(p, *t, static_cast<const M::U2GS_7DaysReward&>(request).m_index);

@@ -30,10 +30,19 @@
 
 namespace Loopback {
 
+// Login gift: a login on a new day of the account's zone counts one more login
+// day. U2GS_7DayReward{day} is granted only for day = gifts claimed + 1 and at
+// most min(login day, 7): the "7Days" row's Num of Type 1 coin, 2 jade, 3 ore
+// (Type 0, the sample's day 7, pays jade); granted or refused, it is answered
+// with the mask in GS2U_7Day.
+//
 // Calendar day of a time in the account's zone: days since 1970.
 std::int64_t AccountDay(const PlayerState& player, std::int64_t nowSeconds);
 // The account's day of the seven-day event: 1 on its creation day.
 std::int64_t LoginDay(const PlayerState& player, std::int64_t nowSeconds);
+
+// Counts the login day of a login at now.
+void CountLoginDay(PlayerState& player, std::int64_t now);
 
 // The answer to a task request (the daily and seven-day queries, claims and
 // chests); nothing for any other request.

@@ -184,7 +184,10 @@ bool ReadTasks(const Json& p, const std::string& at, PlayerState& out) {
             (d->contains("chest") && !ReadInt(*d, "chest", w, out.sevenDaysTasks.chest)))
             return false;
     }
-    return !p.contains("mainTaskAds") || ReadInt(p, "mainTaskAds", at, out.mainTaskAds);
+    return (!p.contains("mainTaskAds") || ReadInt(p, "mainTaskAds", at, out.mainTaskAds)) &&
+           (!p.contains("loginDay") || ReadInt(p, "loginDay", at, out.loginDay)) &&
+           (!p.contains("lastLoginDay") || ReadInt(p, "lastLoginDay", at, out.lastLoginDay)) &&
+           (!p.contains("sevenDayReward") || ReadInt(p, "sevenDayReward", at, out.sevenDayReward));
 }
 
 // A list of texts or of whole numbers.

@@ -244,6 +244,12 @@ struct PlayerState {
     SevenDaysTaskState sevenDaysTasks;
     std::int32_t mainTaskAds = 0;
     SocialState social;  // "social" in the world file, every field optional
+    // The login gift: login days counted (one more at a login on a new day of
+    // the account's zone, lastLoginDay), and the gifts claimed (bit d-1: day d);
+    // "loginDay", "lastLoginDay" and "sevenDayReward" in the world file.
+    std::int16_t loginDay = 0;
+    std::int64_t lastLoginDay = -1;  // days since 1970 in the account's zone
+    std::int8_t sevenDayReward = 0;
 };
 
 struct World {

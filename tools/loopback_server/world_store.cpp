@@ -478,6 +478,26 @@ bool Load9(sqlite3* db, World& world) {
     return s.Next() && s.Get(0, world.player.mainTaskWins);
 }
 
+// --- version 10: the login days and the login gifts claimed ---
+
+constexpr const char* kDdl10 = R"(
+CREATE TABLE loginGift(one INTEGER PRIMARY KEY CHECK (one = 1), loginDay INTEGER NOT NULL,
+    lastLoginDay INTEGER NOT NULL, claimed INTEGER NOT NULL);
+)";
+
+bool Save10(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM loginGift;")) return false;
+    const PlayerState& p = world.player;
+    Statement s(db, "INSERT INTO loginGift VALUES (1, ?, ?, ?)");
+    return s.Bind(1, p.loginDay).Bind(2, p.lastLoginDay).Bind(3, p.sevenDayReward).Run();
+}
+
+bool Load10(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    Statement s(db, "SELECT loginDay, lastLoginDay, claimed FROM loginGift");
+    return s.Next() && s.Get(0, p.loginDay) && s.Get(1, p.lastLoginDay) && s.Get(2, p.sevenDayReward);
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
@@ -489,6 +509,7 @@ constexpr std::array kSteps{
     SchemaStep{7, kDdl7, &Save7, &Load7},
     SchemaStep{8, kDdl8, &Save8, &Load8},
     SchemaStep{9, kDdl9, &Save9, &Load9},
+    SchemaStep{10, kDdl10, &Save10, &Load10},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

@@ -673,7 +673,9 @@ void GameForm::OnDrawInfoUpdate(const Framework::AnyRef&, const OrvelGame::Event
 }
 
 void GameForm::OnSevenDayRewardUpdate(const Framework::AnyRef&, const OrvelGame::Event::SevenDayRewardUpdateEventArgs&) {
-    // The seven-day reward form is not built yet; when it is, it redraws its cells here.
+    if (Framework::UIComponent* ui = OrvelKit::GameInstance::UI())
+        if (auto* gift = dynamic_cast<ISevenDayRewardForm*>(OrvelKit::UIExtension::GetUIFormByType(*ui, UIFormType::U_7Days)))
+            gift->RefreshItems();
     Update7DaysTip();
 }
 

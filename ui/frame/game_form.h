@@ -74,6 +74,14 @@ IGameFormServices& GameFormServices();
 // nullptr puts the default back. The caller keeps services alive while installed.
 void SetGameFormServices(IGameFormServices* services);
 
+// The seven-day login gift (form 53) redraws from the main screen's handler of
+// the gift reply while it is open (the task screens provide it).
+class ISevenDayRewardForm {
+public:
+    virtual ~ISevenDayRewardForm() = default;
+    virtual void RefreshItems() = 0;
+};
+
 // The daily-task button: a red-dot button whose dot shows while a daily task
 // can be claimed (the daily task screens decide the rest).
 class DailyTaskButton final : public ItemTipButton, public OrvelKit::Subscriber {

@@ -3,6 +3,7 @@
 
 #include "ui/frame/form_template.h"
 #include "ui/social/daily_task_form.h"
+#include "ui/social/seven_days_reward_form.h"
 #include "ui/social/seven_days_task_form.h"
 #include "ui/social/task_form.h"
 
@@ -28,6 +29,8 @@ void RegisterTaskComponents() {
     RegisterTaskCell<ItemDailyTask>("ItemDailyTask");
     FormTemplateLoader::RegisterPlain<SevenDaysTaskForm>("SevenDaysTaskForm");
     RegisterTaskCell<ItemSevenDaysTask>("ItemSevenDaysTask");
+    FormTemplateLoader::RegisterPlain<SevenDaysRewardForm>("SevenDaysRewardForm");
+    FormTemplateLoader::RegisterPlain<SevenDayItem>("SevenDayItem");
 }
 
 }  // namespace OrvelUI

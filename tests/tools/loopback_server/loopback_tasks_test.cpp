@@ -165,4 +165,34 @@ TEST_F(LoopbackTasks, SevenDayClaimsWaitForTheirDayAndChestsForTheirActivity) {
     EXPECT_FALSE(chest(5));  // five chests
 }
 
+TEST_F(LoopbackTasks, LoginGiftsFollowTheLoginDaysInOrder) {
+    // 7Days: day 1 100 coins, day 2 200 jade, day 3 300 ore, day 7 (Type 0) 700 jade.
+    Loopback::CountLoginDay(player, At(0, 10));
+    Loopback::CountLoginDay(player, At(0, 23));  // the same day counts once
+    EXPECT_EQ(player.loginDay, 1);
+    auto gift = [&](int day) {
+        M::U2GS_7DayReward r;
+        r.m_loginDay = static_cast<std::int8_t>(day);
+        return Last<M::GS2U_7Day>(Ask(r, At(0, 12))).m_reward;
+    };
+    EXPECT_EQ(gift(2), 0);  // not the next day
+    EXPECT_EQ(gift(1), 1);
+    EXPECT_EQ(Balance(player, 1), 1100);
+    EXPECT_EQ(gift(1), 1);  // claimed
+    EXPECT_EQ(gift(2), 1);  // login day 1 only
+    EXPECT_TRUE(Engine::Log::Contains("its login day has not come"));
+    Loopback::CountLoginDay(player, At(1, 0));
+    EXPECT_EQ(player.loginDay, 2);
+    EXPECT_EQ(gift(2), 3);
+    EXPECT_EQ(Balance(player, 2), 210);
+    // Days may be caught up to min(login day, 7); the seventh pays jade.
+    player.loginDay = 12;
+    for (int day = 3; day <= 7; ++day) EXPECT_EQ(gift(day), static_cast<std::int8_t>((1 << day) - 1)) << day;
+    EXPECT_EQ(Balance(player, 2), 210 + 500 + 700);
+    EXPECT_EQ(gift(8), 127);
+    player.sevenDayReward = 5;  // a gap
+    EXPECT_EQ(gift(3), 5);
+    EXPECT_TRUE(Engine::Log::Contains("have a gap"));
+}
+
 }  // namespace

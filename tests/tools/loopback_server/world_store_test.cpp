@@ -276,7 +276,7 @@ TEST_F(WorldStoreTest, RefiningLinesComeFromTheWorldFileIntoAnEquipmentSaveAndSt
 namespace {
 
 TEST_F(WorldStoreTest, ASaveBeforeTheTasksTakesThemFromTheWorldFileAndKeepsAChange) {
-    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 4));
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 6));
     seed.player.dailyTasks = {20'800, {{1, 2, false}, {3, 6, true}}, 40, false, 9};
     seed.player.sevenDaysTasks = {{{1, 1, true}, {2, 900, false}}, 30, 1};
     seed.player.mainTaskAds = 1;
@@ -301,7 +301,7 @@ TEST_F(WorldStoreTest, ASaveBeforeTheTasksTakesThemFromTheWorldFileAndKeepsAChan
 }
 
 TEST_F(WorldStoreTest, ASaveBeforeTheSocialStateTakesItFromTheWorldFileAndKeepsAChange) {
-    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 5));
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 7));
     Loopback::SocialState& s = seed.player.social;
     s.code = "ME";
     s.codes = {"B2"};
@@ -339,6 +339,31 @@ TEST_F(WorldStoreTest, ASaveBeforeTheMainTaskWinsTakesThemFromTheWorldFileAndKee
     auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->Loaded().player.mainTaskWins, 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldStoreTest, ASaveBeforeTheLoginGiftTakesItFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 9));
+    seed.player.loginDay = 3;
+    seed.player.lastLoginDay = 20'800;
+    seed.player.sevenDayReward = 3;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.loginDay, 3);
+        EXPECT_EQ(store->Loaded().player.lastLoginDay, 20'800);
+        EXPECT_EQ(store->Loaded().player.sevenDayReward, 3);
+        World next = store->Loaded();
+        next.player.sevenDayReward = 7;
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.sevenDayReward, 7);
+    EXPECT_EQ(reopened->Loaded().player.loginDay, 3);
 }
 
 }  // namespace

@@ -1,0 +1,82 @@
+// The seven-day login gift in the whole game against the loopback server
+// (data/DataTables/7Days.txt: day 2 pays 200 jade), opened from the main
+// screen's gift button.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "tests/ui/equipment/equip_fixture.h"
+#include "tools/loopback_server/loopback_tasks.h"
+#include "ui/social/seven_days_reward_form.h"
+
+namespace {
+
+namespace M = EquipTest::M;
+using OrvelKit::UIFormType;
+using OrvelUI::SevenDaysRewardForm;
+
+TEST(LoginGift, IsDueWhileTheClaimedCountIsBelowTheLoginDaysUpToSeven) {
+    struct Case {
+        int claimed, loginDay;
+        bool due;
+    };
+    for (const Case c : {Case{0, 7, true}, Case{1, 8, true}, Case{0, 14, true}, Case{2, 2, false}, Case{6, 7, true},
+                         Case{7, 7, false}, Case{7, 9, false}, Case{3, 2, false}, Case{-1, 3, false}, Case{0, 0, false}})
+        EXPECT_EQ(SevenDaysRewardForm::GiftDue(c.claimed, c.loginDay), c.due) << c.claimed << " of " << c.loginDay;
+}
+
+class LoginGifts : public EquipTest::EquipFixture {
+protected:
+    void LogInWith(std::int16_t loginDay, std::int8_t claimed) {
+        world.player.loginDay = loginDay;
+        world.player.lastLoginDay = Loopback::AccountDay(world.player, std::time(nullptr));  // this login counts no day
+        world.player.sevenDayReward = claimed;
+        LogIn();
+    }
+    static Engine::SceneObject& Item(Engine::SceneObject& form, int day) { return W(form, "Item" + std::to_string(day)); }
+};
+
+TEST_F(LoginGifts, TheNextGiftIsClaimedThroughTheServerAndTheMainScreenRedrawsTheCells) {
+    LogInWith(2, 1);
+    Engine::SceneObject* main = Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(Click(*main, "m_Btn7Day"));
+    ASSERT_TRUE(Until([] { return Form(UIFormType::U_7Days) != nullptr; }));
+    Frames(3);
+    Engine::SceneObject& form = *Form(UIFormType::U_7Days);
+    EXPECT_TRUE(Shown(Item(form, 1), "m_PanelClaimed"));
+    EXPECT_FALSE(Shown(Item(form, 2), "m_PanelClaimed"));
+    EXPECT_TRUE(Shown(Item(form, 2), "m_ImgMark"));
+    EXPECT_FALSE(Shown(Item(form, 3), "m_ImgMark"));
+    EXPECT_EQ(Text(Item(form, 2), "m_TxtRewardCount"), "200");
+    EXPECT_EQ(Text(Item(form, 2), "m_TxtRewardName"), "7Days_Name_2");
+    EXPECT_TRUE(Shown(form, "m_BtnClaim"));
+    const std::int64_t jade = OrvelGame::ReadResourceBalance(2);
+    ASSERT_TRUE(Click(form, "m_BtnClaim"));
+    ASSERT_TRUE(Until([&] { return Shown(Item(form, 2), "m_PanelClaimed"); }));
+    EXPECT_FALSE(Shown(Item(form, 2), "m_ImgMark"));
+    EXPECT_FALSE(Shown(form, "m_BtnClaim"));  // 2 of login day 2
+    EXPECT_EQ(OrvelGame::PlayerInfo::Instance().SevenDayClaim(), 2);
+    ASSERT_TRUE(Until([&] { return OrvelGame::ReadResourceBalance(2) == jade + 200; }));
+    const auto claims = Requests<M::U2GS_7DayReward>();
+    ASSERT_EQ(claims.size(), 1u);
+    EXPECT_EQ(claims[0].m_loginDay, 2);
+
+    // A mask with a gap is an error; the cells keep their drawing.
+    M::GS2U_7Day broken;
+    broken.m_reward = 5;
+    Server().Send(broken);
+    ASSERT_TRUE(Until([] { return Engine::Log::Contains(Engine::LogLevel::Error, SevenDaysRewardForm::kBrokenMask); }));
+    EXPECT_TRUE(Shown(Item(form, 2), "m_PanelClaimed"));
+    EXPECT_EQ(OrvelGame::PlayerInfo::Instance().SevenDayClaim(), 2);
+}
+
+TEST_F(LoginGifts, WithAllSevenClaimedTheFormCloses) {
+    LogInWith(9, 127);
+    OrvelKit::UIExtension::OpenUIForm(UI(), UIFormType::U_7Days);
+    Frames(6);
+    EXPECT_EQ(Form(UIFormType::U_7Days), nullptr);
+    EXPECT_EQ(OrvelGame::PlayerInfo::Instance().SevenDayClaim(), 7);
+}
+
+}  // namespace
