@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -201,14 +202,33 @@ void LoginRoad::OnFrame() {
     }
 }
 
-void LoginRoad::AwaitEmbeddedServer(std::chrono::milliseconds bound) {
-    if (!loopback_) return;
+namespace {
+
+bool WebRequestsUnanswered() {
+    Framework::WebRequestComponent* web = OrvelKit::GameInstance::WebRequest();
+    return web != nullptr && web->UnansweredCount() > 0;
+}
+
+const Framework::NetworkChannel* GameServerChannel() {
+    const Framework::NetworkComponent* network = OrvelKit::GameInstance::Network();
+    return network ? network->GetNetworkChannel(OrvelGame::GameController::GameServerChannelName) : nullptr;
+}
+
+}  // namespace
+
+void LoginRoad::AwaitEmbeddedServer(std::chrono::milliseconds bound, std::chrono::milliseconds outsideFrame) {
+    if (!loopback_) {
+        // Another server tells nothing of what it has handled: until the main game the frames
+        // keep the game's pace, so the login's answers, which come in real time, fit in them.
+        if (reachedMain_) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (paced_ > now && paced_ - now <= outsideFrame) std::this_thread::sleep_until(paced_);
+        paced_ = std::max(paced_, now) + outsideFrame;
+        return;
+    }
     auto answered = [this] {
-        if (Framework::WebRequestComponent* web = OrvelKit::GameInstance::WebRequest())
-            if (web->UnansweredCount() > 0) return false;
-        const Framework::NetworkComponent* network = OrvelKit::GameInstance::Network();
-        const Framework::NetworkChannel* channel =
-            network ? network->GetNetworkChannel(OrvelGame::GameController::GameServerChannelName) : nullptr;
+        if (WebRequestsUnanswered()) return false;
+        const Framework::NetworkChannel* channel = GameServerChannel();
         if (channel == nullptr) return true;
         const Framework::NetworkChannel::Traffic client = channel->CurrentTraffic();
         if (client.settling) return false;

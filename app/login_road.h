@@ -35,8 +35,11 @@ public:
     // until it has answered what earlier frames sent (the connect, every
     // upstream byte, the HTTP requests) and its answers are in, so a run plays
     // the same at any machine load. The wait is bounded by bound of real time
-    // and logged when the bound is hit. Against another server it does nothing.
-    void AwaitEmbeddedServer(std::chrono::milliseconds bound);
+    // and logged when the bound is hit. Against another server, until the main
+    // game is reached, frames are paced to one each outsideFrame of real time,
+    // so a loaded machine does not run a bounded run's frames out before the
+    // login is answered.
+    void AwaitEmbeddedServer(std::chrono::milliseconds bound, std::chrono::milliseconds outsideFrame);
     // "Login: ..." once the main game was reached, else why not.
     std::string Report() const;
     bool ReachedMain() const { return reachedMain_; }
@@ -57,6 +60,8 @@ private:
     bool formsRegistered_ = false;
     bool reachedMain_ = false;
     std::string login_;
+    // Against another server, when the next frame before the main game may start.
+    std::chrono::steady_clock::time_point paced_{};
 
     // Against --server, the hand tries a failed login again after a wait that
     // doubles each time (real time); the first failure is logged as an error.

@@ -69,8 +69,10 @@ namespace {
 volatile std::sig_atomic_t stopSignal = 0;
 volatile std::sig_atomic_t shotRequests = 0;  // SIGUSR1s received
 
-// How long an unthrottled frame waits for the embedded server's answers.
+// How long an unthrottled frame waits for the embedded server's answers, and the pace of
+// its frames before the main game against another server (the game's 30 a second).
 constexpr std::chrono::milliseconds kEmbeddedServerBound{5000};
+constexpr std::chrono::milliseconds kOutsideServerBound{33};
 
 void OnSignal(int signal) {
     stopSignal = signal;
@@ -240,7 +242,7 @@ int main(int argc, char** argv) {
         if (window) window->PumpEvents(world);
         // The same seed and world play the same game at any machine load; a
         // bounded run without a player reaches the game in as many frames.
-        if (unthrottled || !playerAtTheWindow) loginRoad->AwaitEmbeddedServer(kEmbeddedServerBound);
+        if (unthrottled || !playerAtTheWindow) loginRoad->AwaitEmbeddedServer(kEmbeddedServerBound, kOutsideServerBound);
         world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
         ++framesRun;
         loginRoad->OnFrame();
