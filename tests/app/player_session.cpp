@@ -517,9 +517,10 @@ void CityRanking(Session& s, Loopback::LoopbackServer& server, const std::string
     const auto chosen = Requests<M::U2GS_SelectCity>(server);
     ASSERT_EQ(chosen.size(), 1u);
     EXPECT_EQ(chosen[0].m_cityId, 2);
-    s.Frames(10);
     Engine::SceneObject* rank = s.Form(UIFormType::U_Rank);
     ASSERT_TRUE(rank);
+    // The ranking comes from the server: wait for its own entry.
+    ASSERT_TRUE(s.Until([&] { return s.Text(*rank, "Mine/m_TxtRank") == "1"; }));
     // The player's province 1 is ranked first (the others have no power), its name on the own entry.
     EXPECT_EQ(s.Term(*rank, "Mine/m_TxtName"), "Province_1");
     EXPECT_EQ(s.Text(*rank, "Mine/m_TxtRank"), "1");
