@@ -3,11 +3,11 @@
 // pointed button and taps a pointed spot of the venue, and otherwise lets the
 // venue run.
 #include <algorithm>
-#include <array>
 #include <map>
 
 #include "config/state/setting_extension.h"
 #include "guide_fixture.h"
+#include "tests/guide/opening_bot.h"
 #include "kit/camera_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/framework/data_table_component.h"
@@ -35,59 +35,17 @@ protected:
     }
 
     static GuideForm* Overlay() { return OrvelKit::UIExtension::GetUIFormByType<GuideForm>(UI(), UIFormType::U_Guide); }
-    static OrvelKit::CameraController* Rig() {
-        Engine::Camera* camera = Engine::Camera::Main();
-        return camera ? camera->Owner().GetComponent<OrvelKit::CameraController>() : nullptr;
-    }
 
     // The first room's track as the server last reported it (level 1, seats 2).
     static int RoomTrack(int upType) { return SE::GetExerciseRoomLevel(*OrvelKit::GameInstance::Setting(), 4, upType); }
 
-    // One frame of the bot: at most one act every few frames, as a hand would.
-    void BotFrame() {
-        ++frame_;
-        GuideForm* overlay = Overlay();
-        if (overlay != nullptr && frame_ % 4 == 0) {
-            if (overlay->m_ClickAction) {
-                // A line waits: tap the dialogue panel.
-                Engine::SceneObject* panel = overlay->Owner().FindDeep("DialogPanel");
-                const Engine::Vector2 at = panel && panel->ActiveInHierarchy() ? Framework::RectCenterOnScreen(*panel->GetRectTransform())
-                                                                              : Engine::Vector2{20.0f, 20.0f};
-                probe->TapAt(at);
-                ++lineTaps_;
-                const std::string& shown = overlay->Message()->GetText();
-                // A line seen again while it types (a tap the moving camera's input dropped) replaces its start.
-                if (!lines_.empty() && shown.starts_with(lines_.back())) lines_.back() = shown;
-                else lines_.push_back(shown);
-            } else if (overlay->PassEvent() && overlay->TouchArea() != nullptr) {
-                // A button pressed again only once the last press was answered, as a player watching the form.
-                const std::array<int, 3> state{RoomTrack(1), RoomTrack(2),
-                                               SE::GetCounterLevel(*OrvelKit::GameInstance::Setting(), 0)};
-                if (overlay->TouchArea() != pressed_.Get() || state != pressedState_) {
-                    pressed_ = Engine::Ref<Engine::RectTransform>(overlay->TouchArea());
-                    pressedState_ = state;
-                    probe->TapAt(Framework::RectCenterOnScreen(*overlay->TouchArea()));
-                }
-            } else if (overlay->PassEvent() && !overlay->TouchRect().IsZero()) {
-                const OrvelGuide::ScreenRect& r = overlay->TouchRect();
-                probe->TapAt({r.x + r.width / 2.0f, r.y + r.height / 2.0f});
-            }
-        }
-        rig->world.RunFrame();
-        const int step = Guide::Instance().StepId();
-        if (step != lastStep_) {
-            stepsSeen_.push_back(step);
-            lastStep_ = step;
-            if (OrvelKit::CameraController* camera = Rig()) cameraAtStep_[step] = {camera->ForceLock(), camera->FollowTarget() != nullptr};
-        }
+    // The bot, made at the login over its rig and probe.
+    void LogIn() {
+        GuideFixture::LogIn();
+        bot.emplace(*rig, *probe);
     }
     bool PlayUntil(const std::function<bool()>& holds, std::chrono::seconds deadline = std::chrono::seconds(60)) {
-        const auto end = std::chrono::steady_clock::now() + deadline;
-        while (std::chrono::steady_clock::now() < end) {
-            BotFrame();
-            if (holds()) return true;
-        }
-        return false;
+        return bot->PlayUntil(holds, deadline);
     }
     std::vector<int> StepsSent() {
         std::vector<int> out;
@@ -95,18 +53,7 @@ protected:
         return out;
     }
 
-    struct Camera {
-        bool locked = false;
-        bool following = false;
-    };
-    std::map<int, Camera> cameraAtStep_;
-    std::vector<int> stepsSeen_;
-    int lastStep_ = -1;
-    int frame_ = 0;
-    int lineTaps_ = 0;
-    Engine::Ref<Engine::RectTransform> pressed_;
-    std::array<int, 3> pressedState_{};
-    std::vector<std::string> lines_;  // the dialogue lines tapped, as shown
+    std::optional<OpeningBot> bot;
 };
 
 TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
@@ -125,20 +72,21 @@ TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
         << "stuck at step " << Guide::Instance().StepId();
     ASSERT_TRUE(Until([&] { return StepsSent().size() >= 8; }));
     EXPECT_EQ(StepsSent(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(stepsSeen_, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(bot->StepsSeen(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     // The camera: force-locked and following after step 2, not following in step 4 (after it,
     // at 5), following in step 5 (seen at 6), released at the end of step 8.
-    EXPECT_TRUE(cameraAtStep_[3].locked);
-    EXPECT_TRUE(cameraAtStep_[3].following);
-    EXPECT_FALSE(cameraAtStep_[5].following);
-    EXPECT_TRUE(cameraAtStep_[6].following);
-    EXPECT_FALSE(cameraAtStep_[9].locked);
+    const auto& camera = bot->CameraAtStep();
+    EXPECT_TRUE(camera.at(3).locked);
+    EXPECT_TRUE(camera.at(3).following);
+    EXPECT_FALSE(camera.at(5).following);
+    EXPECT_TRUE(camera.at(6).following);
+    EXPECT_FALSE(camera.at(9).locked);
 
     // What the player did through the holes.
     ASSERT_TRUE(Until([&] { return RoomTrack(1) == 10 && RoomTrack(2) == 2; }));
     Framework::SettingComponent& setting = *OrvelKit::GameInstance::Setting();
     EXPECT_EQ(SE::GetCounterLevel(setting, 0), 2);
-    EXPECT_GT(lineTaps_, 0);
+    EXPECT_GT(bot->LineTaps(), 0);
 
     // Step 9: the task button, the task form's go-to, the room form; then the overlay closes,
     // the main screen shows its buttons and the server holds step 10.
@@ -153,12 +101,13 @@ TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
     EXPECT_TRUE(Form(UIFormType::U_Game)->FindDeep("m_BtnSettings")->ActiveInHierarchy());
 
     // Every line of steps 1 to 9 in table order (rows 19 and 20 of step 8 are step 9's).
-    lines_.resize(std::min<std::size_t>(lines_.size(), 20));
+    std::vector<std::string> lines = bot->Lines();
+    lines.resize(std::min<std::size_t>(lines.size(), 20));
     std::vector<std::string> expected;
     const auto* rows = OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRGuide>();
     for (int id = 1; id <= 20; ++id)
         expected.push_back(OrvelKit::GameInstance::Localization()->GetString(rows->GetDataRow(id)->Des()));
-    EXPECT_EQ(lines_, expected);
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(GuideOpeningTest, ResumedStepsSkipWhatIsOnRecord) {
@@ -190,14 +139,12 @@ TEST_F(GuideOpeningTest, ResumedStepsSkipWhatIsOnRecord) {
         if (c.stored == 7) {
             EXPECT_TRUE(Until([] { return RoomTrack(2) == 2; }));
             // Row 2 of step 7 only where the seats were still to buy.
-            EXPECT_EQ(lines_.size(), RoomTrack(1) == 12 && world.player.buildings.back().holeLevel == 1 ? 1u : 0u);
+            EXPECT_EQ(bot->Lines().size(), RoomTrack(1) == 12 && world.player.buildings.back().holeLevel == 1 ? 1u : 0u);
         }
-        lines_.clear();
+        bot.reset();
         probe.reset();
         host.reset();
         rig.reset();
-        stepsSeen_.clear();
-        lastStep_ = -1;
     }
 }
 
@@ -216,7 +163,7 @@ TEST_F(GuideOpeningTest, ResumingStepThreeWithTheLineUpgradedSaysTheLastTwoLines
         const auto* rows = OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRGuide>();
         return OrvelKit::GameInstance::Localization()->GetString(rows->GetDataRow(id)->Des());
     };
-    EXPECT_EQ(lines_, (std::vector<std::string>{text(7), text(8)}));
+    EXPECT_EQ(bot->Lines(), (std::vector<std::string>{text(7), text(8)}));
 }
 
 TEST_F(GuideOpeningTest, ABotThatStopsActingLeavesItsStepWaiting) {
