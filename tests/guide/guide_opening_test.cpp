@@ -3,9 +3,13 @@
 // pointed button and taps a pointed spot of the venue, and otherwise lets the
 // venue run.
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <set>
 
 #include "config/state/setting_extension.h"
+#include "game/game_procedures.h"
+#include "platform/framework/procedure_component.h"
 #include "guide_fixture.h"
 #include "tests/guide/opening_bot.h"
 #include "kit/camera_controller.h"
@@ -87,6 +91,11 @@ TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
     Framework::SettingComponent& setting = *OrvelKit::GameInstance::Setting();
     EXPECT_EQ(SE::GetCounterLevel(setting, 0), 2);
     EXPECT_GT(bot->LineTaps(), 0);
+    // Building 4 bought once: the bot taps the lock panel again only once the venue answered.
+    std::vector<int> bought;
+    for (const auto& r : Requests<M::U2GS_UpBuilding>())
+        if (r.m_type == 0) bought.push_back(r.m_id);
+    EXPECT_EQ(bought, std::vector<int>{4});
 
     // Step 9: the task button, the task form's go-to, the room form; then the overlay closes,
     // the main screen shows its buttons and the server holds step 10.
@@ -164,6 +173,92 @@ TEST_F(GuideOpeningTest, ResumingStepThreeWithTheLineUpgradedSaysTheLastTwoLines
         return OrvelKit::GameInstance::Localization()->GetString(rows->GetDataRow(id)->Des());
     };
     EXPECT_EQ(bot->Lines(), (std::vector<std::string>{text(7), text(8)}));
+}
+
+// Before each act of the bot on a hole, a tap away from it: on the close
+// button of the form on top when one shows (a tap there would close it), else
+// on the far half of the screen. The overlay takes it, and nothing changes: the
+// step, the open forms and the requests sent.
+TEST_F(GuideOpeningTest, TapsOutsideTheHoleChangeNothing) {
+    LogIn();
+    // Requests but the heartbeats and the task queries every lock panel sends on a building's
+    // update (the answer to the bot's last press may come in while the poke's frames run).
+    const auto requests = [&] {
+        const auto frames = rig->Server().ReceivedFrames();
+        return std::count_if(frames.begin(), frames.end(),
+                             [](const auto& f) { return f.id != M::MSG_U2GS_HeartBeat && f.id != M::MSG_U2GS_Task; });
+    };
+    const auto openForms = [] {
+        std::vector<int> ids;
+        for (Framework::UIFormLogic* f : UI().GetAllLoadedUIForms()) ids.push_back(f->SerialId());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    std::set<int> pokedSteps;
+    int pokes = 0;
+    bool poking = false;
+    bot->OnAct([&](int step) {
+        GuideForm* o = Overlay();
+        if (poking || o == nullptr || !o->PassEvent()) return;
+        Engine::Vector2 hole;
+        if (o->TouchArea() != nullptr) hole = Framework::RectCenterOnScreen(*o->TouchArea());
+        else if (!o->TouchRect().IsZero()) hole = {o->TouchRect().x + o->TouchRect().width / 2.0f, o->TouchRect().y + o->TouchRect().height / 2.0f};
+        else return;
+        const float h = static_cast<float>(Engine::Screen::Height());
+        Engine::Vector2 away{Engine::Screen::Width() / 2.0f, hole.y < h / 2.0f ? h - 60.0f : 60.0f};
+        const auto forms = UI().GetUIFormsInDrawOrder();
+        for (auto it = forms.rbegin(); it != forms.rend(); ++it) {
+            if (&(*it)->Owner() == &o->Owner()) continue;
+            Engine::SceneObject* close = (*it)->Owner().FindDeep("m_BtnClose");
+            if (close && close->ActiveInHierarchy() && close->GetRectTransform()) {
+                const Engine::Vector2 c = Framework::RectCenterOnScreen(*close->GetRectTransform());
+                if (std::abs(c.x - hole.x) + std::abs(c.y - hole.y) > 100.0f) away = c;
+            }
+            break;
+        }
+        SCOPED_TRACE("step " + std::to_string(step));
+        EXPECT_TRUE(InOverlay(PickAt(away), *o));
+        const auto sent = requests();
+        const auto before = openForms();
+        poking = true;
+        probe->TapAt(away);
+        Frames(10);
+        poking = false;
+        EXPECT_EQ(Guide::Instance().StepId(), step);
+        EXPECT_EQ(openForms(), before);
+        EXPECT_EQ(requests(), sent);
+        pokedSteps.insert(step);
+        ++pokes;
+    });
+    ASSERT_TRUE(PlayUntil([] { return Guide::Instance().StepId() >= 10; }, std::chrono::seconds(180)))
+        << "stuck at step " << Guide::Instance().StepId();
+    // The steps with holes: 3 (the counter, the reception's button), 5 (the lock panel), 7 (the
+    // room, its buttons) and 9 (the task button, the go-to); step 8's hole shows while lines wait.
+    EXPECT_EQ(pokedSteps, (std::set<int>{3, 5, 7, 9})) << pokes << " pokes";
+}
+
+// Resumed in step 5, the connection lost while it points: after the new login
+// step 5 starts again, and building 4 is bought and reported once.
+TEST_F(GuideOpeningTest, AReturnToLoginInStepFiveStartsStepFiveAgain) {
+    world.player.guide = 5;
+    LogIn();
+    ASSERT_TRUE(PlayUntil([] {
+        GuideForm* o = Overlay();
+        return Guide::Instance().IsStep(Step::BigSecond5) && o && o->PassEvent() && (o->TouchArea() || !o->TouchRect().IsZero());
+    }));
+    rig->Server().CloseConnections();
+    ASSERT_TRUE(Until([] { return OrvelKit::GameInstance::Procedure()->IsCurrent<OrvelGame::ProcedureLogin>(); }));
+    EXPECT_FALSE(Guide::Instance().Guiding());
+    ASSERT_TRUE(rig->WalkToMain());
+    ASSERT_TRUE(Until([] { return Guide::Instance().IsStep(Step::BigSecond5) && Guide::Instance().Guiding(); }));
+    ASSERT_TRUE(PlayUntil([] { return Guide::Instance().StepId() >= 6; }));
+    ASSERT_TRUE(Until([&] { return !StepsSent().empty(); }));
+    Frames(10);
+    EXPECT_EQ(StepsSent(), std::vector<int>{6});
+    std::vector<int> bought;
+    for (const auto& r : Requests<M::U2GS_UpBuilding>())
+        if (r.m_type == 0) bought.push_back(r.m_id);
+    EXPECT_EQ(bought, std::vector<int>{4});
 }
 
 TEST_F(GuideOpeningTest, ABotThatStopsActingLeavesItsStepWaiting) {

@@ -13,6 +13,7 @@
 #include "platform/framework/widget_graphic.h"
 #include "tests/support/ui_probe.h"
 #include "tools/venue_rig/venue_rig.h"
+#include "venue/building_map.h"
 
 namespace GuideTest {
 
@@ -40,7 +41,11 @@ void OpeningBot::Frame() {
     OrvelGuide::GuideForm* overlay = Overlay();
     // At most one act every few frames, as a hand would.
     if (!idle_ && overlay != nullptr && frame_ % 4 == 0) {
+        const auto act = [&] {
+            if (acting_) acting_(OrvelGame::Guide::Instance().StepId());
+        };
         if (overlay->m_ClickAction) {
+            act();
             // A line waits: tap the dialogue panel.
             Engine::SceneObject* panel = overlay->Owner().FindDeep("DialogPanel");
             const Engine::Vector2 at = panel && panel->ActiveInHierarchy() ? Framework::RectCenterOnScreen(*panel->GetRectTransform())
@@ -57,11 +62,22 @@ void OpeningBot::Frame() {
             if (overlay->TouchArea() != pressed_.Get() || state != pressedState_) {
                 pressed_ = Engine::Ref<Engine::RectTransform>(overlay->TouchArea());
                 pressedState_ = state;
+                act();
                 probe_.TapAt(Framework::RectCenterOnScreen(*overlay->TouchArea()));
             }
         } else if (overlay->PassEvent() && !overlay->TouchRect().IsZero()) {
-            const OrvelGuide::ScreenRect& r = overlay->TouchRect();
-            probe_.TapAt({r.x + r.width / 2.0f, r.y + r.height / 2.0f});
+            // A spot of the venue tapped again once the venue answered the last tap, or after a
+            // while (a tap the moving camera's input dropped).
+            const OrvelGuide::ScreenRect r = overlay->TouchRect();
+            const std::array<float, 4> spot{r.x, r.y, r.width, r.height};
+            const int rooms = VenueRig::GameRig::Map() ? VenueRig::GameRig::Map()->GetUnlockedExerciseRoomCount() : 0;
+            if (spot != tappedSpot_ || rooms != tappedRooms_ || frame_ - tappedFrame_ >= kRetapFrames) {
+                tappedSpot_ = spot;
+                tappedRooms_ = rooms;
+                tappedFrame_ = frame_;
+                act();
+                probe_.TapAt({r.x + r.width / 2.0f, r.y + r.height / 2.0f});
+            }
         }
     }
     rig_.world.RunFrame();

@@ -30,6 +30,9 @@ public:
     // Called with the step left and the step entered, after the frame that changed it.
     using StepChanged = std::function<void(int from, int to)>;
     void OnStepChanged(StepChanged hook) { stepChanged_ = std::move(hook); }
+    // Called with the step just before each act (a tap), the frame as the player sees it.
+    using Acting = std::function<void(int step)>;
+    void OnAct(Acting hook) { acting_ = std::move(hook); }
 
     // One frame: at most one act, then the frame runs.
     void Frame();
@@ -54,6 +57,7 @@ private:
     VenueRig::GameRig& rig_;
     TestSupport::UiProbe& probe_;
     StepChanged stepChanged_;
+    Acting acting_;
     bool idle_ = false;
     std::map<int, Camera> cameraAtStep_;
     std::vector<int> stepsSeen_;
@@ -63,6 +67,10 @@ private:
     Engine::Ref<Engine::RectTransform> pressed_;
     std::array<int, 3> pressedState_{};
     std::vector<std::string> lines_;
+    static constexpr int kRetapFrames = 90;
+    std::array<float, 4> tappedSpot_{};
+    int tappedRooms_ = 0;
+    int tappedFrame_ = 0;
 };
 
 }  // namespace GuideTest
