@@ -167,7 +167,9 @@ void RunNewPlayer(const StepHook& afterStep) {
     // taps (the last one stays); the first step makes no visitor.
     GuideTest::OpeningBot bot(s.Rig(), s.Probe());
     std::vector<std::string> shownAtStepDone;
+    std::vector<std::vector<std::string>> shownInTask;  // at each of the bot's acts in step 9
     bot.OnAct([&](int step) {
+        if (step == 9) shownInTask.push_back(s.ShownButtons());
         if (step >= 1 && step <= 9) s.Step(kNewPlayerSteps[step - 1]);
     });
     bot.OnStepChanged([&](int from, int to) {
@@ -179,6 +181,17 @@ void RunNewPlayer(const StepHook& afterStep) {
     ASSERT_TRUE(bot.PlayUntil([] { return Guide::Instance().StepId() >= kStepDone; }, std::chrono::seconds(240)))
         << "stuck at step " << Guide::Instance().StepId();
     EXPECT_EQ(bot.StepsSeen(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    // What the player tapped through the holes: the counter and reception line 1's upgrade, the
+    // reception closed (step 3); building 4's lock panel (step 5) and the room (step 7), its level
+    // upgrade to 10, the notice of the next stage closed, its seats and the room form closed; the
+    // task button and the task's go-to (step 9).
+    const std::string venue = GuideTest::OpeningBot::kVenueSpot;
+    EXPECT_EQ(bot.Pointed(), (std::vector<std::string>{venue, "m_BtnUpgrade", "m_BtnClose", venue, "m_BtnRoomUpgrade", "BtnClose",
+                                                       "m_BtnPositionUpgrade", "m_BtnClose", "m_BtnTask", "m_BtnGoTo"}));
+    // Step 9 shows the task button alone until the room form is open.
+    ASSERT_FALSE(shownInTask.empty());
+    for (const auto& shown : shownInTask) EXPECT_LE(shown.size(), 1u);
+    EXPECT_EQ(shownInTask.back(), std::vector<std::string>{"m_BtnTask"});
 
     // The task step ended on the room form with the overlay closed; the
     // main screen shows the buttons it shows itself at once, and those the

@@ -43,6 +43,12 @@ protected:
     // The first room's track as the server last reported it (level 1, seats 2).
     static int RoomTrack(int upType) { return SE::GetExerciseRoomLevel(*OrvelKit::GameInstance::Setting(), 4, upType); }
 
+    // The shown text of a row of the Guide table.
+    static std::string RowText(int id) {
+        const auto* rows = OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRGuide>();
+        return OrvelKit::GameInstance::Localization()->GetString(rows->GetDataRow(id)->Des());
+    }
+
     // The bot, made at the login over its rig and probe.
     void LogIn() {
         GuideFixture::LogIn();
@@ -63,6 +69,8 @@ protected:
 TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
     LogIn();
     ASSERT_TRUE(Guide::Instance().IsStep(Step::Preface));
+    std::map<int, std::size_t> visitorsAtStart;  // step -> visitors shown as it began
+    bot->OnStepChanged([&](int, int to) { visitorsAtStart[to] = VenueRig::GameRig::Visitors().size(); });
     // Step 1 makes no visitor.
     ASSERT_TRUE(PlayUntil([] { return Guide::Instance().StepId() >= 2; }));
     EXPECT_TRUE(VenueRig::GameRig::Visitors().empty());
@@ -77,6 +85,9 @@ TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
     ASSERT_TRUE(Until([&] { return StepsSent().size() >= 8; }));
     EXPECT_EQ(StepsSent(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(bot->StepsSeen(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // Step 2 makes the guide visitor; steps 3 to 6 make none (the recruit point waits until step 7).
+    for (const auto& [step, visitors] : std::map<int, std::size_t>{{2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}})
+        EXPECT_EQ(visitorsAtStart[step], visitors) << "at the start of step " << step;
     // The camera: force-locked and following after step 2, not following in step 4 (after it,
     // at 5), following in step 5 (seen at 6), released at the end of step 8.
     const auto& camera = bot->CameraAtStep();
@@ -113,9 +124,7 @@ TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
     std::vector<std::string> lines = bot->Lines();
     lines.resize(std::min<std::size_t>(lines.size(), 20));
     std::vector<std::string> expected;
-    const auto* rows = OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRGuide>();
-    for (int id = 1; id <= 20; ++id)
-        expected.push_back(OrvelKit::GameInstance::Localization()->GetString(rows->GetDataRow(id)->Des()));
+    for (int id = 1; id <= 20; ++id) expected.push_back(RowText(id));
     EXPECT_EQ(lines, expected);
 }
 
@@ -147,8 +156,14 @@ TEST_F(GuideOpeningTest, ResumedStepsSkipWhatIsOnRecord) {
         EXPECT_EQ(StepsSent().front(), c.stored + 1);
         if (c.stored == 7) {
             EXPECT_TRUE(Until([] { return RoomTrack(2) == 2; }));
-            // Row 2 of step 7 only where the seats were still to buy.
-            EXPECT_EQ(bot->Lines().size(), RoomTrack(1) == 12 && world.player.buildings.back().holeLevel == 1 ? 1u : 0u);
+            // Row 2 of step 7 and the hands over the room, its seat button and its close
+            // button only where the seats were still to buy.
+            const bool seatsToBuy = world.player.buildings.back().holeLevel == 1;
+            using Texts = std::vector<std::string>;
+            const Texts lines = seatsToBuy ? Texts{RowText(14)} : Texts{};
+            const Texts pointed = seatsToBuy ? Texts{OpeningBot::kVenueSpot, "m_BtnPositionUpgrade", "m_BtnClose"} : Texts{};
+            EXPECT_EQ(bot->Lines(), lines);
+            EXPECT_EQ(bot->Pointed(), pointed);
         }
         bot.reset();
         probe.reset();
@@ -168,11 +183,7 @@ TEST_F(GuideOpeningTest, ResumingStepThreeWithTheLineUpgradedSaysTheLastTwoLines
         return Guide::Instance().StepId() >= 4;
     }));
     EXPECT_FALSE(pointed);
-    auto text = [](int id) {
-        const auto* rows = OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRGuide>();
-        return OrvelKit::GameInstance::Localization()->GetString(rows->GetDataRow(id)->Des());
-    };
-    EXPECT_EQ(bot->Lines(), (std::vector<std::string>{text(7), text(8)}));
+    EXPECT_EQ(bot->Lines(), (std::vector<std::string>{RowText(7), RowText(8)}));
 }
 
 // Before each act of the bot on a hole, a tap away from it: on the close

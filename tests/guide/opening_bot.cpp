@@ -63,6 +63,7 @@ void OpeningBot::Frame() {
                 pressed_ = Engine::Ref<Engine::RectTransform>(overlay->TouchArea());
                 pressedState_ = state;
                 act();
+                Point(overlay->TouchArea()->Owner().Name());
                 probe_.TapAt(Framework::RectCenterOnScreen(*overlay->TouchArea()));
             }
         } else if (overlay->PassEvent() && !overlay->TouchRect().IsZero()) {
@@ -76,6 +77,7 @@ void OpeningBot::Frame() {
                 tappedRooms_ = rooms;
                 tappedFrame_ = frame_;
                 act();
+                Point(kVenueSpot);
                 probe_.TapAt({r.x + r.width / 2.0f, r.y + r.height / 2.0f});
             }
         }
@@ -90,6 +92,10 @@ void OpeningBot::Frame() {
             cameraAtStep_[step] = {camera->ForceLock(), camera->FollowTarget() != nullptr};
         if (stepChanged_) stepChanged_(from, step);
     }
+}
+
+void OpeningBot::Point(const std::string& what) {
+    if (pointed_.empty() || pointed_.back() != what) pointed_.push_back(what);
 }
 
 bool OpeningBot::PlayUntil(const std::function<bool()>& holds, std::chrono::seconds deadline) {

@@ -52,8 +52,14 @@ public:
     const std::vector<std::string>& Lines() const { return lines_; }
     void ClearLines() { lines_.clear(); }
     int LineTaps() const { return lineTaps_; }
+    // What the bot tapped through holes, in order, a run of taps on one thing once: the
+    // pointed button's name, or kVenueSpot for a spot of the venue.
+    static constexpr const char* kVenueSpot = "(venue)";
+    const std::vector<std::string>& Pointed() const { return pointed_; }
 
 private:
+    void Point(const std::string& what);
+
     VenueRig::GameRig& rig_;
     TestSupport::UiProbe& probe_;
     StepChanged stepChanged_;
@@ -67,6 +73,7 @@ private:
     Engine::Ref<Engine::RectTransform> pressed_;
     std::array<int, 3> pressedState_{};
     std::vector<std::string> lines_;
+    std::vector<std::string> pointed_;
     static constexpr int kRetapFrames = 90;
     std::array<float, 4> tappedSpot_{};
     int tappedRooms_ = 0;
