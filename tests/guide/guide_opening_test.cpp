@@ -70,7 +70,11 @@ TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
     LogIn();
     ASSERT_TRUE(Guide::Instance().IsStep(Step::Preface));
     std::map<int, std::size_t> visitorsAtStart;  // step -> visitors shown as it began
-    bot->OnStepChanged([&](int, int to) { visitorsAtStart[to] = VenueRig::GameRig::Visitors().size(); });
+    int sentEarly = 0;  // steps the server had before the game reached them
+    bot->OnStepChanged([&](int, int to) {
+        visitorsAtStart[to] = VenueRig::GameRig::Visitors().size();
+        for (int sent : StepsSent()) sentEarly += sent > to ? 1 : 0;
+    });
     // Step 1 makes no visitor.
     ASSERT_TRUE(PlayUntil([] { return Guide::Instance().StepId() >= 2; }));
     EXPECT_TRUE(VenueRig::GameRig::Visitors().empty());
@@ -116,6 +120,7 @@ TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
     EXPECT_NE(Form(UIFormType::U_Room), nullptr);
     ASSERT_TRUE(Until([&] { return StepsSent().size() >= 9; }));
     EXPECT_EQ(StepsSent(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(sentEarly, 0);
     Frames(2);
     EXPECT_TRUE(Form(UIFormType::U_Game)->FindDeep("Btn_Role")->ActiveInHierarchy());
     EXPECT_TRUE(Form(UIFormType::U_Game)->FindDeep("m_BtnSettings")->ActiveInHierarchy());

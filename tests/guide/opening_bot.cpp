@@ -68,14 +68,16 @@ void OpeningBot::Frame() {
             }
         } else if (overlay->PassEvent() && !overlay->TouchRect().IsZero()) {
             // A spot of the venue tapped again once the venue answered the last tap, or after a
-            // while (a tap the moving camera's input dropped).
+            // few seconds of the player's time (a tap the moving camera's input dropped): a
+            // server's answer may take many frames on a loaded machine.
             const OrvelGuide::ScreenRect r = overlay->TouchRect();
             const std::array<float, 4> spot{r.x, r.y, r.width, r.height};
             const int rooms = VenueRig::GameRig::Map() ? VenueRig::GameRig::Map()->GetUnlockedExerciseRoomCount() : 0;
-            if (spot != tappedSpot_ || rooms != tappedRooms_ || frame_ - tappedFrame_ >= kRetapFrames) {
+            const auto now = std::chrono::steady_clock::now();
+            if (spot != tappedSpot_ || rooms != tappedRooms_ || now - tappedAt_ >= kRetapAfter) {
                 tappedSpot_ = spot;
                 tappedRooms_ = rooms;
-                tappedFrame_ = frame_;
+                tappedAt_ = now;
                 act();
                 Point(kVenueSpot);
                 probe_.TapAt({r.x + r.width / 2.0f, r.y + r.height / 2.0f});

@@ -74,10 +74,10 @@ private:
     std::array<int, 3> pressedState_{};
     std::vector<std::string> lines_;
     std::vector<std::string> pointed_;
-    static constexpr int kRetapFrames = 90;
+    static constexpr std::chrono::seconds kRetapAfter{3};
     std::array<float, 4> tappedSpot_{};
     int tappedRooms_ = 0;
-    int tappedFrame_ = 0;
+    std::chrono::steady_clock::time_point tappedAt_{};
 };
 
 }  // namespace GuideTest
