@@ -277,6 +277,37 @@ TEST_F(GuideOpeningTest, AReturnToLoginInStepFiveStartsStepFiveAgain) {
     EXPECT_EQ(bought, std::vector<int>{4});
 }
 
+// Logged in at step 8 with the recruit point's visitors gone (sent away as a
+// visitor leaves) before the step starts: it waits, saying nothing, and goes
+// on with the next visitor the recruit point makes.
+TEST_F(GuideOpeningTest, StepEightWaitsForAVisitorAtTheRecruitPoint) {
+    world.player.guide = 8;
+    world.player.buildings.push_back({4, 10, 2, 1, 0});
+    rig.emplace(world, kStep);
+    ASSERT_TRUE(rig->Ok());
+    ASSERT_TRUE(rig->WalkToMain());
+    host.emplace(UI());
+    probe.emplace(rig->world, &rig->world.GetInput());
+    probe->SetFormHost(&*host);
+    bot.emplace(*rig, *probe);
+    ASSERT_TRUE(Until([] {
+        for (OrvelGame::Monster* m : VenueRig::GameRig::Visitors()) OrvelGame::GameController::Instance().HideEntity(*m);
+        return Guide::Instance().IsStep(Step::BigSecond8) && Guide::Instance().Guiding();
+    }));
+    int waited = 0;  // frames of step 8 with no visitor
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            if (VenueRig::GameRig::Visitors().empty() && Guide::Instance().IsStep(Step::BigSecond8)) {
+                ++waited;
+                EXPECT_TRUE(bot->Lines().empty());
+            }
+            return Guide::Instance().StepId() >= 9;
+        },
+        std::chrono::seconds(120)));
+    EXPECT_GT(waited, 0);
+    EXPECT_EQ(bot->Lines(), (std::vector<std::string>{RowText(15), RowText(16), RowText(17), RowText(18)}));
+}
+
 TEST_F(GuideOpeningTest, ABotThatStopsActingLeavesItsStepWaiting) {
     LogIn();
     Frames(60 * 32);
