@@ -4,6 +4,8 @@
 // venue run.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <span>
 #include <map>
 #include <set>
 
@@ -15,6 +17,7 @@
 #include "kit/camera_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/framework/data_table_component.h"
+#include "platform/framework/data_table_file.h"
 #include "platform/framework/localization_component.h"
 #include "platform/framework/setting_component.h"
 #include "platform/framework/widget_graphic.h"
@@ -306,6 +309,36 @@ TEST_F(GuideOpeningTest, StepEightWaitsForAVisitorAtTheRecruitPoint) {
         std::chrono::seconds(120)));
     EXPECT_GT(waited, 0);
     EXPECT_EQ(bot->Lines(), (std::vector<std::string>{RowText(15), RowText(16), RowText(17), RowText(18)}));
+}
+
+// A Guide table without step 3's second row (Id 6): the step says the three
+// it has, skips the fourth it reads (logged) and goes on.
+TEST_F(GuideOpeningTest, ARowTheTableLacksIsSkippedAndTheStepGoesOn) {
+    world.player.guide = 3;
+    rig.emplace(world, kStep);
+    ASSERT_TRUE(rig->Ok());
+    // The table swapped at the login form, once the game has loaded its tables.
+    ASSERT_TRUE(rig->WalkToLoginForm());
+    Framework::DataTableComponent& tables = *OrvelKit::GameInstance::DataTable();
+    ASSERT_TRUE(tables.GetDataTable<OrvelKit::DRGuide>() && tables.GetDataTable<OrvelKit::DRGuide>()->HasDataRow(6));
+    std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/DataTables/Guide.txt");
+    std::string text, line;
+    while (std::getline(in, line))
+        if (!line.starts_with("\t6\t")) text += line + "\n";
+    tables.DestroyDataTable<OrvelKit::DRGuide>();
+    std::string error;
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    ASSERT_TRUE(tables.CreateDataTable<OrvelKit::DRGuide>().Load(bytes, Framework::DataTableForm::Text, nullptr, error)) << error;
+    ASSERT_FALSE(tables.GetDataTable<OrvelKit::DRGuide>()->HasDataRow(6));
+    ASSERT_TRUE(rig->WalkToMain());
+    host.emplace(UI());
+    probe.emplace(rig->world, &rig->world.GetInput());
+    probe->SetFormHost(&*host);
+    bot.emplace(*rig, *probe);
+    ASSERT_TRUE(PlayUntil([] { return Guide::Instance().StepId() >= 4; }));
+    EXPECT_EQ(bot->Lines(), (std::vector<std::string>{RowText(5), RowText(7), RowText(8)}));
+    ASSERT_TRUE(Until([&] { return !StepsSent().empty(); }));
+    EXPECT_EQ(StepsSent().front(), 4);
 }
 
 TEST_F(GuideOpeningTest, ABotThatStopsActingLeavesItsStepWaiting) {
