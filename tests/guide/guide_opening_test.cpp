@@ -219,7 +219,7 @@ TEST_F(GuideOpeningTest, TapsOutsideTheHoleChangeNothing) {
     bot->OnAct([&](int step) {
         GuideForm* o = Overlay();
         if (poking || o == nullptr || !o->PassEvent()) return;
-        Engine::Vector2 hole;
+        Engine::Vector2 hole{0.0f, 0.0f};
         if (o->TouchArea() != nullptr) hole = Framework::RectCenterOnScreen(*o->TouchArea());
         else if (!o->TouchRect().IsZero()) hole = {o->TouchRect().x + o->TouchRect().width / 2.0f, o->TouchRect().y + o->TouchRect().height / 2.0f};
         else return;
