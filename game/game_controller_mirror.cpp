@@ -519,13 +519,15 @@ void OnUpBoxStage(GameController& self, const M::GS2U_UpBoxStage& m) {
 
 // ---- rows: battle chapters, rankings and seasons ----
 
-// The pass request the chapter info sends on its own (at login), until its answer.
+// The pass request the login fetch's chapter info sends on its own, until its answer.
 std::optional<std::pair<std::int8_t, std::int8_t>> s_ChapterPassAsked;
 
 void OnChapter(GameController& self, const M::GS2U_Chapter& m) {
     Set<P::ChapterChapter>(m.m_chapter);
     Set<P::ChapterLevel>(m.m_part);
-    s_ChapterPassAsked = std::pair{m.m_chapter, m.m_part};
+    // Asked for after a battle (the win screen's close): its pass count reopens the chapter screen.
+    if (self.AnswersChapterInfoAsk()) s_ChapterPassAsked.reset();
+    else s_ChapterPassAsked = std::pair{m.m_chapter, m.m_part};
     self.ChapterPass(m.m_chapter, m.m_part);
 }
 
