@@ -1,11 +1,13 @@
 // The seven-day login gift in the whole game against the loopback server
 // (data/DataTables/7Days.txt: day 2 pays 200 jade), opened from the main
-// screen's gift button.
+// screen's gift button or by the check after login.
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 #include "tests/ui/equipment/equip_fixture.h"
+#include "game/seven_day_check_task.h"
+#include "kit/task_component.h"
 #include "tools/loopback_server/loopback_tasks.h"
 #include "ui/social/seven_days_reward_form.h"
 
@@ -34,13 +36,17 @@ protected:
         LogIn();
     }
     static Engine::SceneObject& Item(Engine::SceneObject& form, int day) { return W(form, "Item" + std::to_string(day)); }
+    // The login form closes when the check starts; true once that check has ended.
+    bool CheckEnded() {
+        return Until([] {
+            return Form(UIFormType::U_Login) == nullptr &&
+                   !OrvelKit::GameInstance::Task()->HasTask<OrvelGame::SevenDayCheckTask>();
+        });
+    }
 };
 
-TEST_F(LoginGifts, TheNextGiftIsClaimedThroughTheServerAndTheMainScreenRedrawsTheCells) {
+TEST_F(LoginGifts, TheCheckOpensTheDueGiftAfterLoginAndTheClaimGoesThroughTheServer) {
     LogInWith(2, 1);
-    Engine::SceneObject* main = Form(UIFormType::U_Game);
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(Click(*main, "m_Btn7Day"));
     ASSERT_TRUE(Until([] { return Form(UIFormType::U_7Days) != nullptr; }));
     Frames(3);
     Engine::SceneObject& form = *Form(UIFormType::U_7Days);
@@ -71,8 +77,27 @@ TEST_F(LoginGifts, TheNextGiftIsClaimedThroughTheServerAndTheMainScreenRedrawsTh
     EXPECT_EQ(OrvelGame::PlayerInfo::Instance().SevenDayClaim(), 2);
 }
 
-TEST_F(LoginGifts, WithAllSevenClaimedTheFormCloses) {
+TEST_F(LoginGifts, WithTheLoginDaysGiftsClaimedTheCheckCancelsAndTheButtonOpensTheFormWithoutAClaim) {
+    LogInWith(3, 7);
+    ASSERT_TRUE(CheckEnded());
+    Frames(3);
+    EXPECT_EQ(Form(UIFormType::U_7Days), nullptr);
+    Engine::SceneObject* main = Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(Click(*main, "m_Btn7Day"));
+    ASSERT_TRUE(Until([] { return Form(UIFormType::U_7Days) != nullptr; }));
+    Frames(3);
+    Engine::SceneObject& form = *Form(UIFormType::U_7Days);
+    EXPECT_TRUE(Shown(Item(form, 3), "m_PanelClaimed"));
+    EXPECT_TRUE(Shown(Item(form, 4), "m_ImgMark"));
+    EXPECT_FALSE(Shown(form, "m_BtnClaim"));
+}
+
+TEST_F(LoginGifts, WithAllSevenClaimedTheCheckNeverOpensTheFormAndTheFormCloses) {
     LogInWith(9, 127);
+    ASSERT_TRUE(CheckEnded());
+    Frames(3);
+    EXPECT_EQ(Form(UIFormType::U_7Days), nullptr);
     OrvelKit::UIExtension::OpenUIForm(UI(), UIFormType::U_7Days);
     Frames(6);
     EXPECT_EQ(Form(UIFormType::U_7Days), nullptr);
