@@ -66,8 +66,14 @@ protected:
 
     // The mailbox, opened with the main screen's mail button.
     MailForm* OpenBox() {
-        Framework::UIFormLogic* main = OrvelKit::UIExtension::GetUIFormByType(*OrvelKit::GameInstance::UI(), UIFormType::U_Game);
-        if (main == nullptr || !Press(main->Owner(), "m_BtnMail")) return nullptr;
+        Framework::UIFormLogic* main = nullptr;
+        // The main screen shows its buttons once it knows the tutorial is over.
+        const bool shown = Until([&] {
+            main = OrvelKit::UIExtension::GetUIFormByType(*OrvelKit::GameInstance::UI(), UIFormType::U_Game);
+            Engine::SceneObject* button = main ? main->Owner().FindDeep("m_BtnMail") : nullptr;
+            return button && button->ActiveInHierarchy();
+        });
+        if (!shown || !Press(main->Owner(), "m_BtnMail")) return nullptr;
         MailForm* box = nullptr;
         rig.RunUntil([&] { return (box = OrvelKit::UIExtension::GetUIFormByType<MailForm>(*OrvelKit::GameInstance::UI(), UIFormType::U_Mail)); });
         Frames(3);
