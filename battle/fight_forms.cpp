@@ -134,6 +134,8 @@ void FightForm::OnOpen(const Framework::AnyRef& userData) {
     m_LevelEnemy = m_LevelData && enemies ? enemies->GetDataRow(m_LevelData->Enemy()) : nullptr;
     RefreshRankTip();
     Subscribe<&FightForm::OnSeasonChapterRankReward>(this);
+    // The calendar needs the season record the login fills.
+    m_BtnSeasonReward->Owner().SetActive(PlayerInfo::Instance().Season() != nullptr);
 
     // Past the table (or a row without its enemy): nothing to fight, nothing to show.
     const bool fightable = m_LevelData != nullptr && m_LevelEnemy != nullptr;

@@ -192,9 +192,16 @@ constexpr CodeTerm kTerms[] = {
     {"Fighting_Round", "Int"},
     {"Fight_Level", "Int"},
     {"Fight_Clearance", "String"},
+    {"LevelFirst_Group", ""},
+    {"LevelFirst_Vacant", ""},
+    {"LevelFirst_Unknown", ""},
+    {"LevelFirst_Season", "Int"},
+    {"SeasonReward_Rank", "Int1,Int2"},
 };
 
 constexpr CodeSprite kSprites[] = {
+    {"UI/UIForms", "U_7Days_Frame1"},
+    {"UI/UIForms", "U_7Days_Frame2"},
     {"UI/UIForms", "U_Quality1_Frame"},
     {"UI/UIForms", "U_Quality2_Frame"},
     {"UI/UIForms", "U_Quality3_Frame"},
