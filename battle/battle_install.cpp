@@ -4,6 +4,7 @@
 #include "battle/battle_layout.h"
 #include "battle/battle_mode.h"
 #include "battle/fight_forms.h"
+#include "battle/fight_rank_form.h"
 #include "battle/fighting_form.h"
 #include "battle/level_first_forms.h"
 #include "battle/season_forms.h"
@@ -45,6 +46,8 @@ bool BattleInstallation::RegisterTemplates(Framework::ResourceComponent& resourc
     OrvelUI::FormTemplateLoader::RegisterPlain<FightSeasonForm>("FightSeasonForm");
     OrvelUI::FormTemplateLoader::RegisterPlain<ItemSeasonSection>("ItemSeasonSection");
     OrvelUI::FormTemplateLoader::RegisterPlain<ItemSeasonReward>("ItemSeasonReward");
+    OrvelUI::FormTemplateLoader::RegisterPlain<FightRankForm>("FightRankForm");
+    OrvelUI::FormTemplateLoader::RegisterPlain<ItemRank>("ItemRank");
     InstallSeasonRecord(resource.Owner().GetWorld());
     // The venue battle event's form, button and figures.
     BattleEventTemplates::RegisterComponents();

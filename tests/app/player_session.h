@@ -35,6 +35,7 @@ const char* const kSteps[] = {
     "city_ranking",
     "tasks_claimed",
     "battle_event",
+    "first_clear_ranking", "season_calendar",
 };
 
 }  // namespace PlayerSession
