@@ -24,6 +24,7 @@
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
 #include "tools/loopback_server/loopback_battle.h"
+#include "tools/loopback_server/loopback_draw.h"
 #include "tools/loopback_server/loopback_equipment.h"
 #include "tools/loopback_server/loopback_equipment_growth.h"
 #include "tools/loopback_server/loopback_rules.h"
@@ -378,6 +379,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         }
         // A lotus game left unfinished by an earlier session is forfeited.
         world.player.lotusIndex = -1;
+        world.player.drawRun.clear();  // and so is a lamp-draw run
         CountLoginDay(world.player, now);
         M::GS2U_Login reply;
         reply.m_nickName = p.account.nickName;
@@ -470,7 +472,6 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_part = p.chapterPart;
         return one(reply);
     }
-    case M::MSG_U2GS_Draw: return one(M::GS2U_Draw{});
     case M::MSG_U2GS_Mail: return one(M::GS2U_Mail{});
     case M::MSG_U2GS_SeasonChapterRankReward: return one(M::GS2U_SeasonChapterRankReward{});
     case M::MSG_U2GS_SeasonChapterRank: {
@@ -498,6 +499,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         if (auto social = ApplySocialRequest(world.player, tables ? &*tables : nullptr, request, now)) return *social;
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
         if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request)) return *battle;
+        if (auto draw = ApplyDrawRequest(world.player, tables ? &*tables : nullptr, request, now)) return *draw;
         if (auto growth = ApplyEquipmentGrowthRequest(world.player, tables ? &*tables : nullptr, request)) return *growth;
         std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
         // A refusal is answered too, so that no form waits for an answer that never comes.
