@@ -35,6 +35,7 @@ const char* const kSteps[] = {
     "city_ranking",
     "tasks_claimed",
     "battle_event",
+    "lamp_draw",
 };
 
 }  // namespace PlayerSession

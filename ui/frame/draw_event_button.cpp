@@ -52,7 +52,10 @@ void DrawEventButton::OnInit() {
     if (!m_TxtTime) Engine::Log::Error("The lamp draw's event button has no 'm_TxtTime'; it shows no cooldown.");
 }
 
-void DrawEventButton::OnShow(IMarqueeHost&) {
+void DrawEventButton::OnShow(IMarqueeHost& host) {
+    // The base puts a button shown before a return to login back in the column:
+    // its show task would take it as shown and never slide it in.
+    ItemEventButton::OnShow(host);
     Subscribe<&DrawEventButton::OnDrawFormClosed>(this);
     Subscribe<&DrawEventButton::OnDrawInfoUpdate>(this);
     Redraw();
