@@ -131,7 +131,7 @@ void DrawButton::Redraw() {
     cdFlag = false;
     const Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
     if (setting && SettingExtension::GetTodayDrawTimes(*setting) > 0)
-        if (std::optional<float> left = DrawCooldownAt(Engine::WallClock::Current().UnixMilliseconds())) {
+        if (std::optional<float> left = DrawCooldownLeft()) {
             m_CdTime = *left;
             cdFlag = m_CdTime > 0.0f;
         }
@@ -142,7 +142,7 @@ void DrawButton::Redraw() {
 
 void DrawButton::Update() {
     if (!cdFlag) return;
-    m_CdTime -= Engine::Time::DeltaTime();
+    if (std::optional<float> left = DrawCooldownLeft()) m_CdTime = *left;
     if (m_CdTime <= 0.0f) {
         cdFlag = false;
         m_CdTime = 0.0f;

@@ -4,7 +4,7 @@
 // left, counts down to the next run on the server clock, and leaves the
 // column when a run closes with the day's runs used. DrawButton is the
 // stand-alone cooldown badge beside the main screen's draw button; it counts
-// on the device clock and scaled time.
+// on the server clock too, so the two never disagree.
 #pragma once
 #include <cstdint>
 #include <optional>

@@ -334,6 +334,18 @@ TEST_F(DrawEvent, TheDaysLastRunTakesTheButtonOutWhenTheDrawFormCloses) {
     Frames(3);
     EXPECT_TRUE(button.CoolingDown());
     ASSERT_TRUE(Until([&] { return !InColumn(button); }));
+    // The badge beside the column counts the same cooldown down on the server clock, then hides.
+    Engine::SceneObject& main = *Form(UIFormType::U_Game);
+    EXPECT_TRUE(Shown(main, "m_DrawButton/Badge"));
+    const std::string left = Text(main, "m_DrawButton/m_TxtTime");
+    EXPECT_TRUE(left == "00:30" || left == "00:29") << left;
+    // Two seconds left by the server's next word: the badge follows, and hides at the end.
+    const std::int64_t soon = (OrvelGame::GameController::Instance().ServerTimeNow() + 2) * 1000;
+    OrvelGame::NodeAccess::Find<OrvelGame::DataNodePath::DrawNextTime>()->SetValue(soon);
+    Frames(2);
+    EXPECT_TRUE(Text(main, "m_DrawButton/m_TxtTime") == "00:02" || Text(main, "m_DrawButton/m_TxtTime") == "00:01");
+    ASSERT_TRUE(Until([&] { return !Shown(main, "m_DrawButton/Badge"); }));
+    EXPECT_GE(OrvelGame::GameController::Instance().ServerTimeNow() * 1000, soon);
 }
 
 }  // namespace
