@@ -27,7 +27,8 @@ const char* const kSteps[] = {
     "01_login_form", "02_main_screen",   "03_bubble_collected", "04_exercise_room",  "05_building_list",
     "06_unlock_tour", "07_reception",    "08_recruit_coins",    "09_recruit_advert", "10_settings_renamed",
     "11_settings_simplified", "12_settings_traditional", "13_logged_in_again",
-    // Room for the battle steps before the equipment, whose values assume a curator without equipment.
+    // The chapter battles before the equipment: their fights are worked out for a curator without equipment.
+    "chapter_screen", "battle_replay", "battle_won", "battle_lost",
     "14_equipment_box", "15_equipment_strengthened",
     "shop_purchases",
     "treasure_unlocked",
