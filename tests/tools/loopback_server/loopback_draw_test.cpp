@@ -9,6 +9,7 @@
 #include "protocol/message_factory.h"
 #include "tests/tools/loopback_server/decode_frames.h"
 #include "tools/loopback_server/loopback_rules.h"
+#include "tools/loopback_server/loopback_tasks.h"
 
 namespace {
 
@@ -129,6 +130,21 @@ TEST_F(LoopbackDraw, ALossOnABombLevelPaysNothingButAContinuedOneDoes) {
     ASSERT_EQ(Run(End(4, true)).size(), 2u);
     EXPECT_EQ(Balance(player, kMoney), money + 500 + 1000 + 1500);
     EXPECT_EQ(Balance(player, kOre), ore + 40);
+}
+
+TEST_F(LoopbackDraw, TheDailyDrawTaskCountsARunEndedNotARefusedEnd) {
+    player.dailyTasks = {Loopback::AccountDay(player, now), {{11, 0, false}}, 0, false, 1};  // task 11: DrawBlessing
+    const auto end = [&](int round) {
+        const Loopback::PlayerState before = player;
+        const M::U2GS_DrawEnd r = End(round, false);
+        ASSERT_TRUE(Loopback::ApplyDrawRequest(player, &tables, r, now));
+        Loopback::CountTaskProgress(before, player, tables, r, now);
+    };
+    end(1);  // no run
+    EXPECT_EQ(player.dailyTasks.tasks[0].curValue, 0);
+    SetRun(std::vector<Loopback::DrawLevelState>(10, {0, false}));
+    end(2);
+    EXPECT_EQ(player.dailyTasks.tasks[0].curValue, 1);
 }
 
 }  // namespace
