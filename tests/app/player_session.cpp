@@ -535,6 +535,53 @@ void CityRanking(Session& s, Loopback::LoopbackServer& server, const std::string
     ASSERT_TRUE(s.Close(UIFormType::U_Rank));
 }
 
+// ---- the mailbox from the mail button: the world's plain welcome mail read,
+// the opening gift's 100 coins and 5 jade taken (the balance from the server;
+// the gift is deleted once taken), then delete all, which takes the read plain mail.
+void MailBox(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* box = s.Open(UIFormType::U_Mail, *main, "m_BtnMail");
+    ASSERT_TRUE(box);
+    Engine::SceneObject* welcome = Session::FindPath(*box, "ItemMail_1");
+    ASSERT_TRUE(welcome && Session::FindPath(*box, "ItemMail_2"));
+    EXPECT_EQ(s.Text(*welcome, "m_TxtTitle"), "Welcome, curator");
+    EXPECT_EQ(s.Term(*welcome, "m_TxtStatus"), "String_MailTip");
+    EXPECT_EQ(s.Text(*welcome, "m_TxtTime"), "01-01");  // sent on 2027-01-01, the session runs on 01-15
+
+    ASSERT_TRUE(s.Click(*box, "ItemMail_1"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_MailDetail) != nullptr; }));
+    Engine::SceneObject* detail = s.Form(UIFormType::U_MailDetail);
+    EXPECT_EQ(s.Text(*detail, "m_TxtTitle"), "Welcome, curator");
+    ASSERT_TRUE(s.Close(UIFormType::U_MailDetail));
+    EXPECT_EQ(s.Term(*Session::FindPath(*box, "ItemMail_1"), "m_TxtStatus"), "String_MailReadTip");
+    s.Step(step);
+
+    ASSERT_TRUE(s.Click(*box, "ItemMail_2"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_MailReward) != nullptr; }));
+    Engine::SceneObject* reward = s.Form(UIFormType::U_MailReward);
+    s.Frames(2);
+    Engine::SceneObject* panel = Session::FindPath(*reward, "m_PanelReward");
+    ASSERT_TRUE(panel);
+    std::vector<std::string> counts;
+    for (const auto& cell : panel->Children())
+        if (cell->ActiveSelf()) counts.push_back(s.Text(*cell, "m_TxtCount"));
+    EXPECT_EQ(counts, (std::vector<std::string>{"x100", "x5"}));
+    const std::int64_t coins = Balance(kCoin), jade = Balance(kJade);
+    ASSERT_TRUE(s.Click(*reward, "m_BtnDelete"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_MailReward) == nullptr; }));
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins + 100 && Balance(kJade) == jade + 5; }));
+    EXPECT_EQ(Requests<M::U2GS_ReceiveMail>(server).size(), 1u);
+
+    ASSERT_TRUE(s.Click(*box, "m_BtnDeleteAll"));
+    ASSERT_TRUE(s.Until([&] { return Session::FindPath(*box, "ItemMail_1") == nullptr || !Session::FindPath(*box, "ItemMail_1")->ActiveInHierarchy(); }));
+    const auto deletes = Requests<M::U2GS_DeleteMail>(server);
+    ASSERT_EQ(deletes.size(), 2u);  // the gift's, after its rewards, and delete all's
+    EXPECT_EQ(deletes[0].m_mailUid, 2);
+    EXPECT_EQ(deletes[1].m_mailUid, 0);
+    ASSERT_TRUE(s.Close(UIFormType::U_Mail));
+}
+
 // ---- the lamp draw from its button in the event column (past taskOpen5): a
 // run of the server's, one level won, the cash out and the win form's claim.
 // The world's draw seed 1 decides the run: level 1 holds no bomb (a draw of
@@ -1056,7 +1103,8 @@ void Run(const StepHook& afterStep) {
     CityRanking(s, server, kSteps[22]);
     TasksClaimed(s, kSteps[23]);
     BattleEvent(s, kSteps[24]);
-    LampDraw(s, server, kSteps[25]);
+    MailBox(s, server, kSteps[25]);
+    LampDraw(s, server, kSteps[26]);
 }
 
 }  // namespace PlayerSession

@@ -60,6 +60,7 @@ const char* const kSteps[] = {
     "city_ranking",
     "tasks_claimed",
     "battle_event",
+    "mail_box",
     "lamp_draw",
 };
 

@@ -196,6 +196,19 @@ struct SocialState {
     friend bool operator==(const SocialState&, const SocialState&) = default;
 };
 
+// A game-server mail: resources empty for a plain mail, else "CostType,count"
+// pairs joined by ";". A deleted mail leaves the list.
+struct MailState {
+    std::int64_t uid = 0;
+    std::int64_t sendTime = 0;  // s since 1970
+    std::string title;
+    std::string content;
+    std::string resources;
+    std::int8_t status = 0;  // 0 new, 1 read, 2 rewards taken
+
+    friend bool operator==(const MailState&, const MailState&) = default;
+};
+
 // One level of a lamp-draw run as the server decided it: the reward index won
 // (0 to 3) and whether the level holds the bomb.
 struct DrawLevelState {
@@ -259,6 +272,7 @@ struct PlayerState {
     std::int16_t loginDay = 0;
     std::int64_t lastLoginDay = -1;  // days since 1970 in the account's zone
     std::int8_t sevenDayReward = 0;
+    std::vector<MailState> mails;  // "mails" in the world file
     // The lamp draw: runs started on drawDay (days since 1970 in the account's
     // zone), the next allowed start (milliseconds since 1970, 0: now), the levels
     // of the run started and not yet ended (empty: none), and the seeded draw

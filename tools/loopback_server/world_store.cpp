@@ -498,15 +498,42 @@ bool Load10(sqlite3* db, World& world) {
     return s.Next() && s.Get(0, p.loginDay) && s.Get(1, p.lastLoginDay) && s.Get(2, p.sevenDayReward);
 }
 
-// --- version 11: the lamp draw's day, runs, next start, open run and seeded draw ---
+// --- version 11: the mails ---
 
 constexpr const char* kDdl11 = R"(
+CREATE TABLE mails(position INTEGER PRIMARY KEY, uid INTEGER NOT NULL, sendTime INTEGER NOT NULL, title TEXT NOT NULL,
+    content TEXT NOT NULL, resources TEXT NOT NULL, status INTEGER NOT NULL);
+)";
+
+bool Save11(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM mails;")) return false;
+    const std::vector<MailState>& mails = world.player.mails;
+    Statement s(db, "INSERT INTO mails VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < mails.size(); ++i) {
+        const MailState& m = mails[i];
+        s.Bind(1, static_cast<std::int64_t>(i)).Bind(2, m.uid).Bind(3, m.sendTime).Bind(4, m.title).Bind(5, m.content);
+        if (!s.Bind(6, m.resources).Bind(7, m.status).Run()) return false;
+    }
+    return true;
+}
+
+bool Load11(sqlite3* db, World& world) {
+    return LoadList(db, "SELECT uid, sendTime, title, content, resources, status FROM mails ORDER BY position", world.player.mails,
+                    [](const Statement& q, MailState& m) {
+                        return q.Get(0, m.uid) && q.Get(1, m.sendTime) && q.Get(2, m.title) && q.Get(3, m.content) &&
+                               q.Get(4, m.resources) && q.Get(5, m.status) && m.status >= 0 && m.status <= 2;
+                    });
+}
+
+// --- version 12: the lamp draw's day, runs, next start, open run and seeded draw ---
+
+constexpr const char* kDdl12 = R"(
 CREATE TABLE lampDraw(one INTEGER PRIMARY KEY CHECK (one = 1), count INTEGER NOT NULL, day INTEGER NOT NULL,
     nextTime INTEGER NOT NULL, draw INTEGER NOT NULL);
 CREATE TABLE lampDrawRun(position INTEGER PRIMARY KEY, rewardIndex INTEGER NOT NULL, boom INTEGER NOT NULL);
 )";
 
-bool Save11(sqlite3* db, const World& world) {
+bool Save12(sqlite3* db, const World& world) {
     if (!Exec(db, "DELETE FROM lampDraw; DELETE FROM lampDrawRun;")) return false;
     const PlayerState& p = world.player;
     Statement s(db, "INSERT INTO lampDraw VALUES (1, ?, ?, ?, ?)");
@@ -518,7 +545,7 @@ bool Save11(sqlite3* db, const World& world) {
     return true;
 }
 
-bool Load11(sqlite3* db, World& world) {
+bool Load12(sqlite3* db, World& world) {
     PlayerState& p = world.player;
     {
         Statement s(db, "SELECT count, day, nextTime, draw FROM lampDraw");
@@ -547,6 +574,7 @@ constexpr std::array kSteps{
     SchemaStep{9, kDdl9, &Save9, &Load9},
     SchemaStep{10, kDdl10, &Save10, &Load10},
     SchemaStep{11, kDdl11, &Save11, &Load11},
+    SchemaStep{12, kDdl12, &Save12, &Load12},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {
