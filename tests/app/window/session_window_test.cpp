@@ -16,6 +16,7 @@
 #include "platform/render/placeholder_art.h"
 #include "platform/render/window.h"
 #include "tests/app/player_session.h"
+#include "tests/app/window/session_window.h"
 #include "tests/platform/render/render_fixture.h"
 
 namespace {
@@ -69,29 +70,10 @@ TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
     const std::filesystem::path screens = ORVEL_SESSION_SCREENS;
     std::filesystem::create_directories(screens);
     for (const char* step : PlayerSession::kSteps) std::filesystem::remove(screens / (std::string(step) + ".png"));
-    std::string error;
-    Render::WindowOptions options;
-    options.software = true;  // the same pixels on every machine
-    std::unique_ptr<Render::Window> window = Render::Window::Open(options, error);
-    ASSERT_TRUE(window) << error;
-    // The art the app draws: its looks from the manifest.
-    {
-        std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/Art/manifest.json");
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto manifest = Render::ArtManifest::Parse(text, error);
-        ASSERT_TRUE(manifest) << error;
-        window->Scene().Art().SetManifest(std::move(*manifest));
-    }
+    std::unique_ptr<Render::Window> window;
+    ASSERT_NO_FATAL_FAILURE(SessionWindow::Open(window));
     std::map<std::string, std::string> written;  // step -> path
-    PlayerSession::Run([&](Engine::World& world, const std::string& step) {
-        window->PumpEvents(world);
-        window->Draw(world);
-        const std::string path = (screens / (step + ".png")).string();
-        std::string saveError;
-        if (window->SaveScreenshot(path, saveError)) written[step] = path;
-        else ADD_FAILURE() << step << ": " << saveError;
-        window->Present();
-    });
+    PlayerSession::Run(SessionWindow::ScreenshotHook(*window, screens, written));
     window.reset();
     Engine::Screen::Reset();
     for (const char* step : PlayerSession::kSteps) EXPECT_TRUE(written.contains(step)) << step;
