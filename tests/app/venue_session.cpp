@@ -76,8 +76,8 @@ public:
     Loopback::LoopbackServer& server_;
 };
 
-// The developed world with the last leisure room still to buy and only
-// reception line 1 open.
+// The rig's developed world with the last leisure room still to buy, only
+// reception line 1 open, and coins and fame for every step.
 Loopback::World SessionWorld() {
     std::optional<Loopback::World> world = VenueRig::DevelopedWorld();
     EXPECT_TRUE(world);

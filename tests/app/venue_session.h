@@ -1,10 +1,11 @@
-// The venue's scripted session on the developed world (every room kind
-// unlocked but the last leisure room, reception line 1 open and lines 2 and 3
-// closed): the game logged in as a player would, then every room kind's form
-// played through the hit test. Each step presses a button, checks that the
-// server took exactly the price the button showed, and checks what the player
-// sees afterwards. Run headless (tests/app/venue_session_test.cpp) and in a
-// window with a screenshot after every step (tests/app/window).
+// The venue's scripted session on the rig's developed world
+// (VenueRig::DevelopedWorld: every room kind unlocked), with the last leisure
+// room still to buy and only reception line 1 open: the game logged in as a
+// player would, then every room kind's form played through the hit test. Each
+// step presses a button, checks that the server took exactly the price the
+// button showed, and checks what the player sees afterwards. Run headless
+// (tests/app/venue_session_test.cpp) and in a window with a screenshot after
+// every step (tests/app/window).
 #pragma once
 #include "tests/app/player_session.h"
 
