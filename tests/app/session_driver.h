@@ -19,6 +19,7 @@
 #include "kit/ui_form_type.h"
 #include "platform/framework/procedure_component.h"
 #include "platform/framework/ui_component.h"
+#include "tests/app/player_session.h"
 #include "tests/kit/form_fixture.h"
 #include "tests/support/ui_probe.h"
 #include "tests/tools/loopback_server/decode_frames.h"
@@ -92,14 +93,7 @@ public:
     }
     // Clicks the first object of that name under root through the hit test.
     bool Click(Engine::SceneObject& root, std::string_view name) {
-        Engine::SceneObject* target = FindPath(root, name);
-        if (target == nullptr || target->Parent() == nullptr) {
-            ADD_FAILURE() << "no '" << name << "' under " << root.Name() << "\n" << TestSupport::UiProbe::Dump(root);
-            return false;
-        }
-        const bool clicked = probe_.Within(*target->Parent()).Click(target->Name());
-        if (!clicked) ADD_FAILURE() << probe_.LastError();
-        return clicked;
+        return PlayerSession::ClickObject(probe_, root, FindPath(root, name), name);
     }
     // "A/B/C" below root, each part found deep below the one before.
     static Engine::SceneObject* FindPath(Engine::SceneObject& root, std::string_view path) {

@@ -54,6 +54,7 @@ public:
 
     // Presses the button and waits until the server's reply is in (a balance moved
     // and no request is in flight): what it took, which must be the shown price.
+    // The reply's level update may come in a later frame: callers wait for it.
     Spent Press(Engine::SceneObject& form, const std::string& button) {
         const std::int64_t price = Price(form, button);
         const std::int64_t coins = Balance(kCoin), jade = Balance(kJade);
@@ -127,7 +128,7 @@ void Run(const PlayerSession::StepHook& afterStep) {
             return room && room->IsUnlocked() && !map->PendingTourRunning() && s.Form(UIFormType::U_Block) == nullptr;
         }));
         EXPECT_EQ(coins - Balance(kCoin), 25000);
-        EXPECT_EQ(GameController::Instance().GetLeisureBuildingItemLevel(kBoughtRoom, kBoughtRoomSeat), 1);
+        EXPECT_TRUE(s.Until([&] { return GameController::Instance().GetLeisureBuildingItemLevel(kBoughtRoom, kBoughtRoomSeat) == 1; }));
         EXPECT_EQ(PanelOf(*map, kBoughtRoom), nullptr);
         s.Step(kSteps[1]);
     }
@@ -143,7 +144,7 @@ void Run(const PlayerSession::StepHook& afterStep) {
         const Spent spent = d.Press(*form, "m_BtnItemUpgradeNow");
         EXPECT_EQ(spent.costType, kCoin);
         EXPECT_TRUE(s.Until([&] { return s.Param(*form, "m_TxtItemLevelNow") == "2"; }));
-        EXPECT_EQ(GameController::Instance().GetLeisureBuildingItemLevel(kBoughtRoom, kBoughtRoomSeat), 2);
+        EXPECT_TRUE(s.Until([&] { return GameController::Instance().GetLeisureBuildingItemLevel(kBoughtRoom, kBoughtRoomSeat) == 2; }));
         s.Step(kSteps[2]);
         ASSERT_TRUE(s.Close(UIFormType::U_Leisure));
     }
@@ -165,7 +166,7 @@ void Run(const PlayerSession::StepHook& afterStep) {
             const std::string shown = s.Param(*form, "m_TxtRoomLevelNow");
             EXPECT_EQ(d.Press(*form, t.button).costType, kCoin);
             // Every track steps the room's one level, and the level track shows it.
-            EXPECT_EQ(GameController::Instance().GetBuildingLevel(show->BuildId()), level + 1);
+            EXPECT_TRUE(s.Until([&] { return GameController::Instance().GetBuildingLevel(show->BuildId()) == level + 1; }));
             EXPECT_TRUE(s.Until([&] { return s.Param(*form, "m_TxtRoomLevelNow") != shown; }));
             EXPECT_EQ(s.Param(*form, "m_TxtRoomLevelNow"), std::to_string(level + 1));
             s.Step(t.step);
@@ -180,7 +181,7 @@ void Run(const PlayerSession::StepHook& afterStep) {
         ASSERT_TRUE(form);
         const int level = GameController::Instance().GetBuildingLevel(kExamRoom);
         d.Press(*form, "m_ItemExam_1/m_BtnUpgrade");
-        EXPECT_EQ(GameController::Instance().GetBuildingLevel(kExamRoom), level + 1);
+        EXPECT_TRUE(s.Until([&] { return GameController::Instance().GetBuildingLevel(kExamRoom) == level + 1; }));
         s.Step(kSteps[6]);
         ASSERT_TRUE(s.Close(UIFormType::U_Exam));
     }
@@ -196,7 +197,7 @@ void Run(const PlayerSession::StepHook& afterStep) {
         const int level = GameController::Instance().GetFittingLevel(1);
         EXPECT_EQ(s.Param(*line1, "m_TxtLevel"), std::to_string(level));
         d.Press(*form, "m_ItemFittingRoom_1/m_BtnUpgrade");
-        EXPECT_EQ(GameController::Instance().GetFittingLevel(1), level + 1);
+        EXPECT_TRUE(s.Until([&] { return GameController::Instance().GetFittingLevel(1) == level + 1; }));
         EXPECT_TRUE(s.Until([&] { return s.Param(*line1, "m_TxtLevel") == std::to_string(level + 1); }));
         s.Step(kSteps[7]);
         ASSERT_TRUE(s.Close(UIFormType::U_FittingRoom));
@@ -212,7 +213,7 @@ void Run(const PlayerSession::StepHook& afterStep) {
         ASSERT_TRUE(line3);
         EXPECT_EQ(s.Text(*line3, "m_BtnUpgrade/m_TxtNameLabel"), "Unlock");
         d.Press(*form, "m_ItemFittingRoom_3/m_BtnUpgrade");
-        EXPECT_EQ(GameController::Instance().GetReceptionLevel(3), 1);
+        EXPECT_TRUE(s.Until([&] { return GameController::Instance().GetReceptionLevel(3) == 1; }));
         EXPECT_EQ(GameController::Instance().GetReceptionLevel(2), 0);
         EXPECT_TRUE(s.Until([&] { return s.Param(*line3, "m_TxtLevel") == "1"; }));
         s.Step(kSteps[8]);

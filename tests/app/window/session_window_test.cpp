@@ -140,3 +140,29 @@ TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
     EXPECT_GT(allyLeft, 200);
     EXPECT_GT(allyLeft, 4 * CountPixels(*battle.surface, right, like(allyArt, enemyArt)));
 }
+
+TEST(PlayerSessionWindow, TheNewPlayerInTheWindowWithAScreenshotAfterEveryTutorialStep) {
+    const std::filesystem::path screens = ORVEL_SESSION_SCREENS;
+    std::filesystem::create_directories(screens);
+    for (const char* step : PlayerSession::kNewPlayerSteps) std::filesystem::remove(screens / (std::string(step) + ".png"));
+    std::unique_ptr<Render::Window> window;
+    ASSERT_NO_FATAL_FAILURE(SessionWindow::Open(window));
+    std::map<std::string, std::string> written;
+    PlayerSession::RunNewPlayer(SessionWindow::ScreenshotHook(*window, screens, written));
+    window.reset();
+    Engine::Screen::Reset();
+    for (const char* step : PlayerSession::kNewPlayerSteps) EXPECT_TRUE(written.contains(step)) << step;
+    if (HasFatalFailure() || written.size() != std::size(PlayerSession::kNewPlayerSteps)) return;
+
+    // The preface: the dialogue panel across the lower part of the window in one look, over the
+    // venue, the main screen's bottom bar held back. After the new login: no panel, the bottom
+    // bar's tabs along the bottom (rows 880..950).
+    Shot preface(written["new_player_preface"]), again(written["new_player_logged_in_again"]);
+    ASSERT_TRUE(preface.surface && again.surface) << IMG_GetError();
+    const SDL_Rect panel{40, 740, 460, 120}, bottomBar{0, 880, 540, 70};
+    const Dominant lines = DominantColour(*preface.surface, panel);
+    EXPECT_GT(lines.share, 0.6);
+    EXPECT_LT(CountPixels(*again.surface, panel, [&](Pixel p) { return Same(p, lines.colour); }), 460 * 120 / 4);
+    const Dominant tabs = DominantColour(*again.surface, bottomBar);
+    EXPECT_LT(CountPixels(*preface.surface, bottomBar, [&](Pixel p) { return Same(p, tabs.colour); }), 540 * 70 / 10);
+}
