@@ -1,5 +1,7 @@
 #include "tests/guide/opening_bot.h"
 
+#include <cstdio>
+
 #include "config/state/setting_extension.h"
 #include "game/guide.h"
 #include "guide/guide_form.h"
@@ -80,7 +82,8 @@ void OpeningBot::Frame() {
                 tappedAt_ = now;
                 act();
                 Point(kVenueSpot);
-                probe_.TapAt({r.x + r.width / 2.0f, r.y + r.height / 2.0f});
+                Engine::SceneObject* took = probe_.TapAt({r.x + r.width / 2.0f, r.y + r.height / 2.0f});
+                spotTaker_ = took ? took->Name() : "nothing";
             }
         }
     }
@@ -106,7 +109,28 @@ bool OpeningBot::PlayUntil(const std::function<bool()>& holds, std::chrono::seco
         Frame();
         if (holds()) return true;
     }
+    std::fprintf(stderr, "%s\n", Waiting().c_str());
     return false;
+}
+
+std::string OpeningBot::Waiting() const {
+    const OrvelGuide::GuideForm* overlay = Overlay();
+    std::string out = "The bot waits at step " + std::to_string(OrvelGame::Guide::Instance().StepId()) + " on frame " + std::to_string(frame_);
+    if (overlay == nullptr) return out + ": no overlay";
+    out += overlay->m_ClickAction ? ", a line to tap" : "";
+    out += overlay->PassEvent() ? ", passing touches" : "";
+    if (overlay->TouchArea() != nullptr) out += ", pointing at " + overlay->TouchArea()->Owner().Name();
+    const OrvelGuide::ScreenRect r = overlay->TouchRect();
+    out += ", hole " + std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" + std::to_string(r.height);
+    out += pressed_.Get() ? ", last pressed " + pressed_.Get()->Owner().Name() : "";
+    out += ", the last spot tap taken by " + spotTaker_;
+    if (Engine::Camera* camera = Engine::Camera::Main()) {
+        const Engine::Vector3 at = camera->Owner().GetTransform().Position();
+        out += ", camera at " + std::to_string(at.x) + "," + std::to_string(at.y) + "," + std::to_string(at.z);
+    }
+    out += ", pointed:";
+    for (const std::string& p : pointed_) out += " " + p;
+    return out;
 }
 
 }  // namespace GuideTest

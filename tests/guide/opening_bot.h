@@ -56,6 +56,8 @@ public:
     // pointed button's name, or kVenueSpot for a spot of the venue.
     static constexpr const char* kVenueSpot = "(venue)";
     const std::vector<std::string>& Pointed() const { return pointed_; }
+    // What the bot waits on (said when a play runs out of time).
+    std::string Waiting() const;
 
 private:
     void Point(const std::string& what);
@@ -78,6 +80,7 @@ private:
     std::array<float, 4> tappedSpot_{};
     int tappedRooms_ = 0;
     std::chrono::steady_clock::time_point tappedAt_{};
+    std::string spotTaker_;
 };
 
 }  // namespace GuideTest
