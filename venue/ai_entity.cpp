@@ -105,8 +105,11 @@ void AIEntity::OnPathCompleted(const Engine::Path& path) {
         return;
     }
     Engine::Log::Warning("[AIEntity {0}] path failed: {1}", Id(), path.errorLog);
-    // With a path to follow, the walk goes on as far as it leads; with none it would never end.
-    if (!m_HasPath && m_Moving && m_UseAStarPath) {
+    // A path still held leads to an earlier target: walking it out would
+    // "arrive" where the entity was never sent.
+    if (m_Moving && m_UseAStarPath) {
+        m_Path.clear();
+        m_HasPath = false;
         StopMove();
         OnPathFailed(path);
     }

@@ -7,8 +7,9 @@
 // SpeedAddition) x elapsed, never past the point it walks to; a waypoint or
 // target counts as reached below NextWayPointDistance (units). A path answer
 // comes from the agent (Engine::Seeker) on the same object in a later frame.
-// A failed request while there is no path to follow stops the walk and calls
-// OnPathFailed, so that the owner can send the entity elsewhere.
+// A failed request stops the walk (dropping a path held from an earlier
+// request) and calls OnPathFailed, so that the owner can send the entity
+// elsewhere.
 #pragma once
 #include <span>
 #include <vector>

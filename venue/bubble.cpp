@@ -14,6 +14,7 @@
 #include "platform/engine/sprite_renderer.h"
 #include "platform/engine/transform.h"
 #include "platform/framework/data_table_component.h"
+#include "platform/framework/entity_logic.h"
 #include "platform/framework/localization_component.h"
 
 namespace OrvelGame {
@@ -37,6 +38,8 @@ BubbleData* BubbleData::Create(Engine::SceneObject& follow, Constant::BubbleType
     auto* data = Engine::ReferencePool::Acquire<BubbleData>();
     data->EntityId = OrvelKit::EntityExtension::GenerateSerialId();
     data->Follow = Engine::Ref<Engine::SceneObject>(&follow);
+    const auto* entity = follow.GetComponent<Framework::EntityLogic>();
+    data->FollowSerial = entity != nullptr && entity->Available() ? entity->SerialId() : 0;
     data->BubbleType = bubbleType;
     data->BuildType = buildType;
     data->UseNativeRotation = true;
@@ -70,6 +73,7 @@ void BubbleData::Clear() {
     EmojiId = 0;
     ContentTerm.clear();
     Follow.Reset();
+    FollowSerial = 0;
 }
 
 OrvelKit::EntityData* CreateBubbleData(Engine::SceneObject& follow, Constant::BubbleType bubbleType, BuildType buildType) {
@@ -137,7 +141,10 @@ void Bubble::OnShow(const Framework::AnyRef& userData) {
     } else if (Engine::WorldText* text = Owner().GetComponentInChildren<Engine::WorldText>(true)) {
         SetWorldTextTerm(*text, m_Data->ContentTerm, m_Translation);
     }
-    FollowTarget();
+    if (!FollowTarget()) {
+        GameController::Instance().HideEntity(*this);
+        return;
+    }
     StartRoutine(AppearCo(Delay(m_Data->BubbleType)));
 }
 
@@ -150,14 +157,22 @@ Engine::Routine Bubble::AppearCo(float delay) {
 
 void Bubble::OnUpdate(float elapseSeconds, float realElapseSeconds) {
     EntityBase::OnUpdate(elapseSeconds, realElapseSeconds);
-    FollowTarget();
+    if (Available() && !FollowTarget()) GameController::Instance().HideEntity(*this);
 }
 
-void Bubble::FollowTarget() {
-    // Once the followed object is gone the bubble stays where it was.
-    if (m_Data == nullptr) return;
-    if (const Engine::SceneObject* follow = m_Data->Follow.Get(); follow != nullptr && !follow->IsDestroyPending())
-        GetTransform().SetPosition(follow->GetTransform().Position() + kOffset);
+bool Bubble::FollowTarget() {
+    // Once a plain followed object is gone the bubble stays where it was; a
+    // visitor's bubble ends with that visitor's showing, so it never moves to
+    // the next visitor its pooled object shows.
+    if (m_Data == nullptr) return true;
+    const Engine::SceneObject* follow = m_Data->Follow.Get();
+    if (follow == nullptr || follow->IsDestroyPending()) return m_Data->FollowSerial == 0;
+    if (m_Data->FollowSerial != 0) {
+        const auto* entity = follow->GetComponent<Framework::EntityLogic>();
+        if (entity == nullptr || !entity->Available() || entity->SerialId() != m_Data->FollowSerial) return false;
+    }
+    GetTransform().SetPosition(follow->GetTransform().Position() + kOffset);
+    return true;
 }
 
 void Bubble::OnOutCompleted() {

@@ -33,6 +33,9 @@ public:
     int EmojiId = 0;
     std::string ContentTerm;  // localisation term
     Engine::Ref<Engine::SceneObject> Follow;
+    // The showing of the entity on Follow the bubble belongs to (0: Follow is no
+    // entity). A pooled object shows the next visitor under a new serial.
+    int FollowSerial = 0;
 
     // A pooled record with a new serial id, keeping the template's rotation,
     // filled from a random matching "Bubble" row. Without a matching row (or
@@ -67,7 +70,8 @@ protected:
 private:
     Engine::Routine AppearCo(float delay);
     void OnOutCompleted();
-    void FollowTarget();
+    // False once the followed entity's showing has ended.
+    bool FollowTarget();
 
     BubbleData* m_Data = nullptr;  // owned by the base between show and hide
     Engine::Ref<Engine::TweenAnimation> m_In, m_Out;

@@ -9,6 +9,7 @@
 #include "config/state/setting_extension.h"
 #include "game/game_controller.h"
 #include "game/game_events.h"
+#include "game/scene_services.h"
 #include "kit/asset_utility.h"
 #include "kit/camera_controller.h"
 #include "kit/game_instance.h"
@@ -201,6 +202,8 @@ void BuildingMap::OnShow(const Framework::AnyRef& userData) {
     ScanWalkingGraph();
     StartRoutine(UpdateBuildingsCo2());
     StartRoutine(DelayCheckPending());
+    // Every role with a demon form stands at its place again, and those fame unlocks now.
+    if (IScenePlayer* player = SceneServices::Player()) player->LoadUnlockedDemon(*this);
     OnShowTimers();
     StartRoutine(ShowSceneConfigsCor());
 }

@@ -308,12 +308,16 @@ void ExerciseRoom::UpdateServiceObjects(bool delayAnim, bool byUnlock) {
         Engine::Ref<ExerciseRoom> self(this);
         const std::string asset = *CurPrefabAsset;
         const int facilityId = facility->Id();
+        m_FacilityLoading = true;
         OrvelKit::ResourceExtension::LoadPrefab(
             *resource, OrvelKit::AssetUtility::GetEntityAsset(asset),
-            [self, asset, facilityId, n, first, byUnlock, delayAnim](const std::string&, std::shared_ptr<const Framework::TemplateAsset> t,
-                                                                   const std::string& error) {
+            [self, asset, facilityId, first, byUnlock, delayAnim](const std::string&, std::shared_ptr<const Framework::TemplateAsset> t,
+                                                                const std::string& error) {
                 ExerciseRoom* room = self.Get();
                 if (room == nullptr || room->CurPrefabAsset != asset) return;  // a later fill took over
+                room->m_FacilityLoading = false;
+                // The seats in use now: a seat refresh may have come while the template loaded.
+                const int n = std::min<int>(room->FacilityCount(room->SeatCount()), static_cast<int>(room->ServiceObjects.size()));
                 if (!t) {
                     Engine::Log::Error("Exercise room {0}: facility {1} did not load: {2}", room->BuildId(), asset, error);
                     return;
@@ -321,6 +325,10 @@ void ExerciseRoom::UpdateServiceObjects(bool delayAnim, bool byUnlock) {
                 room->CurPrefab = t;
                 SeenDecorations seen(room->LoadSeen());
                 for (int k = 0; k < n; ++k) {
+                    if (room->ServiceObjects[k]) {  // a placeholder on a seat opened while the template loaded
+                        std::erase(room->NeedDelayEffectObjects, room->ServiceObjects[k]);
+                        room->ServiceObjects[k]->Destroy();
+                    }
                     room->PlaceFacility(k);
                     seen.Remember(facilityId);
                     if (room->ServiceObjects[k] && !(first && !byUnlock)) room->Construct(*room->ServiceObjects[k], delayAnim);
@@ -330,6 +338,7 @@ void ExerciseRoom::UpdateServiceObjects(bool delayAnim, bool byUnlock) {
             });
         return;
     }
+    if (m_FacilityLoading) return;  // the set's template places the seats in use when it arrives
     int k = n - 1;
     bool createdAbove = false;
     for (; k >= 0 && !ServiceObjects[k]; --k) {

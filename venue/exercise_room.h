@@ -135,6 +135,8 @@ private:
 
     MissingRowLog m_MissingRows;
     int m_CoachLevelSeen = 0;
+    // A seat set's template is loading: it places the seats in use when it arrives.
+    bool m_FacilityLoading = false;
 };
 
 }  // namespace OrvelGame

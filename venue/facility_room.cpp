@@ -90,11 +90,15 @@ void FacilityRoom::RefreshFacilities(const FacilityRefresh& r) {
             return;
         }
         Engine::Ref<FacilityRoom> self(this);
+        m_LoadingCount = n;
         OrvelKit::ResourceExtension::LoadPrefab(
             *resource, OrvelKit::AssetUtility::GetEntityAsset(r.asset),
-            [self, r, n, first](const std::string&, std::shared_ptr<const Framework::TemplateAsset> t, const std::string& error) {
+            [self, r, first](const std::string&, std::shared_ptr<const Framework::TemplateAsset> t, const std::string& error) {
                 FacilityRoom* room = self.Get();
                 if (room == nullptr || room->CurPrefabAsset != r.asset) return;  // a later refresh took over
+                // Refreshes that came while the template loaded leave their count here.
+                const int n = std::clamp(room->m_LoadingCount, 0, static_cast<int>(room->ServiceObjects.size()));
+                room->m_LoadingCount = -1;
                 if (!t) {
                     Engine::Log::Error("Room {0}: facility {1} did not load: {2}", room->BuildId(), r.asset, error);
                     return;
@@ -118,7 +122,11 @@ void FacilityRoom::RefreshFacilities(const FacilityRefresh& r) {
             });
         return;
     }
-    if (!CurPrefab) return;  // the set's template is still loading; it builds every object
+    if (m_LoadingCount >= 0) {  // the set's template is still loading; it builds this many objects
+        m_LoadingCount = n;
+        return;
+    }
+    if (!CurPrefab) return;  // the set's template did not load
     // Every open place below the first real object gets one: empty places and
     // placeholders alike (one placeholder replaced per refresh would leave the
     // others standing on open places).

@@ -82,6 +82,9 @@ protected:
 
 private:
     bool PlaceFacility(int i, const std::shared_ptr<const Framework::TemplateAsset>& t);
+
+    // While a set's template loads: the objects the latest refresh asks for (-1: none loading).
+    int m_LoadingCount = -1;
 };
 
 }  // namespace OrvelGame

@@ -163,17 +163,31 @@ TEST_F(AIEntityTest, AFailedRequestWithNoPathStopsTheWalkAndTellsTheOwner) {
     EXPECT_EQ(Position(w), Vector3(1.5f, 0.0f, 1.5f));
 }
 
-TEST_F(AIEntityTest, AFailedRequestAfterAUsedUpPathArrivesWhereItStands) {
-    Walker& w = Show({1.5f, 0.0f, 1.5f});
-    w.MoveTo(2.0f, std::vector<Vector3>{{2.5f, 0.0f, 1.5f}});
-    RunUntil([&] { return !w.Moving(); });
-    ASSERT_EQ(w.arrivals, 1);
-    const Vector3 at = Position(w);
-    w.MoveTo(2.0f, std::vector<Vector3>{{8.5f, 0.0f, 5.5f}});
-    RunUntil([&] { return !w.Moving(); }, 10);
-    EXPECT_EQ(w.arrivals, 2);
-    EXPECT_EQ(w.failures, 0);
-    EXPECT_EQ(Position(w), at);
+// A path held from the walk before leads elsewhere: used up or half walked,
+// a failed request for the new target never "arrives" there.
+TEST_F(AIEntityTest, AFailedRequestAfterAnEarlierPathStopsWithoutArrivingAndTellsTheOwner) {
+    for (const bool usedUp : {true, false}) {
+        SCOPED_TRACE(usedUp ? "used up" : "half walked");
+        Walker& w = Show({1.5f, 0.0f, 1.5f});
+        w.MoveTo(2.0f, std::vector<Vector3>{{usedUp ? 2.5f : 1.5f, 0.0f, usedUp ? 1.5f : 9.5f}});
+        if (usedUp) {
+            RunUntil([&] { return !w.Moving(); });
+            ASSERT_FALSE(w.Moving());
+        } else {
+            world.RunFrames(3);
+            ASSERT_FALSE(w.CurrentPath().empty());
+        }
+        const int arrivals = w.arrivals, failures = w.failures;  // a pooled walker keeps its counts
+        w.MoveTo(2.0f, std::vector<Vector3>{{8.5f, 0.0f, 5.5f}});  // the shut-in cell
+        RunUntil([&] { return !w.Moving(); }, 10);
+        EXPECT_FALSE(w.Moving());
+        EXPECT_EQ(w.failures, failures + 1);
+        EXPECT_EQ(w.arrivals, arrivals);
+        EXPECT_FALSE(w.ReachedEndOfPath());
+        EXPECT_TRUE(w.CurrentPath().empty());
+        entities.HideEntity(w);
+        world.RunFrame();
+    }
 }
 
 TEST_F(AIEntityTest, ANewWalkGoesOnAlongTheOldPathWhileTheNewOneIsCalculated) {

@@ -141,6 +141,42 @@ TEST_F(SpeechBubbleTest, ABubbleFollowsItsVisitorStaysWhenItIsGoneAndEndsWithIts
     EXPECT_FALSE(entities.HasEntity(id));
 }
 
+// A stand-in visitor entity: the bubble cares only that its object shows an entity.
+class PooledVisitor final : public Framework::EntityLogic {};
+
+TEST_F(SpeechBubbleTest, AVisitorsBubbleEndsWithThatVisitorsShowingAndNeverMovesToTheNextVisitorOfItsObject) {
+    const auto showVisitor = [&](int id, Engine::Vector3 at) -> PooledVisitor& {
+        EXPECT_TRUE(entities.ShowEntity<PooledVisitor>(id, kVisitor, "Role"));
+        world.RunFrame();
+        PooledVisitor* v = entities.GetEntity<PooledVisitor>(id);
+        EXPECT_NE(v, nullptr);
+        v->GetTransform().SetPosition(at);
+        return *v;
+    };
+    PooledVisitor& first = showVisitor(9001, {2.0f, 0.0f, 3.0f});
+    Engine::SceneObject* object = &first.Owner();
+    Bubble& b = ShowBubble(first.Owner(), BT::Type9, Area::Undefined);
+    const int bubbleId = b.Id();
+    EXPECT_EQ(b.GetTransform().Position(), Engine::Vector3(2.0f, 1.0f, 4.0f));
+
+    // The visitor leaves; the pool shows the next one in the same object elsewhere.
+    entities.HideEntity(first);
+    world.RunFrames(2);
+    PooledVisitor& next = showVisitor(9002, {7.0f, 0.0f, 3.0f});
+    ASSERT_EQ(&next.Owner(), object) << "the pool did not reuse the object, so the case is not shown";
+    world.RunFrame();
+    EXPECT_FALSE(entities.HasEntity(bubbleId));
+
+    // A bubble asked for a visitor whose showing ends before the bubble's template arrives never shows.
+    OrvelKit::EntityData* late = OrvelGame::CreateBubbleData(next.Owner(), BT::Type9, Area::Undefined);
+    ASSERT_NE(late, nullptr);
+    const int lateId = late->EntityId;
+    entities.HideEntity(next);
+    EXPECT_TRUE(entities.ShowEntity<Bubble>(lateId, kBubble, "Role", 0, Framework::AnyRef(late)));
+    world.RunFrames(3);
+    EXPECT_FALSE(entities.HasEntity(lateId));
+}
+
 TEST_F(SpeechBubbleTest, ARecordsContentComesFromARandomMatchingRow) {
     Engine::SceneObject& visitor = world.CreateObject("Visitor");
     // Type 4 in exercise rooms: "Bubble4_1" without an emoji, "Bubble4_2" with emoji 4.

@@ -8,6 +8,7 @@
 #include "config/state/setting_extension.h"
 #include "config/state/state_sources.h"
 #include "game/game_events.h"
+#include "game/scene_services.h"
 #include "kit/game_instance.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
@@ -463,6 +464,31 @@ TEST_F(BuildingMapTest, HidingTakesEveryRoomAndPanelAndAShowRebuildsThem) {
     BuildingMap& again = ShowMap();
     EXPECT_EQ(again.GetUnlockedExerciseRoomCount(), 2);
     EXPECT_EQ(again.LockPanelList.size(), 3u);
+}
+
+// The player's state places the role figures; the map asks it at every show, with itself.
+class FigurePlayer final : public OrvelGame::IScenePlayer {
+public:
+    std::vector<const OrvelGame::IBuildingMap*> asked;
+    int GotoMainTaskType() const override { return 0; }
+    bool NoNeedShowDemon() const override { return true; }
+    void LoadUnlockedDemon(OrvelGame::IBuildingMap& map) override { asked.push_back(&map); }
+    void AddShownDemonEntity(OrvelKit::EntityBase&) override {}
+};
+
+TEST_F(BuildingMapTest, EveryShowOfTheMapPlacesTheUnlockedRoleFigures) {
+    FigurePlayer figures;
+    OrvelGame::SceneServices::Install(nullptr, &figures, nullptr);
+    struct Uninstall {
+        ~Uninstall() { OrvelGame::SceneServices::Uninstall(); }
+    } uninstall;
+    Unlock({4});
+    BuildingMap& m = ShowMap();
+    EXPECT_EQ(figures.asked, std::vector<const OrvelGame::IBuildingMap*>{&m});
+    entities.HideEntity(m.Id());
+    world.RunFrames(2);
+    BuildingMap& again = ShowMap();  // after a return to login
+    EXPECT_EQ(figures.asked, (std::vector<const OrvelGame::IBuildingMap*>{&m, &again}));
 }
 
 TEST_F(BuildingMapTest, ThePanelRechecksItsLevelEveryOneAndAHalfFifthSeconds) {

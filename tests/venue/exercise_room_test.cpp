@@ -67,7 +67,7 @@ protected:
 
     const OrvelKit::DRBuild& Row(int id) { return *tables.GetDataTable<OrvelKit::DRBuild>()->GetDataRow(id); }
 
-    ExerciseRoom& MakeRoom(int id, int level, int seatLevel = 1, int timeLevel = 1) {
+    ExerciseRoom& MakeRoom(int id, int level, int seatLevel = 1, int timeLevel = 1, bool waitForFacilities = true) {
         SetBuilding(id, 0, level, seatLevel, timeLevel);
         Engine::SceneObject& object = Engine::SceneObject::Create(id == 4 ? "Exercise1" : "Exercise2", map);
         EXPECT_TRUE(layout->Build(id == 4 ? "Assets/GameMain/Entities/Rooms/Exercise1.prefab" : "Assets/GameMain/Entities/Rooms/Exercise2.prefab",
@@ -76,7 +76,7 @@ protected:
         ExerciseRoom& room = object.AddComponent<ExerciseRoom>();
         room.QueuePositions.emplace_back(&Engine::SceneObject::Create("Queue", map).GetTransform());
         room.SetData(Row(id));
-        world.RunFrames(3);  // the facilities load
+        if (waitForFacilities) world.RunFrames(3);  // the facilities load
         return room;
     }
     void SetLevels(int id, int level, int seatLevel, int timeLevel) { SetBuilding(id, 0, level, seatLevel, timeLevel); }
@@ -265,6 +265,19 @@ TEST_F(ExerciseRoomTest, ReachNeedsTheSeatAndTheTrainingStep) {
     v.GetTransform().SetPosition(room.ServicePositions[1]->Position());
     v.buildingId = 5;
     EXPECT_FALSE(room.ShouldHandleReachEvent(v));
+}
+
+TEST_F(ExerciseRoomTest, ASeatRefreshWhileTheSeatTemplateLoadsIsPlacedWhenItArrives) {
+    ExerciseRoom& room = MakeRoom(4, 1, 1, 1, false);  // 3 seats; their template is still loading
+    SetLevels(4, 1, 2, 1);                              // the server's fourth seat arrives first
+    Update({4});
+    ASSERT_GE(room.ServiceObjects.size(), 4u);
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NE(room.ServiceObjects[k].Get(), nullptr);
+        EXPECT_EQ(room.ServiceObjects[k]->Name(), "Seat_A");
+    }
+    EXPECT_EQ(room.UnlockedServiceCount, 4);
 }
 
 TEST_F(ExerciseRoomTest, DeferredSeatsWaitForTheRoomForm) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/asset_utility.h"
+
 #include "config/state/dr_buff2.h"
 #include "config/state/setting_extension.h"
 #include "leisure_rooms_fixture.h"
@@ -142,6 +144,24 @@ TEST_F(LeisureRoomTest, ConfirmedSeatsComeAtOnceWhileAnItemUpgradeQueuesThemForT
     EXPECT_TRUE(room.ServiceObjects[2]->ActiveSelf());
     EXPECT_FALSE(room.ServiceObjects[2]->Find("Chair_BottomR")->ActiveSelf());
     EXPECT_EQ(Effects(), 2);
+}
+
+// The server's seat refresh comes while the seats' template still loads: the
+// template, when it arrives, builds as many seats as the refresh opened.
+TEST_F(LeisureRoomTest, ASeatRefreshWhileTheSeatTemplateLoadsIsBuiltWhenItArrives) {
+    resource.SetLoadLatency(OrvelKit::AssetUtility::GetEntityAsset("Seat_A"), 0.5f);
+    LeisureRoom& room = MakeRoom(12, 1, 1, 1, 0);  // 2 seats (one pair) asked for; their template is on its way
+    ASSERT_GE(room.ServiceObjects.size(), 3u);
+    ASSERT_EQ(room.ServiceObjects[1]->Name(), "Leisure1_0");
+    SetBuilding(12, 0, 1, 2, 1);  // the server: 5 seats, three pairs
+    RaiseBuildingUpdate({12});
+    RunUntil([&] { return room.ServiceObjects[0] && room.ServiceObjects[0]->Name() == "Seat_A"; }, 40);
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_NE(room.ServiceObjects[k].Get(), nullptr);
+        EXPECT_EQ(room.ServiceObjects[k]->Name(), "Seat_A");
+    }
+    EXPECT_EQ(room.UnlockedServiceCount, 5);
 }
 
 TEST_F(LeisureRoomTest, TheBubbleShowsAfterMoreThan120SecondsAndATapCollects) {

@@ -3,8 +3,8 @@
 // a time, the main-task strip, the guide hand, the red dots, the seven-day
 // buttons and the way back to login when the network or the channel account
 // is lost. The marquee columns sit on its template (MarqueeColumns) and are
-// driven from here. Of the event buttons only the lamp draw takes part; the
-// reward-event buttons are held outside the marquee and never placed.
+// driven from here. The event column holds the battle event, the lamp draw
+// and the two timed reward events (these from fame Param "Event_Unlock" on).
 //
 // Visibility: while the stored tutorial step is 1 to 9 the HUD opens with
 // the ad buttons, the task strip, the bottom bar and the feature buttons
@@ -142,9 +142,8 @@ public:
     Framework::Button* GetStatisticsButton() const { return m_BtnStatistics.Get(); }
     Framework::Button* GetTaskButton() const { return m_BtnTask.Get(); }
     ItemEventButton* DrawEventButton() const;
-    // Held, never placed in the event column (the template keeps them outside the marquee).
-    RewardEventButton* RewardEventButton1() const { return FindWidget<RewardEventButton>(Owner(), "m_RewardEventButton1"); }
-    RewardEventButton* RewardEventButton2() const { return FindWidget<RewardEventButton>(Owner(), "m_RewardEventButton2"); }
+    RewardEventButton* RewardEventButton1() const { return m_Marquee ? m_Marquee->RewardEventButton1() : nullptr; }
+    RewardEventButton* RewardEventButton2() const { return m_Marquee ? m_Marquee->RewardEventButton2() : nullptr; }
     Engine::SceneObject* GuideHandTemplate() const { return m_GuideHandTemplate.Get(); }
     MarqueeColumns* Marquee() const { return m_Marquee.Get(); }
 

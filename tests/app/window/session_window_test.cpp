@@ -16,6 +16,7 @@
 #include "platform/render/placeholder_art.h"
 #include "platform/render/window.h"
 #include "tests/app/player_session.h"
+#include "tests/app/window/session_window.h"
 #include "tests/platform/render/render_fixture.h"
 
 namespace {
@@ -63,34 +64,6 @@ Dominant DominantColour(const SDL_Surface& surface, SDL_Rect region) {
 
 bool Same(Pixel a, Pixel b) { return RenderTest::Near(a, b, 0); }
 
-// The window the sessions draw in, with the app's art manifest.
-void OpenSessionWindow(std::unique_ptr<Render::Window>& window) {
-    std::string error;
-    Render::WindowOptions options;
-    options.software = true;  // the same pixels on every machine
-    window = Render::Window::Open(options, error);
-    ASSERT_TRUE(window) << error;
-    std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/Art/manifest.json");
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto manifest = Render::ArtManifest::Parse(text, error);
-    ASSERT_TRUE(manifest) << error;
-    window->Scene().Art().SetManifest(std::move(*manifest));
-}
-
-// Draws the world and writes screens/<step>.png after each step; written maps step to path.
-PlayerSession::StepHook ScreenshotHook(Render::Window& window, const std::filesystem::path& screens,
-                                       std::map<std::string, std::string>& written) {
-    return [&window, screens, &written](Engine::World& world, const std::string& step) {
-        window.PumpEvents(world);
-        window.Draw(world);
-        const std::string path = (screens / (step + ".png")).string();
-        std::string saveError;
-        if (window.SaveScreenshot(path, saveError)) written[step] = path;
-        else ADD_FAILURE() << step << ": " << saveError;
-        window.Present();
-    };
-}
-
 }  // namespace
 
 TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
@@ -98,9 +71,9 @@ TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
     std::filesystem::create_directories(screens);
     for (const char* step : PlayerSession::kSteps) std::filesystem::remove(screens / (std::string(step) + ".png"));
     std::unique_ptr<Render::Window> window;
-    ASSERT_NO_FATAL_FAILURE(OpenSessionWindow(window));
+    ASSERT_NO_FATAL_FAILURE(SessionWindow::Open(window));
     std::map<std::string, std::string> written;  // step -> path
-    PlayerSession::Run(ScreenshotHook(*window, screens, written));
+    PlayerSession::Run(SessionWindow::ScreenshotHook(*window, screens, written));
     window.reset();
     Engine::Screen::Reset();
     for (const char* step : PlayerSession::kSteps) EXPECT_TRUE(written.contains(step)) << step;
@@ -173,9 +146,9 @@ TEST(PlayerSessionWindow, TheNewPlayerInTheWindowWithAScreenshotAfterEveryTutori
     std::filesystem::create_directories(screens);
     for (const char* step : PlayerSession::kNewPlayerSteps) std::filesystem::remove(screens / (std::string(step) + ".png"));
     std::unique_ptr<Render::Window> window;
-    ASSERT_NO_FATAL_FAILURE(OpenSessionWindow(window));
+    ASSERT_NO_FATAL_FAILURE(SessionWindow::Open(window));
     std::map<std::string, std::string> written;
-    PlayerSession::RunNewPlayer(ScreenshotHook(*window, screens, written));
+    PlayerSession::RunNewPlayer(SessionWindow::ScreenshotHook(*window, screens, written));
     window.reset();
     Engine::Screen::Reset();
     for (const char* step : PlayerSession::kNewPlayerSteps) EXPECT_TRUE(written.contains(step)) << step;

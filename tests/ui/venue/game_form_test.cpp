@@ -3,6 +3,8 @@
 // and the way back to login; the city selection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/seven_day_check_task.h"
 #include "kit/developer_setting.h"
 #include "kit/utilities.h"
@@ -244,7 +246,6 @@ TEST_F(GameFormTest, TheGoToWidgetsAreTheOpenFormsOwn) {
     EXPECT_EQ(form->Widget(W::DailyTaskButton), &form->BtnDailyTask()->Owner());
     ASSERT_NE(form->AdBtnDoubleIncome(), nullptr);
     EXPECT_EQ(form->Widget(W::DoubleIncomeAdButton), &form->AdBtnDoubleIncome()->Owner());
-    EXPECT_EQ(form->RewardEventButton1EventId(), 0) << "held, never shown";
     form->Close();
     RunFrames(2);
     EXPECT_EQ(OrvelGame::IGoToScreens::Installed(), nullptr);
@@ -557,15 +558,21 @@ TEST_F(GameFormTest, TheGuideHandMovesToANewParentAndStaysForTheSame) {
     EXPECT_EQ(hud.gotoCleared, 1);
 }
 
-TEST_F(GameFormTest, OnlyTheLampDrawSlidesIntoTheEventColumnWhileDrawsRemain) {
+// The real template's event column: the lamp draw while draws remain, and the
+// two timed reward events from fame "Event_Unlock" (100 here) on, each in a row
+// of its own.
+TEST_F(GameFormTest, TheEventColumnTakesTheLampDrawAndFromTheFameConditionTheRewardEventsEachInItsOwnRow) {
     // Main task 5 is current (the state fake): the draw's gate 3 is passed.
     P::taskOpen5 = 3;
     P::DefaultDrawChance = 2;
     nodes.SetData<Framework::VarSByte>("activity.draw.count", static_cast<std::int8_t>(2));
+    services.balances[4] = 99;  // fame, one short of the reward events' condition
     GameForm* form = OpenGame();
     ASSERT_NE(form, nullptr);
     OrvelUI::ItemEventButton* draw = form->DrawEventButton();
     ASSERT_NE(draw, nullptr);
+    ASSERT_NE(form->RewardEventButton1(), nullptr);
+    ASSERT_NE(form->RewardEventButton2(), nullptr);
     RunSeconds(4);
     EXPECT_FALSE(draw->Shown());  // the day's count (2) is not below the chances
     Raise(OrvelGame::Event::DrawInfoUpdateEventArgs::Create(1, 0));
@@ -573,11 +580,21 @@ TEST_F(GameFormTest, OnlyTheLampDrawSlidesIntoTheEventColumnWhileDrawsRemain) {
     EXPECT_TRUE(draw->Shown());
     EXPECT_EQ(At(*draw).x, 120.0f);
     EXPECT_EQ(At(*draw).y, -80.0f);
-    // Fame is above the reward events' condition, yet they are never placed.
-    ASSERT_NE(form->RewardEventButton1(), nullptr);
-    EXPECT_FALSE(form->RewardEventButton1()->Shown());
-    EXPECT_FALSE(form->RewardEventButton2()->Shown());
     EXPECT_EQ(form->Marquee()->ShownEventButtons(), std::vector<OrvelUI::ItemEventButton*>{draw});
+
+    services.balances[4] = 100;
+    RunSeconds(10);
+    EXPECT_TRUE(form->RewardEventButton1()->Shown());
+    EXPECT_TRUE(form->RewardEventButton2()->Shown());
+    const std::vector<OrvelUI::ItemEventButton*> shown = form->Marquee()->ShownEventButtons();
+    ASSERT_EQ(shown.size(), 3u);
+    std::vector<float> rows;
+    for (const OrvelUI::ItemEventButton* button : shown) {
+        EXPECT_EQ(At(*button).x, 120.0f) << button->Owner().Name();
+        rows.push_back(At(*button).y);
+    }
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<float>{-440.0f, -260.0f, -80.0f}));
     Click(*form, "m_DrawEventButton");
     RunFrames(1);
     EXPECT_TRUE(IsOpen(UIFormType::U_DrawStart));
