@@ -12,6 +12,7 @@
 #include "battle/battle_effect_text.h"
 #include "battle/battle_hp_bar.h"
 #include "kit/asset_utility.h"
+#include "platform/engine/canvas.h"
 #include "platform/engine/log.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/sprite_renderer.h"
@@ -85,6 +86,8 @@ public:
         if (type == "EquipPart") return EquipPart(j, error);
         if (type == "WorldText") return WorldText(j, error);
         if (type == "Fade") return Fade(j, error);
+        if (type == "WorldCanvas") return WorldCanvas(j, error);
+        if (type == "Rect") return Rect(j, error);
         return venue_(type, text, error);
     }
 
@@ -150,6 +153,55 @@ private:
             auto& text = o.AddComponent<Engine::WorldText>();
             text.SetSize(size);
             text.SetColor(color);
+        };
+    }
+
+    // A canvas in the world: its rect of Size canvas units, each Scale units.
+    static Engine::ComponentBuilder WorldCanvas(const Json& j, std::string& error) {
+        if (!Known(j, {"Size", "Scale"}, error)) return {};
+        if (!j.contains("Size") || !j["Size"].is_array() || j["Size"].size() != 2 || !j["Size"][0].is_number() ||
+            !j["Size"][1].is_number() || !(j["Size"][0].get<double>() > 0.0) || !(j["Size"][1].get<double>() > 0.0) ||
+            !std::isfinite(j["Size"][0].get<double>()) || !std::isfinite(j["Size"][1].get<double>())) {
+            error = "\"Size\" is [width, height], both above 0";
+            return {};
+        }
+        const Engine::Vector2 size{j["Size"][0].get<float>(), j["Size"][1].get<float>()};
+        float scale = 1.0f;
+        if (!Positive(j, "Scale", scale, error)) return {};
+        return [size, scale](Engine::SceneObject& o) {
+            o.AddComponent<Engine::Canvas>().SetRenderMode(Engine::RenderMode::WorldSpace);
+            o.AddRectTransform().SetSize(size);
+            o.GetTransform().SetLocalScale(Engine::Vector3(scale));
+        };
+    }
+
+    // Stretched over the parent's rect less Inset canvas units a side; the
+    // node's image (an "Image" before it) shows Sprite, a manifest name.
+    static Engine::ComponentBuilder Rect(const Json& j, std::string& error) {
+        if (!Known(j, {"Sprite", "Inset"}, error)) return {};
+        std::string sprite;
+        if (j.contains("Sprite") && (!Text(j, "Sprite", sprite, error) || sprite.find('/') == std::string::npos ||
+                                     sprite.back() == '/')) {
+            error = "\"Sprite\" is \"collection/name\"";
+            return {};
+        }
+        float inset = 0.0f;
+        if (j.contains("Inset")) {
+            if (!j["Inset"].is_number() || !std::isfinite(j["Inset"].get<double>()) || j["Inset"].get<double>() < 0.0) {
+                error = "\"Inset\" is a number of 0 or more";
+                return {};
+            }
+            inset = j["Inset"].get<float>();
+        }
+        return [sprite, inset](Engine::SceneObject& o) {
+            Engine::RectTransform& rect = o.AddRectTransform();
+            rect.StretchOverParent();
+            rect.SetSizeDelta(Engine::Vector2(-2.0f * inset));
+            if (sprite.empty()) return;
+            if (auto* image = o.GetComponent<Framework::Image>()) {
+                const std::size_t slash = sprite.rfind('/');
+                image->SetSprite({sprite.substr(0, slash), sprite.substr(slash + 1)});
+            }
         };
     }
 

@@ -2,11 +2,12 @@
 // into a 540 x 960 surface, as --screenshot draws): the stage with the hero at
 // "Role_Position" and an enemy at "Enemy_Position", seen by the venue's camera
 // where the battle puts it; both placeholder figures stand where their anchors
-// project, once faded in.
+// project, once faded in, each with its hit-point bar over its head.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "battle/battle_constant.h"
+#include "battle/battle_layout.h"
 #include "battle/battle_mode.h"
 #include "battle/battle_scene.h"
 #include "game/normal_entity_data.h"
@@ -114,6 +115,22 @@ TEST_F(StageDrawing, BothFiguresStandAtTheirAnchors) {
     EXPECT_GT(heroAtRole, 2 * Count(Project(rolePosition + up), 30, enemyArt, heroArt));
     EXPECT_GT(enemyAtEnemy, 4 * Count(Project(enemyPosition + up), 30, heroArt, enemyArt));
 
+    // Each figure's hit-point bar shows over its head, full; the enemy's empties
+    // from the right as it is hurt (rows run top down: the bar is centred on its anchor).
+    const SDL_Color fill = Render::ColorOfName("UI/UICommon/bar_red"), back = Render::ColorOfName("UI/UICommon/bar_bg");
+    const auto barAt = [&](const Enemy* e, const Hero* h, float across) {
+        const Engine::SceneObject* anchor = (e ? e->Owner() : h->Owner()).Find(BattleConstant::HpPosition);
+        return Project(anchor->GetTransform().Position() + Engine::Vector3(across, 0.0f, 0.0f));
+    };
+    EXPECT_GT(Count(barAt(nullptr, hero, -0.3f), 3, fill, back), 30);
+    EXPECT_GT(Count(barAt(&enemy, nullptr, -0.3f), 3, fill, back), 30);
+    EXPECT_GT(Count(barAt(&enemy, nullptr, 0.3f), 3, fill, back), 30);
+    enemy.ApplyDamage(10, 25);
+    scene->Render(world);
+    SDL_RenderFlush(renderer);
+    EXPECT_GT(Count(barAt(&enemy, nullptr, -0.4f), 3, fill, back), 30);
+    EXPECT_GT(Count(barAt(&enemy, nullptr, 0.3f), 3, back, fill), 30);
+
     // While fading in, a figure is drawn fainter.
     entities.HideEntity(enemy);
     world.RunFrame();
@@ -121,6 +138,30 @@ TEST_F(StageDrawing, BothFiguresStandAtTheirAnchors) {
     scene->Render(world);
     SDL_RenderFlush(renderer);
     EXPECT_LT(Count(Project(enemyPosition + up), 30, enemyArt, heroArt), enemyAtEnemy / 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BarLayout, RefusesACanvasOrRectItCannotBuild) {
+    struct Case {
+        const char* components;
+        const char* says;
+    };
+    for (const Case& c : {Case{R"({"WorldCanvas": {}})", "\"Size\" is [width, height]"},
+                          Case{R"({"WorldCanvas": {"Size": [120, 0]}})", "\"Size\" is [width, height]"},
+                          Case{R"({"WorldCanvas": {"Size": [120, 16], "Scale": -1}})", "\"Scale\" is a number above 0"},
+                          Case{R"({"WorldCanvas": {"Size": [120, 16], "Order": 1}})", "unknown key \"Order\""},
+                          Case{R"({"Image": {}, "Rect": {"Sprite": "bar_red"}})", "\"Sprite\" is \"collection/name\""},
+                          Case{R"({"Image": {}, "Rect": {"Sprite": "UI/"}})", "\"Sprite\" is \"collection/name\""},
+                          Case{R"({"Rect": {"Inset": -1}})", "\"Inset\" is a number of 0 or more"}}) {
+        const std::string json = std::string(R"({"Templates": {"Assets/GameMain/Entities/Effect/U_HPBar.prefab": {"Components": )") +
+                                 c.components + "}}}";
+        std::string error;
+        EXPECT_FALSE(OrvelGame::Battle::BattleLayout::Parse(json, error, nullptr, nullptr)) << c.components;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.components << ": " << error;
+    }
 }
 
 }  // namespace
