@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -71,6 +72,30 @@ bool Positive(const Json& j, const char* key, float& out, std::string& error) {
     return true;
 }
 
+// "Sprite": "collection/name", split at the last slash.
+bool SpriteName(const Json& j, std::pair<std::string, std::string>& out, std::string& error) {
+    std::string full;
+    if (!Text(j, "Sprite", full, error) || full.find('/') == std::string::npos || full.front() == '/' || full.back() == '/') {
+        error = "\"Sprite\" is \"collection/name\"";
+        return false;
+    }
+    const std::size_t slash = full.rfind('/');
+    out = {full.substr(0, slash), full.substr(slash + 1)};
+    return true;
+}
+
+// "Size": [width, height], both above 0.
+bool Size(const Json& j, Engine::Vector2& out, std::string& error) {
+    if (!j.contains("Size") || !j["Size"].is_array() || j["Size"].size() != 2 || !j["Size"][0].is_number() ||
+        !j["Size"][1].is_number() || !(j["Size"][0].get<double>() > 0.0) || !(j["Size"][1].get<double>() > 0.0) ||
+        !std::isfinite(j["Size"][0].get<double>()) || !std::isfinite(j["Size"][1].get<double>())) {
+        error = "\"Size\" is [width, height], both above 0";
+        return false;
+    }
+    out = {j["Size"][0].get<float>(), j["Size"][1].get<float>()};
+    return true;
+}
+
 class Resolver {
 public:
     Resolver(const Framework::AssetStore* store, Engine::TweenEngine* tweens)
@@ -88,6 +113,7 @@ public:
         if (type == "Fade") return Fade(j, error);
         if (type == "WorldCanvas") return WorldCanvas(j, error);
         if (type == "Rect") return Rect(j, error);
+        if (type == "Sprite") return Sprite(j, error);
         return venue_(type, text, error);
     }
 
@@ -158,14 +184,8 @@ private:
 
     // A canvas in the world: its rect of Size canvas units, each Scale units.
     static Engine::ComponentBuilder WorldCanvas(const Json& j, std::string& error) {
-        if (!Known(j, {"Size", "Scale"}, error)) return {};
-        if (!j.contains("Size") || !j["Size"].is_array() || j["Size"].size() != 2 || !j["Size"][0].is_number() ||
-            !j["Size"][1].is_number() || !(j["Size"][0].get<double>() > 0.0) || !(j["Size"][1].get<double>() > 0.0) ||
-            !std::isfinite(j["Size"][0].get<double>()) || !std::isfinite(j["Size"][1].get<double>())) {
-            error = "\"Size\" is [width, height], both above 0";
-            return {};
-        }
-        const Engine::Vector2 size{j["Size"][0].get<float>(), j["Size"][1].get<float>()};
+        Engine::Vector2 size{};
+        if (!Known(j, {"Size", "Scale"}, error) || !Size(j, size, error)) return {};
         float scale = 1.0f;
         if (!Positive(j, "Scale", scale, error)) return {};
         return [size, scale](Engine::SceneObject& o) {
@@ -179,12 +199,8 @@ private:
     // node's image (an "Image" before it) shows Sprite, a manifest name.
     static Engine::ComponentBuilder Rect(const Json& j, std::string& error) {
         if (!Known(j, {"Sprite", "Inset"}, error)) return {};
-        std::string sprite;
-        if (j.contains("Sprite") && (!Text(j, "Sprite", sprite, error) || sprite.find('/') == std::string::npos ||
-                                     sprite.back() == '/')) {
-            error = "\"Sprite\" is \"collection/name\"";
-            return {};
-        }
+        std::pair<std::string, std::string> sprite;
+        if (j.contains("Sprite") && !SpriteName(j, sprite, error)) return {};
         float inset = 0.0f;
         if (j.contains("Inset")) {
             if (!j["Inset"].is_number() || !std::isfinite(j["Inset"].get<double>()) || j["Inset"].get<double>() < 0.0) {
@@ -197,11 +213,33 @@ private:
             Engine::RectTransform& rect = o.AddRectTransform();
             rect.StretchOverParent();
             rect.SetSizeDelta(Engine::Vector2(-2.0f * inset));
-            if (sprite.empty()) return;
-            if (auto* image = o.GetComponent<Framework::Image>()) {
-                const std::size_t slash = sprite.rfind('/');
-                image->SetSprite({sprite.substr(0, slash), sprite.substr(slash + 1)});
-            }
+            if (sprite.second.empty()) return;
+            if (auto* image = o.GetComponent<Framework::Image>()) image->SetSprite({sprite.first, sprite.second});
+        };
+    }
+
+    // A sprite in the world, Size units, drawn at Order among the world's
+    // sprites; "Flat" lays it on the ground (else it stands facing -z).
+    static Engine::ComponentBuilder Sprite(const Json& j, std::string& error) {
+        std::pair<std::string, std::string> sprite;
+        Engine::Vector2 size{};
+        if (!Known(j, {"Sprite", "Size", "Order", "Flat"}, error) || !SpriteName(j, sprite, error) || !Size(j, size, error)) return {};
+        if (j.contains("Order") && !j["Order"].is_number_integer()) {
+            error = "\"Order\" is a whole number";
+            return {};
+        }
+        if (j.contains("Flat") && !j["Flat"].is_boolean()) {
+            error = "\"Flat\" is true or false";
+            return {};
+        }
+        const int order = j.value("Order", 0);
+        const bool flat = j.value("Flat", false);
+        return [sprite, size, order, flat](Engine::SceneObject& o) {
+            auto& renderer = o.AddComponent<Engine::SpriteRenderer>();
+            renderer.SetSprite(sprite.first, sprite.second);
+            renderer.SetSize(size);
+            renderer.SetSortingOrder(order);
+            if (flat) o.GetTransform().SetLocalRotation(Engine::Euler({90.0f, 0.0f, 0.0f}));
         };
     }
 
