@@ -134,16 +134,7 @@ public:
         return true;
     }
     // Clicks the first object of that name under root through the hit test.
-    bool Click(Engine::SceneObject& root, std::string_view name) {
-        Engine::SceneObject* target = FindPath(root, name);
-        if (target == nullptr || target->Parent() == nullptr) {
-            ADD_FAILURE() << "no '" << name << "' under " << root.Name() << "\n" << TestSupport::UiProbe::Dump(root);
-            return false;
-        }
-        const bool clicked = probe_.Within(*target->Parent()).Click(target->Name());
-        if (!clicked) ADD_FAILURE() << probe_.LastError();
-        return clicked;
-    }
+    bool Click(Engine::SceneObject& root, std::string_view name) { return ClickObject(probe_, root, FindPath(root, name), name); }
     // "A/B/C" below root, each part found deep below the one before.
     static Engine::SceneObject* FindPath(Engine::SceneObject& root, std::string_view path) {
         Engine::SceneObject* at = &root;
@@ -674,6 +665,16 @@ void ChapterBattles(Session& s, Loopback::LoopbackServer& server, const char* co
 }
 }  // namespace
 
+bool ClickObject(TestSupport::UiProbe& probe, Engine::SceneObject& root, Engine::SceneObject* target, std::string_view name) {
+    if (target == nullptr || target->Parent() == nullptr) {
+        ADD_FAILURE() << "no '" << name << "' under " << root.Name() << "\n" << TestSupport::UiProbe::Dump(root);
+        return false;
+    }
+    const bool clicked = probe.Within(*target->Parent()).Click(target->Name());
+    if (!clicked) ADD_FAILURE() << probe.LastError();
+    return clicked;
+}
+
 void Run(const StepHook& afterStep) {
     setenv("LC_ALL", "en_US.UTF-8", 1);  // the session starts in English, whatever the machine speaks
     Engine::ScopedLogCapture log;  // the game logs a lot; a failure shows the checks
@@ -700,11 +701,8 @@ void Run(const StepHook& afterStep) {
                                 0, false, 1};
     // The account was made an hour before the session: its rooms hold an hour of output.
     world->player.createTime = kServerNow - 3600;
-    Engine::ManualWallClock wall(kServerNow * 1000);  // ms since 1970
-    Engine::WallClock::Install(&wall);
-    struct Restore {
-        ~Restore() { Engine::WallClock::Install(nullptr); }
-    } restore;
+    SessionWallClock clock(kServerNow);
+    Engine::ManualWallClock& wall = clock.Clock();
 
     Session s(afterStep, std::move(*world));
     ASSERT_TRUE(s.Rig().Ok());
