@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "battle/battle_effect_text.h"
 #include "battle/battle_hp_bar.h"
 #include "kit/asset_utility.h"
+#include "platform/engine/canvas.h"
 #include "platform/engine/log.h"
 #include "platform/engine/renderer.h"
 #include "platform/engine/sprite_renderer.h"
@@ -70,6 +72,30 @@ bool Positive(const Json& j, const char* key, float& out, std::string& error) {
     return true;
 }
 
+// "Sprite": "collection/name", split at the last slash.
+bool SpriteName(const Json& j, std::pair<std::string, std::string>& out, std::string& error) {
+    std::string full;
+    if (!Text(j, "Sprite", full, error) || full.find('/') == std::string::npos || full.front() == '/' || full.back() == '/') {
+        error = "\"Sprite\" is \"collection/name\"";
+        return false;
+    }
+    const std::size_t slash = full.rfind('/');
+    out = {full.substr(0, slash), full.substr(slash + 1)};
+    return true;
+}
+
+// "Size": [width, height], both above 0.
+bool Size(const Json& j, Engine::Vector2& out, std::string& error) {
+    if (!j.contains("Size") || !j["Size"].is_array() || j["Size"].size() != 2 || !j["Size"][0].is_number() ||
+        !j["Size"][1].is_number() || !(j["Size"][0].get<double>() > 0.0) || !(j["Size"][1].get<double>() > 0.0) ||
+        !std::isfinite(j["Size"][0].get<double>()) || !std::isfinite(j["Size"][1].get<double>())) {
+        error = "\"Size\" is [width, height], both above 0";
+        return false;
+    }
+    out = {j["Size"][0].get<float>(), j["Size"][1].get<float>()};
+    return true;
+}
+
 class Resolver {
 public:
     Resolver(const Framework::AssetStore* store, Engine::TweenEngine* tweens)
@@ -85,6 +111,9 @@ public:
         if (type == "EquipPart") return EquipPart(j, error);
         if (type == "WorldText") return WorldText(j, error);
         if (type == "Fade") return Fade(j, error);
+        if (type == "WorldCanvas") return WorldCanvas(j, error);
+        if (type == "Rect") return Rect(j, error);
+        if (type == "Sprite") return Sprite(j, error);
         return venue_(type, text, error);
     }
 
@@ -150,6 +179,67 @@ private:
             auto& text = o.AddComponent<Engine::WorldText>();
             text.SetSize(size);
             text.SetColor(color);
+        };
+    }
+
+    // A canvas in the world: its rect of Size canvas units, each Scale units.
+    static Engine::ComponentBuilder WorldCanvas(const Json& j, std::string& error) {
+        Engine::Vector2 size{};
+        if (!Known(j, {"Size", "Scale"}, error) || !Size(j, size, error)) return {};
+        float scale = 1.0f;
+        if (!Positive(j, "Scale", scale, error)) return {};
+        return [size, scale](Engine::SceneObject& o) {
+            o.AddComponent<Engine::Canvas>().SetRenderMode(Engine::RenderMode::WorldSpace);
+            o.AddRectTransform().SetSize(size);
+            o.GetTransform().SetLocalScale(Engine::Vector3(scale));
+        };
+    }
+
+    // Stretched over the parent's rect less Inset canvas units a side; the
+    // node's image (an "Image" before it) shows Sprite, a manifest name.
+    static Engine::ComponentBuilder Rect(const Json& j, std::string& error) {
+        if (!Known(j, {"Sprite", "Inset"}, error)) return {};
+        std::pair<std::string, std::string> sprite;
+        if (j.contains("Sprite") && !SpriteName(j, sprite, error)) return {};
+        float inset = 0.0f;
+        if (j.contains("Inset")) {
+            if (!j["Inset"].is_number() || !std::isfinite(j["Inset"].get<double>()) || j["Inset"].get<double>() < 0.0) {
+                error = "\"Inset\" is a number of 0 or more";
+                return {};
+            }
+            inset = j["Inset"].get<float>();
+        }
+        return [sprite, inset](Engine::SceneObject& o) {
+            Engine::RectTransform& rect = o.AddRectTransform();
+            rect.StretchOverParent();
+            rect.SetSizeDelta(Engine::Vector2(-2.0f * inset));
+            if (sprite.second.empty()) return;
+            if (auto* image = o.GetComponent<Framework::Image>()) image->SetSprite({sprite.first, sprite.second});
+        };
+    }
+
+    // A sprite in the world, Size units, drawn at Order among the world's
+    // sprites; "Flat" lays it on the ground (else it stands facing -z).
+    static Engine::ComponentBuilder Sprite(const Json& j, std::string& error) {
+        std::pair<std::string, std::string> sprite;
+        Engine::Vector2 size{};
+        if (!Known(j, {"Sprite", "Size", "Order", "Flat"}, error) || !SpriteName(j, sprite, error) || !Size(j, size, error)) return {};
+        if (j.contains("Order") && !j["Order"].is_number_integer()) {
+            error = "\"Order\" is a whole number";
+            return {};
+        }
+        if (j.contains("Flat") && !j["Flat"].is_boolean()) {
+            error = "\"Flat\" is true or false";
+            return {};
+        }
+        const int order = j.value("Order", 0);
+        const bool flat = j.value("Flat", false);
+        return [sprite, size, order, flat](Engine::SceneObject& o) {
+            auto& renderer = o.AddComponent<Engine::SpriteRenderer>();
+            renderer.SetSprite(sprite.first, sprite.second);
+            renderer.SetSize(size);
+            renderer.SetSortingOrder(order);
+            if (flat) o.GetTransform().SetLocalRotation(Engine::Euler({90.0f, 0.0f, 0.0f}));
         };
     }
 

@@ -9,6 +9,11 @@
 //   "EquipPart":   {"Data": name, "Material": m, "Slots": [[type, slot, skin, attachment], ...]}
 //   "WorldText":   {"Size": units, "Color": "#rrggbb"}
 //   "Fade":        {"Duration": s}  a tween "Fade" taking the node's text to clear
+//   "WorldCanvas": {"Size": [w, h], "Scale": s}  a world-space canvas, w x h canvas units of s units each
+//   "Rect":        {"Sprite": "collection/name", "Inset": u}  a rect over the parent's, less u a side,
+//                  its image (an "Image" before it) showing the sprite
+//   "Sprite":      {"Sprite": "collection/name", "Size": [w, h], "Order": n, "Flat": true}  a world sprite,
+//                  w x h units, at sorting order n; flat on the ground, or standing
 // Loading checks every template against what the battle's code names.
 #pragma once
 #include <optional>

@@ -101,12 +101,12 @@ public:
     Canvas(int w, int h) : w_(w), h_(h), px_(static_cast<std::size_t>(w * h), SDL_Color{0, 0, 0, 0}) {}
     // Paints a shape with a colour from top (at y0) to bottom (at y1), in unit coordinates.
     void Paint(const Sdf& s, SDL_Color top, SDL_Color bottom, float y0 = 0.0f, float y1 = 1.5f) {
-        const float unit = static_cast<float>(w_), aa = 1.0f / unit;
+        const float unit = static_cast<float>(w_) * scale_, aa = 1.0f / unit;
         for (int py = 0; py < h_; ++py) {
-            const float y = (static_cast<float>(py) + 0.5f) / unit;
+            const float y = (static_cast<float>(py) + 0.5f - oy_) / unit;
             const SDL_Color c = Mix(top, bottom, std::clamp((y - y0) / std::max(y1 - y0, 1e-4f), 0.0f, 1.0f));
             for (int px = 0; px < w_; ++px) {
-                const float cover = std::clamp(0.5f - s((static_cast<float>(px) + 0.5f) / unit, y) / aa, 0.0f, 1.0f);
+                const float cover = std::clamp(0.5f - s((static_cast<float>(px) + 0.5f - ox_) / unit, y) / aa, 0.0f, 1.0f);
                 if (cover <= 0.0f) continue;
                 SDL_Color& d = px_[static_cast<std::size_t>(py * w_ + px)];
                 const float a = cover * c.a / 255.0f, keep = d.a / 255.0f * (1.0f - a), out = a + keep;
@@ -116,6 +116,12 @@ public:
         }
     }
     void Paint(const Sdf& s, SDL_Color c) { Paint(s, c, c); }
+    // Later shapes drawn scaled by scale (of the art's width), from (x, y) pixels.
+    void View(float scale, float x, float y) {
+        scale_ = scale;
+        ox_ = x;
+        oy_ = y;
+    }
     // A shape with a dark outline of the given width.
     void Outlined(const Sdf& s, SDL_Color fill, float outline = 0.035f) {
         Paint(Grow(s, outline), Dark(fill));
@@ -138,6 +144,7 @@ public:
 
 private:
     int w_, h_;
+    float scale_ = 1.0f, ox_ = 0.0f, oy_ = 0.0f;
     std::vector<SDL_Color> px_;
 };
 
@@ -304,8 +311,8 @@ void DrawSymbol(Canvas& c, std::string_view symbol, SDL_Color m) {
 }
 
 // A small monster standing in a w x h box (h = 1.5 w): body, belly, ears, eyes, feet.
-void DrawMonster(Canvas& c, SDL_Color m, float top) {
-    const float cy = top + (1.5f - top) * 0.58f, ry = (1.5f - top) * 0.3f;
+void DrawMonster(Canvas& c, SDL_Color m) {
+    constexpr float cy = 1.5f * 0.58f, ry = 1.5f * 0.3f;
     c.Paint(Ellipse(0.34f, cy + ry * 1.05f, 0.12f, 0.06f), Dark(m));
     c.Paint(Ellipse(0.66f, cy + ry * 1.05f, 0.12f, 0.06f), Dark(m));
     c.Outlined(Polygon({{0.2f, cy - ry * 0.6f}, {0.26f, cy - ry * 1.5f}, {0.42f, cy - ry * 0.85f}}), m, 0.03f);
@@ -375,9 +382,14 @@ void DrawStyle(Canvas& c, const ArtLook& look, std::string_view name) {
         for (P p : {P{0.36f, 0.46f}, P{0.64f, 0.46f}, P{0.5f, 0.3f}}) c.Paint(Circle(p.x, p.y, 0.2f), dark);
         for (P p : {P{0.36f, 0.46f}, P{0.64f, 0.46f}, P{0.5f, 0.3f}}) c.Paint(Circle(p.x, p.y, 0.17f), light, m, 0.1f, 0.7f);
         break;
-    case ArtStyle::Figure:
-        DrawMonster(c, m, 0.5f);
+    case ArtStyle::Figure: {
+        // The whole figure (1.5 times as high as wide) fits the square, centred.
+        constexpr float fit = 1.0f / 1.5f;
+        c.View(fit, static_cast<float>(kSide) * (1.0f - fit) * 0.5f, 0.0f);
+        DrawMonster(c, m);
+        c.View(1.0f, 0.0f, 0.0f);
         break;
+    }
     case ArtStyle::Icon:
         DrawSymbol(c, look.symbol, m);
         break;
@@ -522,7 +534,7 @@ SDL_Surface* PlaceholderArt::MakeSurface(ArtKind kind, std::string_view name) co
     const int w = kSide, h = kind == ArtKind::Figure ? kSide * 3 / 2 : kSide;
     Canvas canvas(w, h);
     if (kind == ArtKind::Figure) {
-        DrawMonster(canvas, ColorOfName(name), 0.0f);
+        DrawMonster(canvas, ColorOfName(name));
     } else if (kind == ArtKind::Effect) {
         const SDL_Color m = ColorOfName(name);
         const Sdf diamond = [](float x, float y) { return (std::abs(x - 0.5f) + std::abs(y - 0.5f) - 0.46f) * 0.7f; };

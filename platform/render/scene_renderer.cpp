@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string_view>
 
@@ -65,6 +66,14 @@ bool Live(const Engine::Behaviour* b) {
     return b && b->IsActiveAndEnabled();
 }
 
+// Under (or on) a live world-space canvas: drawn with the world, not over it.
+bool InWorldSpace(const Engine::SceneObject& object) {
+    for (const Engine::SceneObject* o = &object; o; o = o->Parent())
+        if (const auto* canvas = o->GetComponent<Engine::Canvas>(); Live(canvas) && canvas->GetRenderMode() == Engine::RenderMode::WorldSpace)
+            return true;
+    return false;
+}
+
 // The opacity the object's renderer's "_FadeAmount" leaves (1 without one).
 float RendererOpacity(const Engine::SceneObject& o) {
     static const int fade = Engine::ShaderProperties::PropertyToID(Engine::kFadeAmountProperty);
@@ -105,13 +114,16 @@ struct SceneRenderer::WorldItem {
     SDL_FPoint corners[4]{};
     SDL_FPoint uv[4]{};
     SDL_Color color{};
+    int canvas = -1;  // a world-space canvas drawn as one (its index in canvases_); else this quad
 };
 
 struct SceneRenderer::UiContext {
-    float sx = 1.0f, sy = 1.0f;  // output pixels per screen pixel
+    float sx = 1.0f, sy = 1.0f;  // output pixels per screen pixel (per world unit on a world-space canvas)
     float height = 0.0f;         // output pixels
     double time = 0.0;           // seconds, unscaled: the caret's blink
-    SDL_FPoint Out(Engine::Vector3 p) const { return {p.x * sx, height - p.y * sy}; }
+    // A world-space canvas projects through the camera; null for screen canvases.
+    const std::function<SDL_FPoint(Engine::Vector3)>* project = nullptr;
+    SDL_FPoint Out(Engine::Vector3 p) const { return project ? (*project)(p) : SDL_FPoint{p.x * sx, height - p.y * sy}; }
     bool textDrawn = false;
     SDL_FPoint textEnd{};
     float lineHeight = 0.0f;
@@ -156,32 +168,39 @@ SceneRenderer::Batch& SceneRenderer::Open(SDL_Texture* texture, std::size_t vert
     return b;
 }
 
-void SceneRenderer::Quad(SDL_Texture* texture, const SDL_FPoint (&corners)[4], const SDL_FPoint (&uv)[4], SDL_Color color) {
-    Batch& b = Open(texture, 4);
+void SceneRenderer::Emit(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices, bool upright) {
+    if (recording_) {
+        recording_->push_back({texture, clip_, {vertices.begin(), vertices.end()}, {indices.begin(), indices.end()}, upright});
+        return;
+    }
+    Batch& b = Open(texture, vertices.size());
     const int base = static_cast<int>(b.vertices.size());
-    for (int i = 0; i < 4; ++i) b.vertices.push_back({corners[i], color, uv[i]});
+    b.vertices.insert(b.vertices.end(), vertices.begin(), vertices.end());
+    b.pieces.push_back({static_cast<int>(b.indices.size()), static_cast<int>(indices.size()), upright});
+    for (int i : indices) b.indices.push_back(base + i);
+    ++stats_.quads;
+}
+
+void SceneRenderer::Quad(SDL_Texture* texture, const SDL_FPoint (&corners)[4], const SDL_FPoint (&uv)[4], SDL_Color color) {
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i], color, uv[i]};
     const bool upright = corners[0].y == corners[1].y && corners[2].y == corners[3].y && corners[0].x == corners[3].x &&
                          corners[1].x == corners[2].x && uv[0].y == uv[1].y && uv[2].y == uv[3].y && uv[0].x == uv[3].x &&
                          uv[1].x == uv[2].x;
-    b.pieces.push_back({static_cast<int>(b.indices.size()), 6, upright});
-    for (int i : {0, 1, 2, 0, 2, 3}) b.indices.push_back(base + i);
-    ++stats_.quads;
+    static constexpr int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    Emit(texture, v, kQuadIndices, upright);
 }
 
 void SceneRenderer::Fan(SDL_Texture* texture, SDL_FPoint center, SDL_FPoint centerUv, const std::vector<SDL_FPoint>& ring,
                         const std::vector<SDL_FPoint>& ringUv, SDL_Color color) {
     if (ring.size() < 2) return;
-    Batch& b = Open(texture, ring.size() + 1);
-    const int base = static_cast<int>(b.vertices.size());
-    b.vertices.push_back({center, color, centerUv});
-    for (std::size_t i = 0; i < ring.size(); ++i) b.vertices.push_back({ring[i], color, ringUv[i]});
-    b.pieces.push_back({static_cast<int>(b.indices.size()), static_cast<int>(ring.size() - 1) * 3, false});
-    for (int i = 1; i < static_cast<int>(ring.size()); ++i) {
-        b.indices.push_back(base);
-        b.indices.push_back(base + i);
-        b.indices.push_back(base + i + 1);
-    }
-    ++stats_.quads;
+    std::vector<SDL_Vertex> v;
+    v.reserve(ring.size() + 1);
+    v.push_back({center, color, centerUv});
+    for (std::size_t i = 0; i < ring.size(); ++i) v.push_back({ring[i], color, ringUv[i]});
+    std::vector<int> indices;
+    for (int i = 1; i < static_cast<int>(ring.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    Emit(texture, v, indices, false);
 }
 
 void SceneRenderer::Copy(SDL_Texture* texture, const SDL_Vertex* quad) {
@@ -394,9 +413,13 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
 
     std::string animation;
     float phase = 0.0f;
+    std::vector<const Engine::Canvas*> worldCanvases;
     WalkWorld(world, [&](const Engine::SceneObject& o) {
         const int layer = o.Layer();
         if (targetPass ? layer != showLayer : (layer == showLayer || layer == uiLayer)) return;
+        if (const auto* canvas = o.GetComponent<Engine::Canvas>();
+            Live(canvas) && (canvas->IsRootCanvas() || canvas->OverrideSorting()) && InWorldSpace(o))
+            worldCanvases.push_back(canvas);
         for (const auto& c : o.Components()) {
             const Engine::Component* component = c.get();
             if (const auto* sprite = dynamic_cast<const Engine::SpriteRenderer*>(component)) {
@@ -443,6 +466,37 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
             }
         }
     });
+    // Each world-space canvas's tree is kept as it would draw, then takes its
+    // place among the world's items by its sorting order and its depth.
+    canvases_.clear();
+    if (!worldCanvases.empty()) {
+        const std::function<SDL_FPoint(Engine::Vector3)> toOutput = [&](Engine::Vector3 p) {
+            SDL_FPoint out{};
+            float unused = 0.0f;
+            project(p, out, unused);
+            return out;
+        };
+        UiContext ui;
+        ui.height = h;
+        ui.time = world.GetTime().unscaledTime;
+        ui.project = &toOutput;
+        const Engine::Vector3 cameraUp = camera.GetTransform().Up();
+        for (const Engine::Canvas* canvas : worldCanvases) {
+            const Engine::Vector3 at = canvas->Owner().GetTransform().Position();
+            SDL_FPoint c{}, right{}, up{};
+            float depth = 0.0f, unused = 0.0f;
+            if (!project(at, c, depth) || !project(at + cameraRight, right, unused) || !project(at + cameraUp, up, unused)) continue;
+            ui.sx = std::hypot(right.x - c.x, right.y - c.y);  // output pixels per world unit there
+            ui.sy = std::hypot(up.x - c.x, up.y - c.y);
+            canvases_.emplace_back();
+            recording_ = &canvases_.back();
+            DrawUiObject(canvas->Owner(), true, {}, ui);
+            recording_ = nullptr;
+            WorldItem item{canvas->EffectiveSortingOrder(), depth};
+            item.canvas = static_cast<int>(canvases_.size()) - 1;
+            items.push_back(item);
+        }
+    }
     // Sorting order first, then far to near; at equal order and depth the
     // items of one texture go together (one draw call), else in tree order.
     std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -451,7 +505,18 @@ void SceneRenderer::DrawWorld(const Engine::World& world, const Engine::Camera& 
         return std::less<SDL_Texture*>{}(a.texture, b.texture);
     });
     clip_ = {};
-    for (const WorldItem& item : items) Quad(item.texture, item.corners, item.uv, item.color);
+    for (const WorldItem& item : items) {
+        if (item.canvas < 0) {
+            clip_ = {};
+            Quad(item.texture, item.corners, item.uv, item.color);
+            continue;
+        }
+        for (const Recorded& r : canvases_[static_cast<std::size_t>(item.canvas)]) {
+            clip_ = r.clip;
+            Emit(r.texture, r.vertices, r.indices, r.upright);
+        }
+    }
+    clip_ = {};
 }
 
 // --- canvases ---
@@ -470,7 +535,7 @@ void SceneRenderer::DrawCanvases(const Engine::World& world, int width, int heig
     std::vector<Root> roots;
     WalkWorld(world, [&](const Engine::SceneObject& o) {
         const auto* canvas = o.GetComponent<Engine::Canvas>();
-        if (!Live(canvas) || canvas->GetRenderMode() == Engine::RenderMode::WorldSpace) return;
+        if (!Live(canvas) || InWorldSpace(o)) return;
         if (canvas->IsRootCanvas() || canvas->OverrideSorting()) roots.push_back({canvas, canvas->EffectiveSortingOrder()});
     });
     std::stable_sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) { return a.order < b.order; });

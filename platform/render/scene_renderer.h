@@ -5,7 +5,9 @@
 // in its sorting order, each tree in its drawing order (images with colour,
 // native size, fill and radial fill; raw images showing render targets;
 // texts; controls tinted by their state; scroll views clipped by their masks;
-// alpha groups). Inactive objects and disabled components draw nothing.
+// alpha groups). A world-space canvas draws with the world's objects, as one
+// item in its sorting order and at its depth, its tree projected through the
+// camera. Inactive objects and disabled components draw nothing.
 // Cameras that draw into a render texture draw first, into it.
 //
 // Layers: the main camera leaves out the "UI" and "ShowModel" layers; a
@@ -16,6 +18,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +79,18 @@ private:
     };
     struct WorldItem;
     struct UiContext;
+    // A quad or fan kept for later: a world-space canvas's tree, drawn when
+    // its turn among the world's items comes.
+    struct Recorded {
+        SDL_Texture* texture = nullptr;
+        Clip clip;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        bool upright = false;
+    };
+
+    // Into the open batch, or into the recording when one is on.
+    void Emit(SDL_Texture* texture, std::span<const SDL_Vertex> vertices, std::span<const int> indices, bool upright);
 
     // Output corners bottom-left, bottom-right, top-right, top-left (pixels, y down).
     void Quad(SDL_Texture* texture, const SDL_FPoint (&corners)[4], const SDL_FPoint (&uv)[4], SDL_Color color);
@@ -105,6 +120,8 @@ private:
     Clip clip_;
     std::vector<Batch> batches_;
     std::size_t used_ = 0;  // batches filled this flush
+    std::vector<std::vector<Recorded>> canvases_;  // world-space canvases of the world pass being drawn
+    std::vector<Recorded>* recording_ = nullptr;
     struct Target {
         std::weak_ptr<Engine::RenderTexture> source;
         SDL_Texture* texture = nullptr;

@@ -2,11 +2,12 @@
 // into a 540 x 960 surface, as --screenshot draws): the stage with the hero at
 // "Role_Position" and an enemy at "Enemy_Position", seen by the venue's camera
 // where the battle puts it; both placeholder figures stand where their anchors
-// project, once faded in.
+// project, once faded in, each with its hit-point bar over its head.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "battle/battle_constant.h"
+#include "battle/battle_layout.h"
 #include "battle/battle_mode.h"
 #include "battle/battle_scene.h"
 #include "game/normal_entity_data.h"
@@ -44,7 +45,7 @@ protected:
         return {p[0], p[1], p[2]};
     }
     // Pixels in the square of side 2 * half + 1 around (x, y) nearer to colour c than to
-    // colour other and far from the clear colour: the figure of c's shades.
+    // colour other and far from the clear colour and the ground's: the figure of c's shades.
     int Count(SDL_FPoint at, int half, SDL_Color c, SDL_Color other) const {
         const auto distance = [](Rgb p, int r, int g, int b) { return std::abs(p.r - r) + std::abs(p.g - g) + std::abs(p.b - b); };
         int n = 0;
@@ -52,7 +53,9 @@ protected:
         for (int py = std::max(0, y - half); py <= std::min(kHeight - 1, y + half); ++py)
             for (int px = std::max(0, x - half); px <= std::min(kWidth - 1, x + half); ++px) {
                 const Rgb p = At(px, py);
-                if (distance(p, 24, 26, 32) > 90 && distance(p, c.r, c.g, c.b) < distance(p, other.r, other.g, other.b)) ++n;
+                if (distance(p, 24, 26, 32) > 90 && distance(p, ground.r, ground.g, ground.b) > 90 &&
+                    distance(p, c.r, c.g, c.b) < distance(p, other.r, other.g, other.b))
+                    ++n;
             }
         return n;
     }
@@ -63,6 +66,7 @@ protected:
     }
 
     static constexpr int kWidth = 540, kHeight = 960;
+    const SDL_Color ground = Render::ColorOfName("Battle/Stage/Ground");
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Render::SceneRenderer> scene;
@@ -114,6 +118,30 @@ TEST_F(StageDrawing, BothFiguresStandAtTheirAnchors) {
     EXPECT_GT(heroAtRole, 2 * Count(Project(rolePosition + up), 30, enemyArt, heroArt));
     EXPECT_GT(enemyAtEnemy, 4 * Count(Project(enemyPosition + up), 30, heroArt, enemyArt));
 
+    // The stage's ground lies under them, around and between their feet, not over them.
+    for (const Engine::Vector3 p : {(rolePosition + enemyPosition) * 0.5f, rolePosition + Engine::Vector3(-1.5f, 0.0f, 2.0f),
+                                    enemyPosition + Engine::Vector3(1.5f, 0.0f, -2.0f)}) {
+        const SDL_FPoint at = Project(p);
+        const Rgb g = At(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_LT(std::abs(g.r - ground.r) + std::abs(g.g - ground.g) + std::abs(g.b - ground.b), 12) << at.x << ", " << at.y;
+    }
+
+    // Each figure's hit-point bar shows over its head, full; the enemy's empties
+    // from the right as it is hurt (rows run top down: the bar is centred on its anchor).
+    const SDL_Color fill = Render::ColorOfName("UI/UICommon/bar_red"), back = Render::ColorOfName("UI/UICommon/bar_bg");
+    const auto barAt = [&](const Enemy* e, const Hero* h, float across) {
+        const Engine::SceneObject* anchor = (e ? e->Owner() : h->Owner()).Find(BattleConstant::HpPosition);
+        return Project(anchor->GetTransform().Position() + Engine::Vector3(across, 0.0f, 0.0f));
+    };
+    EXPECT_GT(Count(barAt(nullptr, hero, -0.3f), 3, fill, back), 30);
+    EXPECT_GT(Count(barAt(&enemy, nullptr, -0.3f), 3, fill, back), 30);
+    EXPECT_GT(Count(barAt(&enemy, nullptr, 0.3f), 3, fill, back), 30);
+    enemy.ApplyDamage(10, 25);
+    scene->Render(world);
+    SDL_RenderFlush(renderer);
+    EXPECT_GT(Count(barAt(&enemy, nullptr, -0.4f), 3, fill, back), 30);
+    EXPECT_GT(Count(barAt(&enemy, nullptr, 0.3f), 3, back, fill), 30);
+
     // While fading in, a figure is drawn fainter.
     entities.HideEntity(enemy);
     world.RunFrame();
@@ -121,6 +149,36 @@ TEST_F(StageDrawing, BothFiguresStandAtTheirAnchors) {
     scene->Render(world);
     SDL_RenderFlush(renderer);
     EXPECT_LT(Count(Project(enemyPosition + up), 30, enemyArt, heroArt), enemyAtEnemy / 10);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StageLayout, RefusesACanvasRectOrSpriteItCannotBuild) {
+    struct Case {
+        const char* components;
+        const char* says;
+    };
+    for (const Case& c : {Case{R"({"WorldCanvas": {}})", "\"Size\" is [width, height]"},
+                          Case{R"({"WorldCanvas": {"Size": [120, 0]}})", "\"Size\" is [width, height]"},
+                          Case{R"({"WorldCanvas": {"Size": [120, 16], "Scale": -1}})", "\"Scale\" is a number above 0"},
+                          Case{R"({"WorldCanvas": {"Size": [120, 16], "Order": 1}})", "unknown key \"Order\""},
+                          Case{R"({"Image": {}, "Rect": {"Sprite": "bar_red"}})", "\"Sprite\" is \"collection/name\""},
+                          Case{R"({"Image": {}, "Rect": {"Sprite": "UI/"}})", "\"Sprite\" is \"collection/name\""},
+                          Case{R"({"Rect": {"Inset": -1}})", "\"Inset\" is a number of 0 or more"},
+                          Case{R"({"Sprite": {"Size": [16, 10]}})", "\"Sprite\" is \"collection/name\""},
+                          Case{R"({"Sprite": {"Sprite": "Battle/Stage/Ground"}})", "\"Size\" is [width, height]"},
+                          Case{R"({"Sprite": {"Sprite": "Battle/Stage/Ground", "Size": [16, 10], "Order": 0.5}})",
+                               "\"Order\" is a whole number"},
+                          Case{R"({"Sprite": {"Sprite": "Battle/Stage/Ground", "Size": [16, 10], "Flat": 1}})",
+                               "\"Flat\" is true or false"}}) {
+        const std::string json = std::string(R"({"Templates": {"Assets/GameMain/Entities/Effect/U_HPBar.prefab": {"Components": )") +
+                                 c.components + "}}}";
+        std::string error;
+        EXPECT_FALSE(OrvelGame::Battle::BattleLayout::Parse(json, error, nullptr, nullptr)) << c.components;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.components << ": " << error;
+    }
 }
 
 }  // namespace

@@ -102,3 +102,47 @@ TEST_F(PlaceholderArtTest, NamesShowOnlyWhenSwitchedOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of a surface that hold some opaque pixel.
+std::pair<int, int> OpaqueRows(const SDL_Surface& s) {
+    int first = -1, last = -1;
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (PixelAt(s, x, y).a > 128) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    return {first, last};
+}
+
+TEST_F(PlaceholderArtTest, AFigureSpriteHoldsItsWholeFigureAndAWorldFigureKeepsItsShape) {
+    std::string error;
+    auto manifest = Render::ArtManifest::Parse(R"({"looks": [{"match": "Battle/Monster/*", "style": "figure", "color": "#A05AC8"}]})", error);
+    ASSERT_TRUE(manifest) << error;
+    art.SetManifest(std::move(*manifest));
+    // A square sprite: ears to feet inside it, clear at every edge, the body centred.
+    const SDL_Surface& enemy = Surface(Render::ArtKind::Sprite, "Battle/Monster/Monster_1");
+    ASSERT_EQ(enemy.w, 128);
+    ASSERT_EQ(enemy.h, 128);
+    const auto [top, bottom] = OpaqueRows(enemy);
+    EXPECT_GT(top, 4);
+    EXPECT_LT(top, 32) << "the ears are near the top";
+    EXPECT_GT(bottom, 100) << "the feet are near the bottom";
+    EXPECT_LT(bottom, 124);
+    for (int x : {0, 127})
+        for (int y = 0; y < 128; y += 8) EXPECT_EQ(PixelAt(enemy, x, y).a, 0) << x << ", " << y;
+    EXPECT_EQ(PixelAt(enemy, 64, 70).a, 255);
+    // A world figure (a visitor's) stays 128 x 192, standing on its bottom edge.
+    const SDL_Surface& visitor = Surface(Render::ArtKind::Figure, "Monster/Animal1");
+    ASSERT_EQ(visitor.w, 128);
+    ASSERT_EQ(visitor.h, 192);
+    const auto [vTop, vBottom] = OpaqueRows(visitor);
+    EXPECT_LT(vTop, 40);
+    EXPECT_GT(vBottom, 170);
+    EXPECT_LT(vBottom, 191);
+}
+
+}  // namespace

@@ -402,3 +402,63 @@ TEST_F(FormDrawing, AnImagesOwnMaterialCopyFadesItAloneAndAFadeOfOneHidesIt) {
     target.Draw(world);
     EXPECT_TRUE(Near(target.At(220, 240), Scaled(kButton, 1.0f)));
 }
+
+namespace {
+
+TEST_F(WorldDrawing, AWorldSpaceCanvasDrawsAtItsProjectedPlaceInItsSortingOrder) {
+    // A bar of 200 x 50 canvas units at a hundredth of a unit each: 2 x 0.5
+    // units centred on (1, -1), so x 270..462, rows 552..600; its fill covers
+    // the left half.
+    Engine::SceneObject& bar = world.CreateObject("Bar");
+    bar.GetTransform().SetPosition({1.0f, -1.0f, 0.0f});
+    bar.GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    auto& canvas = bar.AddComponent<Engine::Canvas>();
+    canvas.SetRenderMode(Engine::RenderMode::WorldSpace);
+    bar.AddRectTransform().SetSize({200.0f, 50.0f});
+    auto& back = bar.AddComponent<Framework::Image>();
+    back.SetColor({0.0f, 0.0f, 0.0f, 1.0f});
+    Engine::SceneObject& fill = world.CreateObject("Fill");
+    fill.SetParent(&bar, false);
+    fill.AddRectTransform().StretchOverParent();
+    auto& image = fill.AddComponent<Framework::Image>();
+    image.SetColor({1.0f, 0.0f, 0.0f, 1.0f});
+    image.SetType(Framework::Image::Type::Filled);
+    image.SetFillMethod(Framework::Image::FillMethod::Horizontal);
+    image.SetFillAmount(0.5f);
+
+    const Pixel red{255, 0, 0, 255}, black{0, 0, 0, 255};
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(290, 576), red));
+    EXPECT_TRUE(Near(target.At(350, 556), red));
+    EXPECT_TRUE(Near(target.At(380, 576), black));
+    EXPECT_TRUE(Near(target.At(455, 596), black));
+    for (auto [x, y] : {std::pair{260, 576}, {470, 576}, {366, 545}, {366, 607}, {10, 950}})
+        EXPECT_TRUE(Near(target.At(x, y), OffscreenTarget::Clear())) << x << ", " << y;
+
+    // A sprite over it by sorting order, then under it.
+    Engine::SceneObject& room = world.CreateObject("Room");
+    room.GetTransform().SetPosition({1.0f, -1.0f, 1.0f});  // farther from the camera
+    auto& sprite = room.AddComponent<Engine::SpriteRenderer>();
+    sprite.SetSprite("Venue/Rooms", "reception");
+    sprite.SetColor({0.0f, 0.0f, 0.0f, 1.0f});  // black over the red fill (rows 528..624, x 318..414)
+    sprite.SetSortingOrder(1);
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(340, 576), black));
+    EXPECT_TRUE(Near(target.At(340, 620), black));
+    canvas.SetSortingOrder(2);
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(340, 576), red));
+    EXPECT_TRUE(Near(target.At(340, 620), black));
+
+    // Moved with its owner; off, it draws nothing.
+    sprite.SetEnabled(false);
+    bar.GetTransform().SetPosition({-1.0f, -1.0f, 0.0f});
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(98, 576), red));
+    EXPECT_TRUE(Near(target.At(290, 576), OffscreenTarget::Clear()));
+    canvas.SetEnabled(false);
+    target.Draw(world);
+    EXPECT_TRUE(Near(target.At(98, 576), OffscreenTarget::Clear()));
+}
+
+}  // namespace
