@@ -10,8 +10,10 @@
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
 #include "platform/engine/camera.h"
+#include "platform/engine/world.h"
 #include "platform/framework/setting_component.h"
 #include "platform/framework/ui_component.h"
+#include "platform/framework/widget_event_system.h"
 #include "platform/framework/widget_graphic.h"
 #include "tests/support/ui_probe.h"
 #include "tools/venue_rig/venue_rig.h"
@@ -35,6 +37,17 @@ OrvelKit::CameraController* CameraRig() {
 
 // The first room's track as the server last reported it.
 int RoomTrack(int upType) { return SE::GetExerciseRoomLevel(*OrvelKit::GameInstance::Setting(), 4, upType); }
+
+// What a tap at the point hits when no handler takes it, as a path: a form left
+// over the venue shows here.
+std::string Under(Engine::Vector2 at) {
+    const Engine::World* world = Engine::World::Current();
+    const Engine::SceneObject* hit = world ? Framework::EventSystem::Pick(*world, at) : nullptr;
+    if (hit == nullptr) return "";
+    std::string path;
+    for (const Engine::SceneObject* o = hit; o != nullptr; o = o->Parent()) path = "/" + o->Name() + path;
+    return " (it hits " + path + ")";
+}
 
 }  // namespace
 
@@ -82,8 +95,9 @@ void OpeningBot::Frame() {
                 tappedAt_ = now;
                 act();
                 Point(kVenueSpot);
-                Engine::SceneObject* took = probe_.TapAt({r.x + r.width / 2.0f, r.y + r.height / 2.0f});
-                spotTaker_ = took ? took->Name() : "nothing";
+                const Engine::Vector2 at{r.x + r.width / 2.0f, r.y + r.height / 2.0f};
+                Engine::SceneObject* took = probe_.TapAt(at);
+                spotTaker_ = took ? took->Name() : "nothing" + Under(at);
             }
         }
     }

@@ -20,6 +20,7 @@
 #include "game/data_node_paths.h"
 #include "game/flow_settings.h"
 #include "game/game_controller.h"
+#include "game/game_events.h"
 #include "game/game_procedures.h"
 #include "game/instantiated_object.h"
 #include "game/main_mode.h"
@@ -401,6 +402,42 @@ TEST_F(LoginRoad, PressingLoginAgainWhileConnectedSendsTheLoginAgain) {
     server->ClearReplies();
     Form<OrvelUI::LoginForm>(FormType::U_Login)->OnBtnLogin();
     EXPECT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureMain>(); }));
+}
+
+// The fetch awaits no chapter reply, so under load it can end between the
+// chapter answer and the answer to the pass request that answer sends: that
+// late answer is still the fetch's own and raises no chapter update (which
+// would open the battle screen over the main screen). A later pass does.
+TEST_F(LoginRoad, TheFetchsOwnChapterPassAnsweredAfterTheFetchRaisesNoChapterUpdate) {
+    using Update = OrvelGame::Event::ChapterInfoUpdateEventArgs;
+    int updates = 0;
+    Framework::EventSubscriptions watch;
+    watch.Add<Update>(*GameInstance::Event(),
+                      Framework::EventHandler::WithToken<Update>(&watch, [&](const Framework::AnyRef&, const Update&) { ++updates; }));
+    server->Withhold(M::MSG_U2GS_ChapterPass);
+    server->Withhold(M::MSG_U2GS_7DaysTask);
+    ASSERT_TRUE(Walk([&] { return Received(M::MSG_U2GS_ChapterPass) == 1 && Received(M::MSG_U2GS_7DaysTask) == 1; }));
+    server->Send(M::GS2U_7DaysTask{});
+    ASSERT_TRUE(RunUntil([] { return Is<OrvelGame::ProcedureMain>(); }));
+
+    const auto* chapter = GameInstance::DataNode()->GetData<Framework::VarSByte>("owner.chapter.chapter");
+    const auto* part = GameInstance::DataNode()->GetData<Framework::VarSByte>("owner.chapter.level");
+    ASSERT_TRUE(chapter && part);
+    M::GS2U_ChapterPass pass;
+    pass.m_chapter = chapter->Value();
+    pass.m_part = part->Value();
+    const auto passes = [] {
+        const auto* n = GameInstance::DataNode()->GetData<Framework::VarInt64>("owner.chapter.passNum");
+        return n ? n->Value() : -1;
+    };
+    pass.m_num = 3;
+    server->Send(pass);
+    ASSERT_TRUE(RunUntil([&] { return passes() == 3; }));
+    world.RunFrame();  // a raised event goes out by the next frame
+    EXPECT_EQ(updates, 0);
+    pass.m_num = 4;
+    server->Send(pass);
+    EXPECT_TRUE(RunUntil([&] { return updates == 1; }));
 }
 
 // A press that leads nowhere brings the login buttons back, and a later press logs in.
