@@ -192,6 +192,13 @@ constexpr CodeTerm kTerms[] = {
     {"Fighting_Round", "Int"},
     {"Fight_Level", "Int"},
     {"Fight_Clearance", "String"},
+    {"String_MailTip", ""},
+    {"String_MailReadTip", ""},
+    {"String_MailTime1", "Int"},
+    {"String_MailTime2", "Int"},
+    {"String_MailTime3", "Int"},
+    {"Tips_MailDelete", ""},
+    {"Tips_MailDelete2", ""},
 };
 
 constexpr CodeSprite kSprites[] = {

@@ -26,6 +26,7 @@
 #include "tools/loopback_server/loopback_battle.h"
 #include "tools/loopback_server/loopback_equipment.h"
 #include "tools/loopback_server/loopback_equipment_growth.h"
+#include "tools/loopback_server/loopback_mail.h"
 #include "tools/loopback_server/loopback_rules.h"
 #include "tools/loopback_server/loopback_shop.h"
 #include "tools/loopback_server/loopback_tasks.h"
@@ -471,7 +472,6 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         return one(reply);
     }
     case M::MSG_U2GS_Draw: return one(M::GS2U_Draw{});
-    case M::MSG_U2GS_Mail: return one(M::GS2U_Mail{});
     case M::MSG_U2GS_SeasonChapterRankReward: return one(M::GS2U_SeasonChapterRankReward{});
     case M::MSG_U2GS_SeasonChapterRank: {
         // Battles are not played here: no level of the season has a clear time to rank.
@@ -499,6 +499,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
         if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request)) return *battle;
         if (auto growth = ApplyEquipmentGrowthRequest(world.player, tables ? &*tables : nullptr, request)) return *growth;
+        if (auto mail = ApplyMailRequest(world.player, request)) return *mail;
         std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
         // A refusal is answered too, so that no form waits for an answer that never comes.
         return frames.empty() ? UnchangedAnswer(world.player, request) : frames;

@@ -266,7 +266,13 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
            (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out) &&
            (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop)) && ReadBattles(p, at, out) &&
            ReadTasks(p, at, out) &&
-           (!p.contains("social") || ReadSocial(p["social"], at + ".social", out.social));
+           (!p.contains("social") || ReadSocial(p["social"], at + ".social", out.social)) &&
+           (!p.contains("mails") || ReadList(p, "mails", at, out.mails, [](const Json& e, const std::string& w, MailState& m) {
+                return ReadInt(e, "uid", w, m.uid) && ReadInt(e, "sendTime", w, m.sendTime) && ReadText(e, "title", w, m.title) &&
+                       ReadText(e, "content", w, m.content) && ReadText(e, "resources", w, m.resources) &&
+                       ReadInt(e, "status", w, m.status) &&
+                       (m.status >= 0 && m.status <= 2 ? true : Fail(w + ".status", "is not 0, 1 or 2"));
+            }));
 }
 
 }  // namespace

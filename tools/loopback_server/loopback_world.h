@@ -196,6 +196,19 @@ struct SocialState {
     friend bool operator==(const SocialState&, const SocialState&) = default;
 };
 
+// A game-server mail: resources empty for a plain mail, else "CostType,count"
+// pairs joined by ";". A deleted mail leaves the list.
+struct MailState {
+    std::int64_t uid = 0;
+    std::int64_t sendTime = 0;  // s since 1970
+    std::string title;
+    std::string content;
+    std::string resources;
+    std::int8_t status = 0;  // 0 new, 1 read, 2 rewards taken
+
+    friend bool operator==(const MailState&, const MailState&) = default;
+};
+
 struct PlayerState {
     Account account;
     std::vector<Resource> resources;
@@ -250,6 +263,7 @@ struct PlayerState {
     std::int16_t loginDay = 0;
     std::int64_t lastLoginDay = -1;  // days since 1970 in the account's zone
     std::int8_t sevenDayReward = 0;
+    std::vector<MailState> mails;  // "mails" in the world file
 };
 
 struct World {

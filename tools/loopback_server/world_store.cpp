@@ -498,6 +498,33 @@ bool Load10(sqlite3* db, World& world) {
     return s.Next() && s.Get(0, p.loginDay) && s.Get(1, p.lastLoginDay) && s.Get(2, p.sevenDayReward);
 }
 
+// --- version 11: the mails ---
+
+constexpr const char* kDdl11 = R"(
+CREATE TABLE mails(position INTEGER PRIMARY KEY, uid INTEGER NOT NULL, sendTime INTEGER NOT NULL, title TEXT NOT NULL,
+    content TEXT NOT NULL, resources TEXT NOT NULL, status INTEGER NOT NULL);
+)";
+
+bool Save11(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM mails;")) return false;
+    const std::vector<MailState>& mails = world.player.mails;
+    Statement s(db, "INSERT INTO mails VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < mails.size(); ++i) {
+        const MailState& m = mails[i];
+        s.Bind(1, static_cast<std::int64_t>(i)).Bind(2, m.uid).Bind(3, m.sendTime).Bind(4, m.title).Bind(5, m.content);
+        if (!s.Bind(6, m.resources).Bind(7, m.status).Run()) return false;
+    }
+    return true;
+}
+
+bool Load11(sqlite3* db, World& world) {
+    return LoadList(db, "SELECT uid, sendTime, title, content, resources, status FROM mails ORDER BY position", world.player.mails,
+                    [](const Statement& q, MailState& m) {
+                        return q.Get(0, m.uid) && q.Get(1, m.sendTime) && q.Get(2, m.title) && q.Get(3, m.content) &&
+                               q.Get(4, m.resources) && q.Get(5, m.status) && m.status >= 0 && m.status <= 2;
+                    });
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
@@ -510,6 +537,7 @@ constexpr std::array kSteps{
     SchemaStep{8, kDdl8, &Save8, &Load8},
     SchemaStep{9, kDdl9, &Save9, &Load9},
     SchemaStep{10, kDdl10, &Save10, &Load10},
+    SchemaStep{11, kDdl11, &Save11, &Load11},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

@@ -11,6 +11,7 @@
 
 #include "platform/engine/log.h"
 #include "tests/tools/loopback_server/decode_frames.h"
+#include "tests/tools/loopback_server/sample_world.h"
 
 namespace {
 
@@ -25,18 +26,12 @@ constexpr std::int64_t At(int days, int hours, int minutes = 0, int seconds = 0)
     return (kDay + days) * 86400 + hours * 3600 + minutes * 60 + seconds - kZone;
 }
 
-class LoopbackTasks : public ::testing::Test {
+class LoopbackTasks : public LoopbackTest::SampleWorld {
 protected:
     LoopbackTasks() {
-        M::MessageFactory::Initialize();
-        auto world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
-        EXPECT_TRUE(world);
-        player = world->player;  // jade (2) 10, boxes (11) 0
+        // jade (2) 10, boxes (11) 0
         player.account.timeZone = kZone;
         player.createTime = At(0, 9);
-        auto loaded = Loopback::SampleTables::Load(ORVEL_LOOPBACK_TABLES);
-        EXPECT_TRUE(loaded);
-        tables = std::move(*loaded);
     }
     std::vector<std::unique_ptr<M::BaseMessage>> Ask(const M::BaseMessage& request, std::int64_t now) {
         auto frames = Loopback::ApplyTaskRequest(player, &tables, request, now);
@@ -58,9 +53,6 @@ protected:
         return Last<M::GS2U_SubmitDailyTask>(Ask(r, now));
     }
 
-    Engine::ScopedLogCapture log;
-    Loopback::PlayerState player;
-    Loopback::SampleTables tables;
 };
 
 TEST_F(LoopbackTasks, TheDaysSixAreDrawnFromTheKindsTheServerCountsAndRenewAtTheAccountsMidnight) {
@@ -167,6 +159,8 @@ TEST_F(LoopbackTasks, SevenDayClaimsWaitForTheirDayAndChestsForTheirActivity) {
 
 TEST_F(LoopbackTasks, LoginGiftsFollowTheLoginDaysInOrder) {
     // 7Days: day 1 100 coins, day 2 200 jade, day 3 300 ore, day 7 (Type 0) 700 jade.
+    player.loginDay = 0;  // a new player's (the sample world's player has claimed all seven)
+    player.sevenDayReward = 0;
     Loopback::CountLoginDay(player, At(0, 10));
     Loopback::CountLoginDay(player, At(0, 23));  // the same day counts once
     EXPECT_EQ(player.loginDay, 1);

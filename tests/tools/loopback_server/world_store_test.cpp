@@ -367,3 +367,23 @@ TEST_F(WorldStoreTest, ASaveBeforeTheLoginGiftTakesItFromTheWorldFileAndKeepsACh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldStoreTest, ASaveBeforeTheMailsTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 10));
+    seed.player.mails = {{7, 1'800'000'000, "Title", "Text", "1,100;2,5", 1}, {8, 5, "Plain", "", "", 0}};
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.mails, seed.player.mails);
+        World next = store->Loaded();
+        next.player.mails.erase(next.player.mails.begin());
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.mails, (std::vector<Loopback::MailState>{{8, 5, "Plain", "", "", 0}}));
+}
+
+}  // namespace
