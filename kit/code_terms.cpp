@@ -199,9 +199,22 @@ constexpr CodeTerm kTerms[] = {
     {"String_MailTime3", "Int"},
     {"Tips_MailDelete", ""},
     {"Tips_MailDelete2", ""},
+    {"LevelFirst_Group", ""},
+    {"LevelFirst_Vacant", ""},
+    {"LevelFirst_Unknown", ""},
+    {"LevelFirst_Season", "Int"},
+    {"SeasonReward_Rank", "Int1,Int2"},
 };
 
 constexpr CodeSprite kSprites[] = {
+    {"UI/UIForms", "U_7Days_Frame1"},
+    {"UI/UIForms", "U_7Days_Frame2"},
+    {"UI/UIForms", "U_FightRankFrame1"},
+    {"UI/UIForms", "U_FightRankFrame2"},
+    {"UI/UIForms", "U_FightRankFrame3"},
+    {"UI/UIForms", "U_FightRank1"},
+    {"UI/UIForms", "U_FightRank2"},
+    {"UI/UIForms", "U_FightRank3"},
     {"UI/UIForms", "U_Quality1_Frame"},
     {"UI/UIForms", "U_Quality2_Frame"},
     {"UI/UIForms", "U_Quality3_Frame"},

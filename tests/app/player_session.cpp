@@ -581,6 +581,58 @@ void MailBox(Session& s, Loopback::LoopbackServer& server, const std::string& st
     ASSERT_TRUE(s.Close(UIFormType::U_Mail));
 }
 
+// ---- the season screens from the chapter screen: the first-clear ranking of
+// the player's season group 1, where Mira cleared level 5 (Level row 5, Meter
+// 5) first and the player has claimed its reward, and the season calendar of
+// season 1 (Type 1: Periods 7, 14 and 28 days) from the account's creation,
+// 2027-01-15 07:00 UTC, an hour before the server's clock.
+void SeasonScreens(Session& s, const char* ranking, const char* calendar) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* fight = s.Open(UIFormType::U_Fight, *main, "Btn_Battle");
+    ASSERT_TRUE(fight);
+    Engine::SceneObject* first = s.Open(UIFormType::U_LevelFirst, *fight, "m_BtnRank");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(s.Param(*first, "m_TxtSeasonNum"), "1");
+    EXPECT_TRUE(s.Text(*first, "m_TxtGroup").ends_with("2027/01/15 - 2027/01/21")) << s.Text(*first, "m_TxtGroup");
+    Engine::SceneObject* content = Session::FindPath(*first, "m_ScrollRect/Content");
+    ASSERT_TRUE(content);
+    // Six rows, levels 5 to 30; level 5 shows its first clearer under the claimed cover.
+    ASSERT_TRUE(s.Until([&] { return content->ChildCount() >= 6 && s.Text(content->Child(0), "m_TxtName") == "Mira"; }));
+    Engine::SceneObject& level5 = content->Child(0);
+    EXPECT_EQ(s.Param(level5, "m_TxtDesc"), "5");
+    EXPECT_EQ(s.Text(level5, "m_TxtAwardNum"), "x50");
+    EXPECT_TRUE(s.Probe().Within(level5).IsVisible("m_Reward/m_Mask"));
+    EXPECT_FALSE(s.Probe().Within(level5).IsVisible("m_Reward/m_BtnReward/m_Tip"));
+    EXPECT_EQ(s.Term(content->Child(1), "m_TxtName"), "LevelFirst_Vacant");
+    EXPECT_TRUE(s.Probe().Within(*first).IsVisible("Frame/m_BtnRewardAll"));
+    s.Step(ranking);
+    // The row's list: Mira first, then places to take.
+    Engine::SceneObject* info = s.Open(UIFormType::U_LevelFirstInfo, level5, "m_BtnInfo");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(s.Text(*info, "Item_Daily1/Text_Name"), "Mira");
+    EXPECT_EQ(s.Text(*info, "Item_Daily2/Text_Rank"), "2");
+    EXPECT_EQ(s.Term(*info, "Item_Daily2/Text_Name"), "LevelFirst_Vacant");
+    ASSERT_TRUE(s.Close(UIFormType::U_LevelFirstInfo));
+    ASSERT_TRUE(s.Close(UIFormType::U_LevelFirst));
+
+    Engine::SceneObject* season = s.Open(UIFormType::U_SeasonReward, *fight, "m_BtnSeasonReward");
+    ASSERT_TRUE(season);
+    const char* periods[] = {"01.15-01.21", "01.22-01.28", "01.29-02.11"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Engine::SceneObject* section = Session::FindPath(*season, "Section" + std::to_string(i + 1));
+        ASSERT_TRUE(section);
+        EXPECT_EQ(s.Text(*section, "m_TxtPeriod"), periods[i]);
+        EXPECT_EQ(s.Probe().Within(*section).IsVisible("m_ImgCurrent"), i == 0);  // the first week runs
+        EXPECT_EQ(s.Param(*section, "Reward2/m_TxtRank", "Int1"), "2");  // Rank "23"
+        EXPECT_EQ(s.Param(*section, "Reward2/m_TxtRank", "Int2"), "3");
+    }
+    s.Step(calendar);
+    ASSERT_TRUE(s.Close(UIFormType::U_SeasonReward));
+    ASSERT_TRUE(s.Close(UIFormType::U_Fight));
+}
+
 
 // ---- the chapter battles from the main screen's battle button (past
 // taskOpen2): the server's chapter 1 part 2 (Level row 2: 200 coins, 5 jade;
@@ -710,6 +762,7 @@ void ChapterBattles(Session& s, Loopback::LoopbackServer& server, const char* co
     EXPECT_EQ(Requests<M::U2GS_ChallengeChapter>(server).size(), 2u);
     ASSERT_TRUE(s.Close(UIFormType::U_Fight));
 }
+
 }  // namespace
 
 bool ClickObject(TestSupport::UiProbe& probe, Engine::SceneObject& root, Engine::SceneObject* target, std::string_view name) {
@@ -748,6 +801,9 @@ void Run(const StepHook& afterStep) {
                                 0, false, 1};
     // The account was made an hour before the session: its rooms hold an hour of output.
     world->player.createTime = kServerNow - 3600;
+    // Another player cleared level 5 first in the player's season group; its reward is claimed.
+    world->player.seasonRanks = {{1, 1, {{5, {{1, "Mira", (kServerNow - 1800) * 1000}}}}}};
+    world->player.seasonRankReward = {1};
     SessionWallClock clock(kServerNow);
     Engine::ManualWallClock& wall = clock.Clock();
 
@@ -1055,6 +1111,7 @@ void Run(const StepHook& afterStep) {
     TasksClaimed(s, kSteps[23]);
     BattleEvent(s, kSteps[24]);
     MailBox(s, server, kSteps[25]);
+    SeasonScreens(s, kSteps[26], kSteps[27]);
 }
 
 }  // namespace PlayerSession

@@ -61,6 +61,7 @@ const char* const kSteps[] = {
     "tasks_claimed",
     "battle_event",
     "mail_box",
+    "first_clear_ranking", "season_calendar",
 };
 
 }  // namespace PlayerSession

@@ -233,6 +233,21 @@ bool ReadSocial(const Json& s, const std::string& at, SocialState& out) {
             }));
 }
 
+bool ReadSeasonRanks(const Json& p, const std::string& at, PlayerState& out) {
+    if (p.contains("seasonRankReward") && !ReadScalars(p, "seasonRankReward", at, out.seasonRankReward)) return false;
+    return !p.contains("seasonRanks") ||
+           ReadList(p, "seasonRanks", at, out.seasonRanks, [](const Json& e, const std::string& w, SeasonFirstClears& s) {
+               return ReadInt(e, "season", w, s.season) && (!e.contains("seed") || ReadInt(e, "seed", w, s.seed)) &&
+                      ReadList(e, "lists", w, s.lists, [](const Json& l, const std::string& lw, FirstClearList& list) {
+                          return ReadInt(l, "levelId", lw, list.levelId) &&
+                                 ReadList(l, "ranks", lw, list.ranks, [](const Json& r, const std::string& rw, FirstClearEntry& f) {
+                                     return ReadInt(r, "rank", rw, f.rank) && ReadText(r, "nickName", rw, f.nickName) &&
+                                            ReadInt(r, "time", rw, f.time);
+                                 });
+                      });
+           });
+}
+
 bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
     const Json* account = nullptr;
     if (!ReadObject(p, "account", at, account)) return false;
@@ -272,7 +287,8 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
                        ReadText(e, "content", w, m.content) && ReadText(e, "resources", w, m.resources) &&
                        ReadInt(e, "status", w, m.status) &&
                        (m.status >= 0 && m.status <= 2 ? true : Fail(w + ".status", "is not 0, 1 or 2"));
-            }));
+            })) &&
+           ReadSeasonRanks(p, at, out);
 }
 
 }  // namespace

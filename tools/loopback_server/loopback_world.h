@@ -183,6 +183,31 @@ struct RankEntryState {
     friend bool operator==(const RankEntryState&, const RankEntryState&) = default;
 };
 
+// The first clearers of one "LevelFirst" level in a season group, in rank order.
+struct FirstClearEntry {       // record ChapterRank
+    std::int8_t rank = 0;
+    std::string nickName;
+    std::int64_t time = 0;     // ms since 1970
+
+    friend bool operator==(const FirstClearEntry&, const FirstClearEntry&) = default;
+};
+
+struct FirstClearList {        // record ChapterRanks
+    std::int16_t levelId = 0;
+    std::vector<FirstClearEntry> ranks;
+
+    friend bool operator==(const FirstClearList&, const FirstClearList&) = default;
+};
+
+// A season group's first-clear lists and the seed that changes with each of them.
+struct SeasonFirstClears {
+    std::int16_t season = 0;
+    std::int16_t seed = 0;
+    std::vector<FirstClearList> lists;
+
+    friend bool operator==(const SeasonFirstClears&, const SeasonFirstClears&) = default;
+};
+
 struct SocialState {
     std::string code;                 // the player's invitation code; empty: the account's uid
     bool invited = false;             // a code was entered
@@ -264,6 +289,10 @@ struct PlayerState {
     std::int64_t lastLoginDay = -1;  // days since 1970 in the account's zone
     std::int8_t sevenDayReward = 0;
     std::vector<MailState> mails;  // "mails" in the world file
+    // The first-clear rankings of every season group ("seasonRanks") and the
+    // first-clear rewards claimed ("seasonRankReward", bit Sort - 1).
+    std::vector<SeasonFirstClears> seasonRanks;
+    std::vector<std::int8_t> seasonRankReward;
 };
 
 struct World {

@@ -525,6 +525,75 @@ bool Load11(sqlite3* db, World& world) {
                     });
 }
 
+// --- version 12: the season groups' first-clear rankings and the first-clear rewards claimed ---
+
+constexpr const char* kDdl12 = R"(
+CREATE TABLE seasonRanks(position INTEGER PRIMARY KEY, season INTEGER NOT NULL, seed INTEGER NOT NULL);
+CREATE TABLE firstClearLists(seasonPos INTEGER NOT NULL, position INTEGER NOT NULL, levelId INTEGER NOT NULL,
+    PRIMARY KEY (seasonPos, position));
+CREATE TABLE firstClearRanks(seasonPos INTEGER NOT NULL, listPos INTEGER NOT NULL, position INTEGER NOT NULL,
+    rank INTEGER NOT NULL, nickName TEXT NOT NULL, time INTEGER NOT NULL, PRIMARY KEY (seasonPos, listPos, position));
+CREATE TABLE seasonRankReward(position INTEGER PRIMARY KEY, bits INTEGER NOT NULL);
+)";
+
+bool Save12(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM seasonRanks; DELETE FROM firstClearLists; DELETE FROM firstClearRanks; DELETE FROM seasonRankReward;"))
+        return false;
+    const PlayerState& p = world.player;
+    Statement season(db, "INSERT INTO seasonRanks VALUES (?, ?, ?)");
+    Statement list(db, "INSERT INTO firstClearLists VALUES (?, ?, ?)");
+    Statement rank(db, "INSERT INTO firstClearRanks VALUES (?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < p.seasonRanks.size(); ++i) {
+        const SeasonFirstClears& s = p.seasonRanks[i];
+        const auto si = static_cast<std::int64_t>(i);
+        if (!season.Bind(1, si).Bind(2, s.season).Bind(3, s.seed).Run()) return false;
+        for (std::size_t k = 0; k < s.lists.size(); ++k) {
+            const auto lk = static_cast<std::int64_t>(k);
+            if (!list.Bind(1, si).Bind(2, lk).Bind(3, s.lists[k].levelId).Run()) return false;
+            for (std::size_t r = 0; r < s.lists[k].ranks.size(); ++r) {
+                const FirstClearEntry& e = s.lists[k].ranks[r];
+                rank.Bind(1, si).Bind(2, lk).Bind(3, static_cast<std::int64_t>(r)).Bind(4, e.rank).Bind(5, e.nickName);
+                if (!rank.Bind(6, e.time).Run()) return false;
+            }
+        }
+    }
+    Statement bits(db, "INSERT INTO seasonRankReward VALUES (?, ?)");
+    for (std::size_t i = 0; i < p.seasonRankReward.size(); ++i)
+        if (!bits.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.seasonRankReward[i]).Run()) return false;
+    return true;
+}
+
+bool Load12(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    if (!LoadList(db, "SELECT season, seed FROM seasonRanks ORDER BY position", p.seasonRanks,
+                  [](const Statement& s, SeasonFirstClears& v) { return s.Get(0, v.season) && s.Get(1, v.seed); }) ||
+        !LoadList(db, "SELECT bits FROM seasonRankReward ORDER BY position", p.seasonRankReward,
+                  [](const Statement& s, std::int8_t& v) { return s.Get(0, v); }))
+        return false;
+    // Positions are written densely from 0: one out of order is a damaged save.
+    Statement lists(db, "SELECT seasonPos, position, levelId FROM firstClearLists ORDER BY seasonPos, position");
+    while (lists.Next()) {
+        std::uint32_t si = 0, k = 0;
+        FirstClearList list;
+        if (!lists.Get(0, si) || !lists.Get(1, k) || !lists.Get(2, list.levelId) || si >= p.seasonRanks.size() ||
+            k != p.seasonRanks[si].lists.size())
+            return false;
+        p.seasonRanks[si].lists.push_back(std::move(list));
+    }
+    if (lists.Failed()) return false;
+    Statement ranks(db, "SELECT seasonPos, listPos, position, rank, nickName, time FROM firstClearRanks ORDER BY seasonPos, listPos, position");
+    while (ranks.Next()) {
+        std::uint32_t si = 0, k = 0, r = 0;
+        FirstClearEntry e;
+        if (!ranks.Get(0, si) || !ranks.Get(1, k) || !ranks.Get(2, r) || !ranks.Get(3, e.rank) || !ranks.Get(4, e.nickName) ||
+            !ranks.Get(5, e.time) || si >= p.seasonRanks.size() || k >= p.seasonRanks[si].lists.size() ||
+            r != p.seasonRanks[si].lists[k].ranks.size())
+            return false;
+        p.seasonRanks[si].lists[k].ranks.push_back(std::move(e));
+    }
+    return !ranks.Failed();
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
@@ -538,6 +607,7 @@ constexpr std::array kSteps{
     SchemaStep{9, kDdl9, &Save9, &Load9},
     SchemaStep{10, kDdl10, &Save10, &Load10},
     SchemaStep{11, kDdl11, &Save11, &Load11},
+    SchemaStep{12, kDdl12, &Save12, &Load12},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {
