@@ -1,7 +1,6 @@
 #include "battle/season_time.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "cloud/player_info.h"
 #include "config/battle_rules.h"
@@ -87,13 +86,8 @@ std::shared_ptr<CloudSeason> SeasonFromLogin() {
     const std::int64_t end = Engine::SaturatingAdd(start, Engine::SaturatingMul(days, kDay));
     auto record = std::make_shared<CloudSeason>();
     record->SetNo(no);
-    // Held within the span a calendar date holds, so the clock's duration cannot overflow.
-    auto at = [](std::int64_t s) {
-        const std::int64_t ms = std::clamp(Engine::SaturatingMul(s, 1000), Engine::MinDateTimeMilliseconds, Engine::MaxDateTimeMilliseconds);
-        return Sdk::BackendTime(std::chrono::duration_cast<Sdk::BackendTime::duration>(std::chrono::milliseconds(ms)));
-    };
-    record->SetStart(at(start));
-    record->SetEnd(at(end));
+    record->SetStart(Sdk::BackendTimeFromMilliseconds(Engine::SaturatingMul(start, 1000)));
+    record->SetEnd(Sdk::BackendTimeFromMilliseconds(Engine::SaturatingMul(end, 1000)));
     return record;
 }
 

@@ -188,6 +188,7 @@ constexpr CodeTerm kTerms[] = {
     {"7DaysTask_Timeout", "Int1,Int2"},
     {"Finish", ""},
     {"Lotus_Times", "Int"},
+    {"Draw_Times", "Int"},
     {"Tips_BattleNoReport", ""},
     {"Fighting_Round", "Int"},
     {"Fight_Level", "Int"},
@@ -237,6 +238,9 @@ constexpr CodeSprite kSprites[] = {
     {"UI/UIForms", "U_CollectionTarget3"},
     {"UI/UIForms", "U_GamePassBoard"},
     {"UI/UIForms", "U_GamePassBoardGrey"},
+    {"UI/UIForms", "Jade_Icon2"},  // the lamp draw's rewards
+    {"UI/UIForms", "Monty_Icon2"},
+    {"UI/UIForms", "Ore_Icon2"},
 };
 
 }  // namespace

@@ -40,6 +40,7 @@
 #include "tools/loopback_server/loopback_tasks.h"
 #include "tools/venue_rig/venue_rig.h"
 #include "ui/frame/game_form.h"
+#include "ui/frame/reward_event_button.h"
 #include "venue/building_map.h"
 #include "venue/venue_install.h"
 #include "venue/counter.h"
@@ -633,6 +634,54 @@ void SeasonScreens(Session& s, const char* ranking, const char* calendar) {
     ASSERT_TRUE(s.Close(UIFormType::U_Fight));
 }
 
+// ---- the lamp draw from its button in the event column (past taskOpen5): a
+// run of the server's, one level won, the cash out and the win form's claim.
+// The world's draw seed 1 decides the run: level 1 holds no bomb (a draw of
+// 6838 of 10000 against FailRate 0.1) and wins index 2 (38526 % 4), the
+// sample "Draw" row 1's jade 5.
+void LampDraw(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* button = Session::FindPath(*main, "m_DrawEventButton");
+    ASSERT_TRUE(button);
+    auto* item = button->GetComponent<OrvelUI::ItemEventButton>();
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(s.Until([&] { return button->ActiveInHierarchy() && button->GetTransform().LocalPosition().x > 119.99f; }))
+        << "active " << button->ActiveSelf() << " shown " << item->Shown() << " waiting " << item->Waitting() << " x "
+        << button->GetTransform().LocalPosition().x << " main task " << OrvelGame::SettingExtension::IsPassConditionTask(*GameInstance::Setting(), 12);
+    Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
+    ASSERT_TRUE(bar);
+    const std::string jadeBefore = s.Text(*bar, "m_ItemJade/m_TxtValue");
+    Engine::SceneObject* start = s.Open(UIFormType::U_DrawStart, *main, "m_DrawEventButton");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(s.Param(*start, "TitleText"), "10");  // "DrawChance" runs, none used
+    EXPECT_TRUE(s.Probe().Within(*start).IsVisible("Frame/StartButton"));
+    Engine::SceneObject* draw = s.Open(UIFormType::U_Draw, *start, "Frame/StartButton");
+    ASSERT_TRUE(draw);
+    EXPECT_EQ(s.Form(UIFormType::U_DrawStart), nullptr);
+    ASSERT_EQ(Requests<M::U2GS_DrawStart>(server).size(), 1u);
+    EXPECT_FALSE(Requests<M::U2GS_DrawStart>(server)[0].m_quick);
+    ASSERT_TRUE(s.Click(*draw, "Lamp1"));
+    ASSERT_TRUE(s.Until([&] { return s.Probe().Within(*draw).IsVisible("Frame/LeaveButton"); }));
+    EXPECT_EQ(s.Text(*draw, "GemText"), "5");
+    EXPECT_TRUE(Session::FindPath(*draw, "Level1/Pass")->ActiveInHierarchy());
+    EXPECT_TRUE(Session::FindPath(*draw, "Level2/Arrow")->ActiveInHierarchy());
+    s.Step(step);
+    Engine::SceneObject* win = s.Open(UIFormType::U_DrawWin, *draw, "Frame/LeaveButton");
+    ASSERT_TRUE(win);
+    const auto ends = Requests<M::U2GS_DrawEnd>(server);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].m_round, 1);
+    EXPECT_FALSE(ends[0].m_ad);
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Draw) == nullptr; }));
+    EXPECT_EQ(s.Text(*win, "GemText"), "5");
+    EXPECT_FALSE(Session::FindPath(*win, "RewardMoney")->ActiveInHierarchy());
+    ASSERT_TRUE(s.Click(*win, "NormalButton"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_DrawWin) == nullptr; }));
+    // The server paid the level: the bar shows its balance, 5 jade more.
+    EXPECT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemJade/m_TxtValue") == std::to_string(std::stoll(jadeBefore) + 5); }))
+        << jadeBefore << " then " << s.Text(*bar, "m_ItemJade/m_TxtValue");
+}
 
 // ---- the chapter battles from the main screen's battle button (past
 // taskOpen2): the server's chapter 1 part 2 (Level row 2: 200 coins, 5 jade;
@@ -1112,6 +1161,7 @@ void Run(const StepHook& afterStep) {
     BattleEvent(s, kSteps[24]);
     MailBox(s, server, kSteps[25]);
     SeasonScreens(s, kSteps[26], kSteps[27]);
+    LampDraw(s, server, kSteps[28]);
 }
 
 }  // namespace PlayerSession

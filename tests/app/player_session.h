@@ -62,6 +62,7 @@ const char* const kSteps[] = {
     "battle_event",
     "mail_box",
     "first_clear_ranking", "season_calendar",
+    "lamp_draw",
 };
 
 }  // namespace PlayerSession

@@ -24,6 +24,7 @@
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
 #include "tools/loopback_server/loopback_battle.h"
+#include "tools/loopback_server/loopback_draw.h"
 #include "tools/loopback_server/loopback_equipment.h"
 #include "tools/loopback_server/loopback_equipment_growth.h"
 #include "tools/loopback_server/loopback_mail.h"
@@ -380,6 +381,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         }
         // A lotus game left unfinished by an earlier session is forfeited.
         world.player.lotusIndex = -1;
+        world.player.drawRun.clear();  // and so is a lamp-draw run
         CountLoginDay(world.player, now);
         M::GS2U_Login reply;
         reply.m_nickName = p.account.nickName;
@@ -472,7 +474,6 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_part = p.chapterPart;
         return one(reply);
     }
-    case M::MSG_U2GS_Draw: return one(M::GS2U_Draw{});
     case M::MSG_U2GS_AD:
         ++adsWatched;  // a report; advert tasks count it
         Engine::Log::Info("Loopback server: a watched advert is reported ({0} so far).", adsWatched.load());
@@ -491,6 +492,7 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
         if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request, now)) return *battle;
         if (auto season = ApplySeasonRequest(world.player, tables ? &*tables : nullptr, request)) return *season;
+        if (auto draw = ApplyDrawRequest(world.player, tables ? &*tables : nullptr, request, now)) return *draw;
         if (auto growth = ApplyEquipmentGrowthRequest(world.player, tables ? &*tables : nullptr, request)) return *growth;
         if (auto mail = ApplyMailRequest(world.player, request)) return *mail;
         std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);

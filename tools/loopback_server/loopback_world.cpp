@@ -187,7 +187,11 @@ bool ReadTasks(const Json& p, const std::string& at, PlayerState& out) {
     return (!p.contains("mainTaskAds") || ReadInt(p, "mainTaskAds", at, out.mainTaskAds)) &&
            (!p.contains("loginDay") || ReadInt(p, "loginDay", at, out.loginDay)) &&
            (!p.contains("lastLoginDay") || ReadInt(p, "lastLoginDay", at, out.lastLoginDay)) &&
-           (!p.contains("sevenDayReward") || ReadInt(p, "sevenDayReward", at, out.sevenDayReward));
+           (!p.contains("sevenDayReward") || ReadInt(p, "sevenDayReward", at, out.sevenDayReward)) &&
+           (!p.contains("drawCount") || ReadInt(p, "drawCount", at, out.drawCount)) &&
+           (!p.contains("drawDay") || ReadInt(p, "drawDay", at, out.drawDay)) &&
+           (!p.contains("drawNextTime") || ReadInt(p, "drawNextTime", at, out.drawNextTime)) &&
+           (!p.contains("drawDraw") || ReadInt(p, "drawDraw", at, out.drawDraw));
 }
 
 // A list of texts or of whole numbers.

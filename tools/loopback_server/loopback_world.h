@@ -234,6 +234,15 @@ struct MailState {
     friend bool operator==(const MailState&, const MailState&) = default;
 };
 
+// One level of a lamp-draw run as the server decided it: the reward index won
+// (0 to 3) and whether the level holds the bomb.
+struct DrawLevelState {
+    std::int8_t index = 0;
+    bool boom = false;
+
+    friend bool operator==(const DrawLevelState&, const DrawLevelState&) = default;
+};
+
 struct PlayerState {
     Account account;
     std::vector<Resource> resources;
@@ -293,6 +302,16 @@ struct PlayerState {
     // first-clear rewards claimed ("seasonRankReward", bit Sort - 1).
     std::vector<SeasonFirstClears> seasonRanks;
     std::vector<std::int8_t> seasonRankReward;
+    // The lamp draw: runs started on drawDay (days since 1970 in the account's
+    // zone), the next allowed start (milliseconds since 1970, 0: now), the levels
+    // of the run started and not yet ended (empty: none), and the seeded draw
+    // that decides the runs; "drawCount", "drawDay", "drawNextTime" and
+    // "drawDraw" in the world file.
+    std::int8_t drawCount = 0;
+    std::int64_t drawDay = -1;
+    std::int64_t drawNextTime = 0;
+    std::vector<DrawLevelState> drawRun;
+    std::uint32_t drawDraw = 1;
 };
 
 struct World {

@@ -594,6 +594,42 @@ bool Load12(sqlite3* db, World& world) {
     return !ranks.Failed();
 }
 
+// --- version 13: the lamp draw's day, runs, next start, open run and seeded draw ---
+
+constexpr const char* kDdl13 = R"(
+CREATE TABLE lampDraw(one INTEGER PRIMARY KEY CHECK (one = 1), count INTEGER NOT NULL, day INTEGER NOT NULL,
+    nextTime INTEGER NOT NULL, draw INTEGER NOT NULL);
+CREATE TABLE lampDrawRun(position INTEGER PRIMARY KEY, rewardIndex INTEGER NOT NULL, boom INTEGER NOT NULL);
+)";
+
+bool Save13(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM lampDraw; DELETE FROM lampDrawRun;")) return false;
+    const PlayerState& p = world.player;
+    Statement s(db, "INSERT INTO lampDraw VALUES (1, ?, ?, ?, ?)");
+    if (!s.Bind(1, p.drawCount).Bind(2, p.drawDay).Bind(3, p.drawNextTime).Bind(4, std::int64_t{p.drawDraw}).Run()) return false;
+    Statement r(db, "INSERT INTO lampDrawRun VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < p.drawRun.size(); ++i)
+        if (!r.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.drawRun[i].index).Bind(3, std::int64_t{p.drawRun[i].boom}).Run())
+            return false;
+    return true;
+}
+
+bool Load13(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    {
+        Statement s(db, "SELECT count, day, nextTime, draw FROM lampDraw");
+        if (!s.Next() || !s.Get(0, p.drawCount) || !s.Get(1, p.drawDay) || !s.Get(2, p.drawNextTime) || !s.Get(3, p.drawDraw))
+            return false;
+    }
+    return LoadList(db, "SELECT rewardIndex, boom FROM lampDrawRun ORDER BY position", p.drawRun,
+                    [](const Statement& q, DrawLevelState& level) {
+                        std::int64_t boom = 0;
+                        if (!q.Get(0, level.index) || !q.Get(1, boom) || (boom != 0 && boom != 1)) return false;
+                        level.boom = boom == 1;
+                        return true;
+                    });
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
@@ -608,6 +644,7 @@ constexpr std::array kSteps{
     SchemaStep{10, kDdl10, &Save10, &Load10},
     SchemaStep{11, kDdl11, &Save11, &Load11},
     SchemaStep{12, kDdl12, &Save12, &Load12},
+    SchemaStep{13, kDdl13, &Save13, &Load13},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

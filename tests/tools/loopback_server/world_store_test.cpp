@@ -415,3 +415,30 @@ TEST_F(WorldStoreTest, ASaveBeforeTheFirstClearRankingsTakesThemFromTheWorldFile
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldStoreTest, ASaveBeforeTheLampDrawTakesItFromTheWorldFileAndKeepsAnOpenRun) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 12));
+    seed.player.drawCount = 2;
+    seed.player.drawDay = 20'800;
+    seed.player.drawNextTime = 1'797'000'000'000;
+    seed.player.drawDraw = 77;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.drawCount, 2);
+        EXPECT_EQ(store->Loaded().player.drawNextTime, 1'797'000'000'000);
+        EXPECT_EQ(store->Loaded().player.drawDraw, 77u);
+        World next = store->Loaded();
+        next.player.drawRun = {{3, false}, {1, true}};
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.drawDay, 20'800);
+    const std::vector<Loopback::DrawLevelState> run{{3, false}, {1, true}};
+    EXPECT_EQ(reopened->Loaded().player.drawRun, run);
+}
+
+}  // namespace
