@@ -191,6 +191,7 @@ bool EventSystem::PointerDown(int pointerId, int button, Engine::Vector2 positio
     if (!press) press = FindHandlerObject<PointerClickHandler>(hit);
     p.press = Engine::Ref<Engine::SceneObject>(press);
     p.drag = Engine::Ref<Engine::SceneObject>(FindHandlerObject<DragHandler>(hit));
+    ExecuteOn<PotentialDragHandler>(p.drag.Get(), [&](PotentialDragHandler& h) { h.OnInitializePotentialDrag(p.data); });
     ExecuteOn<PointerDownHandler>(press, [&](PointerDownHandler& h) { h.OnPointerDown(p.data); });
     return true;
 }

@@ -23,7 +23,8 @@
 // down handler (or, lacking one, a click handler); the release goes back to
 // that object, and a click follows when the release lands on the same object
 // and no drag began; moving a pressed pointer past the drag threshold starts a
-// drag on the nearest object with a drag handler, which cancels the click.
+// drag on the nearest object with a drag handler, which cancels the click
+// (that object hears of the press first, as a potential drag).
 // The mouse wheel goes to the nearest scroll handler above the topmost hit.
 //
 // Disabling the component (the camera input does while the camera moves)

@@ -56,6 +56,15 @@ public:
     virtual void OnEndDrag(const PointerEventData& e) = 0;
 };
 
+// Told at a press that the object is the one the pointer would drag (the
+// nearest drag handler above the hit), before it moves: a gliding scroll
+// view stops under a finger put on it.
+class PotentialDragHandler {
+public:
+    virtual ~PotentialDragHandler() = default;
+    virtual void OnInitializePotentialDrag(const PointerEventData& e) = 0;
+};
+
 // The mouse wheel over the object.
 class ScrollHandler {
 public:

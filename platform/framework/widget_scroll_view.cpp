@@ -1,6 +1,11 @@
 #include "platform/framework/widget_scroll_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <fmt/format.h>
+
+#include "platform/engine/time.h"
 
 namespace Framework {
 
@@ -58,6 +63,7 @@ Engine::Vector2 ScrollView::NormalizedPosition() const {
 }
 
 void ScrollView::SetNormalizedPosition(Engine::Vector2 position) {
+    velocity_ = {0.0f, 0.0f};
     Engine::RectTransform* c = Content();
     Bounds view, content;
     if (!c || !Measure(view, content)) return;
@@ -74,28 +80,107 @@ void ScrollView::SetNormalizedPosition(Engine::Vector2 position) {
     NotifyIfMoved();
 }
 
-void ScrollView::Clamp() {
-    if (movement_ == MovementType::Unrestricted) return;
-    Engine::RectTransform* c = Content();
+Engine::Vector2 ScrollView::Overshoot(Engine::Vector2* viewSize) const {
+    Engine::Vector2 over{0.0f, 0.0f};
     Bounds view, content;
-    if (!c || !Measure(view, content)) return;
-    Engine::Vector2 anchored = c->AnchoredPosition();
+    if (!Measure(view, content)) return over;
+    if (viewSize) *viewSize = view.max - view.min;
+    if (movement_ == MovementType::Unrestricted) return over;
     for (int axis = 0; axis < 2; ++axis) {
-        if (!(axis == 0 ? horizontal_ : vertical_)) continue;
+        if (!Scrolls(axis)) continue;
         const float contentSize = content.max[axis] - content.min[axis];
         const float viewSize = view.max[axis] - view.min[axis];
-        float offset = 0.0f;
         if (contentSize <= viewSize) {
-            // Too small to scroll: the start edge (left) or the top edge stays at the viewport's.
-            offset = axis == 0 ? view.min[0] - content.min[0] : view.max[1] - content.max[1];
+            // Too small to scroll: the start edge (left) or the top edge belongs at the viewport's.
+            over[axis] = axis == 0 ? content.min[0] - view.min[0] : content.max[1] - view.max[1];
         } else if (content.min[axis] > view.min[axis]) {
-            offset = view.min[axis] - content.min[axis];
+            over[axis] = content.min[axis] - view.min[axis];
         } else if (content.max[axis] < view.max[axis]) {
-            offset = view.max[axis] - content.max[axis];
+            over[axis] = content.max[axis] - view.max[axis];
         }
-        anchored[axis] += offset;
+        // Rounding in the transforms leaves specks at the edge: the content is there.
+        if (std::abs(over[axis]) < 0.001f) over[axis] = 0.0f;
+    }
+    return over;
+}
+
+void ScrollView::Clamp() {
+    Engine::RectTransform* c = Content();
+    const Engine::Vector2 over = Overshoot();
+    if (c && over != Engine::Vector2{0.0f, 0.0f}) c->SetAnchoredPosition(c->AnchoredPosition() - over);
+}
+
+float ScrollView::Rubber(float overshoot, float viewSize) {
+    if (!(viewSize > 0.0f)) return 0.0f;
+    const float shown = viewSize * (1.0f - 1.0f / (1.0f + 0.55f * std::abs(overshoot) / viewSize));
+    return overshoot < 0.0f ? -shown : shown;
+}
+
+void ScrollView::SetInertia(bool on) {
+    inertia_ = on;
+    if (!on) velocity_ = {0.0f, 0.0f};
+}
+
+void ScrollView::SetDecelerationRate(float rate) {
+    decelerationRate_ = std::isnan(rate) ? 0.0f : std::clamp(rate, 0.0f, 1.0f);
+}
+
+void ScrollView::Move(float dt) {
+    Engine::RectTransform* c = Content();
+    if (!c || !(dt > 0.0f)) return;
+    const Engine::Vector2 over = Overshoot();
+    Engine::Vector2 anchored = c->AnchoredPosition();
+    bool glided = false;
+    for (int axis = 0; axis < 2; ++axis) {
+        float& v = velocity_[axis];
+        if (!Scrolls(axis)) {
+            v = 0.0f;
+            continue;
+        }
+        const float x = over[axis];
+        if (x != 0.0f && movement_ == MovementType::Elastic && elasticity_ > 0.0f) {
+            const float w = 1.0f / elasticity_;
+            const float decay = std::exp(-w * dt);
+            const float lead = (v + w * x) * dt;
+            float x2 = (x + lead) * decay;
+            v = (v - w * lead) * decay;
+            if (std::abs(x2) < 0.5f && std::abs(v) < 1.0f) x2 = v = 0.0f;
+            anchored[axis] += x2 - x;
+        } else if (x != 0.0f) {
+            anchored[axis] -= x;  // clamped, or no spring: straight back
+            v = 0.0f;
+        } else if (inertia_ && v != 0.0f) {
+            v *= std::pow(decelerationRate_, dt);
+            if (std::abs(v) < 1.0f) v = 0.0f;
+            anchored[axis] += v * dt;
+            glided = true;
+        } else {
+            v = 0.0f;
+        }
     }
     if (anchored != c->AnchoredPosition()) c->SetAnchoredPosition(anchored);
+    if (glided && movement_ == MovementType::Clamped) {
+        // A clamped glide stops at the edge it reaches.
+        const Engine::Vector2 past = Overshoot();
+        for (int axis = 0; axis < 2; ++axis)
+            if (past[axis] != 0.0f) velocity_[axis] = 0.0f;
+        Clamp();
+    }
+}
+
+void ScrollView::RecordSample() {
+    Engine::RectTransform* c = Content();
+    if (!c) return;
+    const double now = Engine::Time::UnscaledNow();
+    if (!samples_.empty() && samples_.back().time == now) samples_.back().position = c->AnchoredPosition();
+    else samples_.push_back({now, c->AnchoredPosition()});
+    // Keep the window's samples and the last one before it, for frames longer than the window.
+    auto keep = std::find_if(samples_.begin(), samples_.end(), [&](const Sample& s) { return s.time >= WindowStart(); });
+    if (keep != samples_.begin()) samples_.erase(samples_.begin(), keep - 1);
+}
+
+double ScrollView::WindowStart() const {
+    return Engine::Time::UnscaledNow() - kVelocityWindow - 0.001;  // a millisecond's slack for the clock's rounding
 }
 
 void ScrollView::NotifyIfMoved() {
@@ -113,8 +198,16 @@ void ScrollView::OnEnable() {
 }
 
 void ScrollView::LateUpdate() {
-    if (!dragging_ && movement_ != MovementType::Unrestricted) Clamp();
+    if (dragging_) RecordSample();
+    else if (Engine::Time::FrameCount() != releaseFrame_) Move(Engine::Time::UnscaledDeltaTime());
     NotifyIfMoved();
+}
+
+void ScrollView::OnInitializePotentialDrag(const PointerEventData& e) {
+    if (e.button != PointerButton::Left) return;
+    const Engine::Vector2 over = Overshoot();
+    for (int axis = 0; axis < 2; ++axis)
+        if (over[axis] == 0.0f) velocity_[axis] = 0.0f;
 }
 
 void ScrollView::OnBeginDrag(const PointerEventData& e) {
@@ -122,9 +215,24 @@ void ScrollView::OnBeginDrag(const PointerEventData& e) {
     Engine::RectTransform* v = Viewport();
     if (e.button != PointerButton::Left || !c || !v) return;
     dragging_ = true;
+    velocity_ = {0.0f, 0.0f};
     Engine::Vector3 p = v->InverseTransformPoint({e.pressPosition.x, e.pressPosition.y, 0.0f});
     dragStartPointer_ = {p.x, p.y};
     dragStartContent_ = c->AnchoredPosition();
+    if (movement_ == MovementType::Elastic) {
+        // Caught while springing back: start from the pull that shows it where it is.
+        Engine::Vector2 viewSize{0.0f};
+        const Engine::Vector2 over = Overshoot(&viewSize);
+        for (int axis = 0; axis < 2; ++axis) {
+            const float x = over[axis], size = viewSize[axis];
+            if (x == 0.0f || !(size > 0.0f)) continue;
+            const float shown = std::min(std::abs(x), 0.99f * size);
+            const float pull = size / 0.55f * shown / (size - shown);
+            dragStartContent_[axis] += (x < 0.0f ? -pull : pull) - x;
+        }
+    }
+    samples_.clear();
+    RecordSample();
 }
 
 void ScrollView::OnDrag(const PointerEventData& e) {
@@ -137,7 +245,15 @@ void ScrollView::OnDrag(const PointerEventData& e) {
     if (!horizontal_) anchored.x = c->AnchoredPosition().x;
     if (!vertical_) anchored.y = c->AnchoredPosition().y;
     c->SetAnchoredPosition(anchored);
-    if (movement_ == MovementType::Clamped) Clamp();
+    if (movement_ == MovementType::Clamped) {
+        Clamp();
+    } else if (movement_ == MovementType::Elastic) {
+        Engine::Vector2 viewSize{0.0f};
+        const Engine::Vector2 over = Overshoot(&viewSize);
+        for (int axis = 0; axis < 2; ++axis) anchored[axis] += Rubber(over[axis], viewSize[axis]) - over[axis];
+        if (anchored != c->AnchoredPosition()) c->SetAnchoredPosition(anchored);
+    }
+    RecordSample();
     NotifyIfMoved();
 }
 
@@ -149,19 +265,37 @@ void ScrollView::OnScroll(const PointerEventData& e) {
     if (vertical_) anchored.y -= move;
     else if (horizontal_) anchored.x += move;
     else return;
+    velocity_ = {0.0f, 0.0f};
     c->SetAnchoredPosition(anchored);
     Clamp();
     NotifyIfMoved();
 }
 
 void ScrollView::OnEndDrag(const PointerEventData&) {
-    StopMovement();
+    if (!dragging_) return;
+    RecordSample();
+    dragging_ = false;
+    releaseFrame_ = Engine::Time::FrameCount();
+    velocity_ = {0.0f, 0.0f};
+    // The speed over the window: from its oldest sample, or from the last one before it when the
+    // frame that ends the drag is longer than the window.
+    const double now = Engine::Time::UnscaledNow();
+    auto from = std::find_if(samples_.begin(), samples_.end(), [&](const Sample& s) { return s.time >= WindowStart(); });
+    if (from != samples_.begin() && (from == samples_.end() || from->time >= now)) --from;
+    if (Engine::RectTransform* c = Content(); c && inertia_ && from != samples_.end() && now - from->time > 1e-4)
+        velocity_ = (c->AnchoredPosition() - from->position) / static_cast<float>(now - from->time);
+    samples_.clear();
+    if (movement_ != MovementType::Elastic || elasticity_ <= 0.0f) Clamp();
+    NotifyIfMoved();
 }
 
 void ScrollView::StopMovement() {
+    velocity_ = {0.0f, 0.0f};
+    samples_.clear();
     if (!dragging_) return;
     dragging_ = false;
-    Clamp();
+    releaseFrame_ = Engine::Time::FrameCount();
+    if (movement_ != MovementType::Elastic || elasticity_ <= 0.0f) Clamp();
     NotifyIfMoved();
 }
 

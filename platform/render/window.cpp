@@ -36,6 +36,18 @@ std::optional<Engine::KeyCode> KeyOf(SDL_Keycode key) {
     }
 }
 
+// Every key the game reads but the arrows and Escape types a character.
+bool TypesText(Engine::KeyCode key) {
+    switch (key) {
+    case Engine::KeyCode::UpArrow:
+    case Engine::KeyCode::DownArrow:
+    case Engine::KeyCode::LeftArrow:
+    case Engine::KeyCode::RightArrow:
+    case Engine::KeyCode::Escape: return false;
+    default: return true;
+    }
+}
+
 int ButtonOf(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT: return 0;
@@ -210,6 +222,9 @@ void Window::HandleEvent(Engine::World& world, const SDL_Event& event) {
         }
         if (event.key.repeat) break;
         if (const auto key = KeyOf(event.key.keysym.sym)) {
+            // A letter or digit typed into a focused field is text, not the game's key (no map
+            // pan, no shortcut); its release always goes through, so no key stays held.
+            if (down && TypesText(*key) && FocusedField(world)) break;
             if (down) input.PressKey(*key);
             else input.ReleaseKey(*key);
         }

@@ -62,6 +62,19 @@ void RegisterRoomFormComponents() {
         scroll.SetContent(content);
         scroll.SetHorizontal(v.value("horizontal", false));
         scroll.SetVertical(v.value("vertical", true));
+        // The motion: "movement" Elastic, Clamped or Unrestricted; "inertia", the
+        // "decelerationRate" (speed left after a second) and "elasticity" (seconds).
+        if (v.contains("movement")) {
+            const std::string movement = v.at("movement").get<std::string>();
+            using Movement = Framework::ScrollView::MovementType;
+            if (movement == "Elastic") scroll.SetMovementType(Movement::Elastic);
+            else if (movement == "Clamped") scroll.SetMovementType(Movement::Clamped);
+            else if (movement == "Unrestricted") scroll.SetMovementType(Movement::Unrestricted);
+            else throw std::invalid_argument("the scroll view's movement is not Elastic, Clamped or Unrestricted");
+        }
+        scroll.SetInertia(v.value("inertia", scroll.Inertia()));
+        scroll.SetDecelerationRate(v.value("decelerationRate", scroll.DecelerationRate()));
+        scroll.SetElasticity(v.value("elasticity", scroll.Elasticity()));
         // The viewport clips the cells that scroll out of it, and takes drags and the
         // wheel over its whole rect, between the cells too (an unseen graphic).
         if (v.value("mask", true)) o.GetOrAddComponent<Framework::RectMask>();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,180 @@ TEST_F(SliderScrollTest, ADragOverAButtonInsideAScrollViewCancelsTheClick) {
     events.PointerDown(1, PointerButton::Left, {540.0f, 960.0f});
     events.PointerUp(1, PointerButton::Left, {540.0f, 962.0f});
     EXPECT_EQ(clicks, 1);
+}
+
+// A vertical list 540 units high over 3600 units of content, on frames of 0.05 s,
+// dragged by a pointer 30 units a frame (600 units a second).
+class ScrollMotionTest : public WidgetWorld {
+protected:
+    ScrollMotionTest() {
+        clock.SetStep(0.05);
+        view.AddComponent<Image>();
+        auto& cr = content.AddRectTransform();
+        cr.SetAnchorMin({0.0f, 1.0f});
+        cr.SetAnchorMax({1.0f, 1.0f});
+        cr.SetPivot({0.0f, 1.0f});
+        cr.SetSizeDelta({0.0f, 3600.0f});
+        scroll.SetContent(&content);
+        scroll.SetHorizontal(false);
+        world.RunFrame();
+    }
+    float Y() const { return content.GetRectTransform()->AnchoredPosition().y; }
+    void SetY(float y) { content.GetRectTransform()->SetAnchoredPosition({0.0f, y}); }
+    // Presses at the list's centre, moves the pointer by step a frame for the given
+    // frames, holds it still for more frames, and lets go (unless told not to).
+    void Fling(int frames, float step, int stillFrames = 0, bool letGo = true) {
+        Engine::Vector2 at{540.0f, 960.0f};
+        events.PointerDown(1, PointerButton::Left, at);
+        for (int i = 0; i < frames; ++i) {
+            world.RunFrame();
+            at.y += step;
+            events.PointerMove(1, at);
+        }
+        for (int i = 0; i < stillFrames; ++i) world.RunFrame();
+        if (letGo) events.PointerUp(1, PointerButton::Left, at);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world.RunFrame();
+    }
+
+    Engine::SceneObject& view = Child(screen, "List", {540.0f, 960.0f}, {300.0f, 540.0f});
+    Engine::SceneObject& content = Engine::SceneObject::Create("Content", &view);
+    ScrollView& scroll = view.AddComponent<ScrollView>();
+};
+
+TEST_F(ScrollMotionTest, ALetGoDragGlidesOnSlowingByTheDecelerationRateOnTheUnscaledClock) {
+    Engine::Time::SetTimeScale(0.0f);  // the game paused: lists still glide
+    SetY(1000.0f);
+    Fling(4, 30.0f);
+    // The last 0.1 s of the drag moved 60 units: 600 units a second at the release,
+    // whose own frame moves nothing more.
+    EXPECT_FLOAT_EQ(Y(), 1120.0f);
+    EXPECT_NEAR(scroll.Velocity().y, 600.0f, 0.01f);
+    // Each frame the speed falls to 0.135^0.05 = 0.904725 of itself and moves the content
+    // by a frame of it: 542.835 units a second and 27.142 units after one frame, 81 a
+    // second after a second and 246.420 units in all.
+    Frames(1);
+    EXPECT_NEAR(scroll.Velocity().y, 542.835f, 0.01f);
+    EXPECT_NEAR(Y(), 1147.142f, 0.01f);
+    Frames(19);
+    EXPECT_NEAR(scroll.Velocity().y, 81.0f, 0.01f);
+    EXPECT_NEAR(Y(), 1366.420f, 0.02f);
+    // It stops at the 64th frame, when the speed falls under 1 unit a second
+    // (284.360 units from the release).
+    Frames(44);
+    EXPECT_EQ(scroll.Velocity().y, 0.0f);
+    EXPECT_NEAR(Y(), 1404.360f, 0.05f);
+    const float stopped = Y();
+    Frames(5);
+    EXPECT_EQ(Y(), stopped);
+    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 1.0f - stopped / 3060.0f);
+}
+
+TEST_F(ScrollMotionTest, TheReleaseSpeedAndWhatLeavesOrStopsNoGlide) {
+    SetY(1000.0f);
+    Fling(4, 30.0f, 3);  // held still for 0.15 s, longer than the window
+    EXPECT_EQ(scroll.Velocity().y, 0.0f);
+    Frames(3);
+    EXPECT_FLOAT_EQ(Y(), 1120.0f);
+
+    // Frames of 0.25 s, longer than the window: the speed over the last one.
+    clock.SetStep(0.25);
+    Fling(2, 30.0f);
+    EXPECT_NEAR(scroll.Velocity().y, 120.0f, 0.01f);
+    Frames(40);
+    clock.SetStep(0.05);
+    SetY(1000.0f);
+
+    scroll.SetInertia(false);
+    Fling(4, 30.0f);
+    Frames(3);
+    EXPECT_FLOAT_EQ(Y(), 1120.0f);
+    scroll.SetInertia(true);
+
+    Fling(4, 30.0f);
+    Frames(1);
+    ASSERT_GT(scroll.Velocity().y, 500.0f);
+    events.PointerScroll(-1, {540.0f, 960.0f}, -1.0f);  // 60 units further on, and no glide
+    const float wheeled = Y();
+    Frames(3);
+    EXPECT_EQ(Y(), wheeled);
+
+    Fling(4, 30.0f);
+    Frames(1);
+    events.PointerDown(1, PointerButton::Left, {540.0f, 960.0f});  // a finger on the list holds it
+    const float held = Y();
+    Frames(3);
+    EXPECT_EQ(Y(), held);
+    EXPECT_EQ(scroll.Velocity().y, 0.0f);
+    events.PointerUp(1, PointerButton::Left, {540.0f, 960.0f});
+}
+
+TEST_F(ScrollMotionTest, DraggedPastTheTopTheContentStretchesAndSpringsBackWithoutPassingIt) {
+    // 540 units past the top show as 540 (1 - 1 / 1.55) = 191.613 units.
+    Fling(18, -30.0f, 3);
+    EXPECT_NEAR(Y(), -191.613f, 0.01f);
+    EXPECT_EQ(scroll.Velocity().y, 0.0f);
+    // The spring (time constant 0.1 s) from x0 at rest: x0 (1 + 10 t) e^(-10 t), 0.909796 x0
+    // after a frame, 0.199148 x0 after six; it settles at the top after a second.
+    Frames(1);
+    EXPECT_NEAR(Y(), -174.329f, 0.01f);
+    Frames(5);
+    EXPECT_NEAR(Y(), -38.159f, 0.01f);
+    float last = Y();
+    for (int i = 0; i < 14; ++i) {
+        world.RunFrame();
+        EXPECT_GE(Y(), last);
+        EXPECT_LE(Y(), 0.001f);
+        last = Y();
+    }
+    EXPECT_NEAR(Y(), 0.0f, 0.001f);
+    EXPECT_EQ(scroll.Velocity().y, 0.0f);
+    EXPECT_FLOAT_EQ(scroll.VerticalNormalizedPosition(), 1.0f);
+
+    // Caught 100 units past the top, the drag goes on from the pull that shows there
+    // (540 / 0.55 * 100 / 440 = 223.140 units): 20 units more show as 107.184.
+    SetY(-100.0f);
+    events.PointerDown(1, PointerButton::Left, {540.0f, 960.0f});
+    events.PointerMove(1, {540.0f, 940.0f});
+    EXPECT_NEAR(Y(), -107.184f, 0.01f);
+    events.PointerUp(1, PointerButton::Left, {540.0f, 940.0f});
+
+    // Clamped, a drag stops at the edge; an elasticity of 0 snaps back at the release.
+    struct Case {
+        ScrollView::MovementType movement;
+        float elasticity;
+        float whileDragged;
+    };
+    for (const Case& c : {Case{ScrollView::MovementType::Clamped, 0.1f, 0.0f},
+                          Case{ScrollView::MovementType::Elastic, 0.0f, -191.613f}}) {
+        SetY(0.0f);
+        scroll.SetMovementType(c.movement);
+        scroll.SetElasticity(c.elasticity);
+        Fling(18, -30.0f, 2, false);
+        EXPECT_NEAR(Y(), c.whileDragged, 0.01f);
+        events.PointerUp(1, PointerButton::Left, {540.0f, 420.0f});
+        EXPECT_NEAR(Y(), 0.0f, 0.001f);
+    }
+}
+
+TEST_F(ScrollMotionTest, AGlideIntoTheBottomEdgeBouncesBackWhenElasticAndStopsThereWhenClamped) {
+    // 3060 is the bottom edge: the content's foot at the viewport's.
+    for (const auto movement : {ScrollView::MovementType::Elastic, ScrollView::MovementType::Clamped}) {
+        SCOPED_TRACE(static_cast<int>(movement));
+        scroll.SetMovementType(movement);
+        SetY(2900.0f);
+        Fling(4, 30.0f);
+        float furthest = Y();
+        for (int i = 0; i < 40; ++i) {
+            world.RunFrame();
+            furthest = std::max(furthest, Y());
+        }
+        if (movement == ScrollView::MovementType::Elastic) EXPECT_GT(furthest, 3070.0f);
+        else EXPECT_NEAR(furthest, 3060.0f, 0.001f);
+        EXPECT_NEAR(Y(), 3060.0f, 0.001f);
+        EXPECT_EQ(scroll.Velocity().y, 0.0f);
+    }
 }
 
 TEST_F(WidgetWorld, TextTermsParametersAndColours) {

@@ -151,16 +151,25 @@ TEST_F(WindowTest, TypedTextReachesTheFocusedFieldAndKeysReachTheInput) {
     Frame();
     EXPECT_EQ(field->GetText(), "");
 
+    Key(SDL_KEYDOWN, SDLK_w);
     Mouse(SDL_MOUSEBUTTONDOWN, 270, 528);  // the field spans rows 480..576
     Mouse(SDL_MOUSEBUTTONUP, 270, 528);
+    // Letters typed into the field are not the game's keys (the map's pan, shortcuts);
+    // a key held before the focus still lets go.
     Frame();
     Frame();
     ASSERT_TRUE(field->IsFocused());
+    ASSERT_TRUE(world.GetInput().GetKey(Engine::KeyCode::W));
+    Key(SDL_KEYUP, SDLK_w);
+    Key(SDL_KEYDOWN, SDLK_a);
     Text("Ann");
     Text("a");
     Key(SDL_KEYDOWN, SDLK_BACKSPACE);
     Frame();
     EXPECT_EQ(field->GetText(), "Ann");
+    EXPECT_FALSE(world.GetInput().GetKey(Engine::KeyCode::W));
+    EXPECT_FALSE(world.GetInput().GetKeyDown(Engine::KeyCode::A));
+    Key(SDL_KEYUP, SDLK_a);
     SDL_Surface* s = window->ReadPixels();
     ASSERT_TRUE(s);
     EXPECT_GT(CountPixels(*s, {54, 480, 432, 96}, [](Pixel p) { return p.r < 60 && p.g < 60 && p.b < 60; }), 100)
