@@ -159,14 +159,16 @@ Engine::Routine Exercise2GuideCo() {
     Engine::Routine line = Lines(form, 10, {0});
     co_await std::move(line);
     PanelOff(form);
-    Engine::Routine roomReady = WaitFor("the second exercise room", [] { return SecondRoom() && SecondRoom()->Data(); });
-    co_await std::move(roomReady);
-    const Engine::Vector3 at = PositionOf(SecondRoom());
-    const int buildId = SecondRoom()->Data()->Id();
+    // The second room's row; a room not yet built stands on the map as its lock panel.
+    Engine::Routine panelReady = WaitFor("the second room's lock panel", [] {
+        const OrvelKit::DRBuild* row = Map() ? Map()->ExerciseSlotRow(1) : nullptr;
+        return row != nullptr && Map()->FindLockPanel(row->Id()) != nullptr;
+    });
+    co_await std::move(panelReady);
+    const int buildId = Map()->ExerciseSlotRow(1)->Id();
+    const Engine::Vector3 at = SecondRoom() ? PositionOf(SecondRoom()) : PositionOf(Map()->FindLockPanel(buildId));
     MoveCamera(at, 0.8f, kVenueZoom);
     co_await Engine::WaitSeconds{0.8f};
-    Engine::Routine panelReady = WaitFor("the second room's lock panel", [buildId] { return Map() && Map()->FindLockPanel(buildId); });
-    co_await std::move(panelReady);
     Engine::Ref<OrvelGame::LockPanel> panel(Map()->FindLockPanel(buildId));
     Engine::Routine hand = HandOverVenue(form, at, Stretch(900.0f, 800.0f), [panel] {
         const OrvelGame::LockPanel* p = panel.Get();
@@ -261,7 +263,9 @@ Engine::Routine TestGuideCo() {
     if (OrvelKit::CameraController* rig = Rig()) rig->ZoomTo(rig->MinZoom(), true);
     Engine::Log::Info("Waitting for PassTest1");
     // A visitor gone before its exam (the scene left) cannot pass it: the guide ends.
-    co_await Engine::WaitUntil([visitor] { return visitor.Get() == nullptr || visitor.Get()->PassTest1(); });
+    // A named wait: a capturing temporary in a co_await is destroyed twice by the compiler.
+    Engine::WaitUntil passed([&visitor] { return visitor.Get() == nullptr || visitor.Get()->PassTest1(); });
+    co_await passed;
     if (OrvelKit::CameraController* rig = Rig()) {
         rig->SetFollowTarget(nullptr);
         rig->ZoomTo(rig->MaxZoom(), true);
