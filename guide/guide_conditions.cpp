@@ -513,9 +513,13 @@ Engine::Routine LeisureGuideCo() {
         co_await std::move(line);
     }
     PanelOff(form);
-    Engine::Routine roomReady = WaitFor("the first leisure room", [] { return Map() && Map()->LeisureRoomSlots[0].Get(); });
+    // A leisure room not yet built stands on the map as its lock panel.
+    Engine::Routine roomReady = WaitFor("the first leisure room", [] {
+        return Map() && (Map()->LeisureRoomSlots[0].Get() || Map()->GetFirstLeisureLockPanel());
+    });
     co_await std::move(roomReady);
-    const Engine::Vector3 at = PositionOf(Map()->LeisureRoomSlots[0].Get());
+    const Engine::Vector3 at = Map()->LeisureRoomSlots[0].Get() ? PositionOf(Map()->LeisureRoomSlots[0].Get())
+                                                                 : PositionOf(Map()->GetFirstLeisureLockPanel());
     MoveCamera(at, 1.0f, -1.0f);
     co_await Engine::WaitSeconds{1.0f};
     Engine::Ref<OrvelGame::LockPanel> panel(Map() ? Map()->GetFirstLeisureLockPanel() : nullptr);

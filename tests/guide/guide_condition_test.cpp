@@ -10,8 +10,12 @@
 #include "kit/subscriptions.h"
 #include "kit/utilities.h"
 #include "platform/engine/log.h"
+#include "platform/framework/widget_graphic.h"
 #include "platform/framework/data_table_component.h"
+#include "cloud/mobile_sdk_driver.h"
 #include "ui/frame/game_form.h"
+#include "ui/venue/new_lock_form.h"
+#include "ui/venue/room_form.h"
 #include "venue/building_map.h"
 #include "venue/exercise_room.h"
 
@@ -300,6 +304,67 @@ TEST_F(GuideConditionTest, TheFlagsHoldAcrossALogin) {
     for (int id : {4, 5, 8, 10, 11}) EXPECT_TRUE(Flag(id)) << id;
     EXPECT_FALSE(Flag(1));
     ExpectNoEndStep();
+}
+
+// The function card: the room's upgrade to level 20 unlocks its first card;
+// closing the new-unlock form plays the card, which starts the guide in the
+// open room form: the card's line, the tap on its area, analytics 9, flag 1.
+TEST_F(GuideConditionTest, TheFirstFunctionCardsUnlockLeadsToItInTheRoomForm) {
+    for (auto& b : world.player.buildings)
+        if (b.id == 4) b.level = 19;
+    SetResource(world.player, 1, 1000000);
+    SetResource(world.player, 4, 100);  // level 20 asks for fame 19
+    LogIn();
+    const auto* builds = OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRBuild>();
+    OrvelKit::UIExtension::OpenUIForm(UI(), UIFormType::U_Room, Framework::AnyRef(builds->GetDataRow(4)));
+    ASSERT_TRUE(Until([] {
+        auto* f = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::RoomForm>(UI(), UIFormType::U_Room);
+        return f != nullptr && f->OpenCompleted();
+    }));
+    auto* room = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::RoomForm>(UI(), UIFormType::U_Room);
+    probe->TapAt(Framework::RectCenterOnScreen(*room->GetRoomUpgradeButton()->Owner().GetRectTransform()));
+    ASSERT_TRUE(Until([] { return RoomTrack(1) == 20; })) << Tail();
+    ASSERT_TRUE(Until([] { return Form(UIFormType::U_NewLock) != nullptr; })) << Tail();
+    EXPECT_FALSE(Flag(1));
+    Frames(40);
+    auto* newLock = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::NewLockForm>(UI(), UIFormType::U_NewLock);
+    ASSERT_NE(newLock, nullptr);
+    OrvelKit::UIExtension::CloseUIForm(UI(), *newLock);
+    ASSERT_TRUE(Until([] { return Guiding(); })) << Tail();
+    EXPECT_TRUE(Flag(1));
+    ASSERT_TRUE(PlayUntil([] { return !Guiding(); })) << Tail();
+    EXPECT_EQ(lines_.size(), 1u);
+    EXPECT_NE(Form(UIFormType::U_Room), nullptr) << "the guide closes no form";
+    EXPECT_TRUE(Until([] { return !OverlayOpen(); }));
+    auto* sdk = dynamic_cast<OrvelGame::MobileSDKDriver*>(OrvelKit::GameInstance::MobileSDK());
+    ASSERT_NE(sdk, nullptr);
+    EXPECT_NE(sdk->LastRecord().find("QV_Guide"), std::string::npos);
+    EXPECT_NE(sdk->LastRecord().find("\"9\""), std::string::npos) << sdk->LastRecord();
+}
+
+// The routes nothing starts run to their end where their targets stand (the
+// sample venue has no leisure lock panel, mine, booth or coach to upgrade).
+TEST_F(GuideConditionTest, TheUnstartedRoutesRunToTheirEnd) {
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+    };
+    const std::vector<Case> cases{
+        {"lotus", [] { Guide::Instance().LotusGuide(); }},
+    };
+    SetResource(world.player, 1, 1000000);
+    SetResource(world.player, 4, 1000);
+    LogIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::Log::Clear();
+        c.start();
+        ASSERT_TRUE(PlayUntil([] { return Guiding(); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(PlayUntil([] { return !Guiding() && !OverlayOpen(); })) << Tail();
+        OrvelKit::UIExtension::CloseUIFormByType(UI(), UIFormType::U_Room);
+        Frames(5);
+    }
+    EXPECT_TRUE(Flag(9)) << "the lotus starter sets its flag";
 }
 
 }  // namespace
