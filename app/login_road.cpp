@@ -216,7 +216,7 @@ const Framework::NetworkChannel* GameServerChannel() {
 
 }  // namespace
 
-void LoginRoad::AwaitEmbeddedServer(std::chrono::milliseconds bound, std::chrono::milliseconds outsideFrame) {
+void LoginRoad::AwaitServerBeforeFrame(std::chrono::milliseconds bound, std::chrono::milliseconds outsideFrame) {
     if (!loopback_) {
         // Another server tells nothing of what it has handled: until the main game the frames
         // keep the game's pace, so the login's answers, which come in real time, fit in them.

@@ -39,7 +39,7 @@ public:
     // game is reached, frames are paced to one each outsideFrame of real time,
     // so a loaded machine does not run a bounded run's frames out before the
     // login is answered.
-    void AwaitEmbeddedServer(std::chrono::milliseconds bound, std::chrono::milliseconds outsideFrame);
+    void AwaitServerBeforeFrame(std::chrono::milliseconds bound, std::chrono::milliseconds outsideFrame);
     // "Login: ..." once the main game was reached, else why not.
     std::string Report() const;
     bool ReachedMain() const { return reachedMain_; }

@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
         if (window) window->PumpEvents(world);
         // The same seed and world play the same game at any machine load; a
         // bounded run without a player reaches the game in as many frames.
-        if (unthrottled || !playerAtTheWindow) loginRoad->AwaitEmbeddedServer(kEmbeddedServerBound, kOutsideServerBound);
+        if (unthrottled || !playerAtTheWindow) loginRoad->AwaitServerBeforeFrame(kEmbeddedServerBound, kOutsideServerBound);
         world.RunFrame();  // the first: the shell gathers its services and sets 30 fps; the procedures start
         ++framesRun;
         loginRoad->OnFrame();

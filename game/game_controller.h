@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/building_map.h"
@@ -395,6 +396,13 @@ public:
     void StartLotus();
     void EndLotus(bool getAll);
     void GetChapterInfo();
+    // Whether a chapter answer is one GetChapterInfo asked for (counted off
+    // then): its pass count raises the chapter update. The login fetch's own
+    // request is not one.
+    bool AnswersChapterInfoAsk();
+    // The pass request the login fetch's chapter info sends on its own, until
+    // its answer (that answer raises no chapter update).
+    std::optional<std::pair<std::int8_t, std::int8_t>>& OwnChapterPassAsk() { return m_OwnChapterPassAsk; }
     void GetDrawInfo();
     void StartDrawActivity(bool isLookAD);
     void EndDrawActivity(std::int8_t endRound, bool isAD);
@@ -476,6 +484,8 @@ private:
     Framework::EventSubscriptions m_EntryWatch;   // the network events until the main game's entry
     Framework::EventSubscriptions m_LogoutWatch;  // logouts until the main screen hears them
     bool m_EntryLost = false;   // lost between the fetch and the main game's entry
+    int m_ChapterInfoAsks = 0;  // GetChapterInfo requests not yet answered, since the fetch
+    std::optional<std::pair<std::int8_t, std::int8_t>> m_OwnChapterPassAsk;
     bool m_InMainGame = false;  // entered, not yet left
     // ---- connection ----
     bool m_lockSendMSG = false;     // an output collection awaits its building update

@@ -519,13 +519,12 @@ void OnUpBoxStage(GameController& self, const M::GS2U_UpBoxStage& m) {
 
 // ---- rows: battle chapters, rankings and seasons ----
 
-// The pass request the chapter info sends on its own (at login), until its answer.
-std::optional<std::pair<std::int8_t, std::int8_t>> s_ChapterPassAsked;
-
 void OnChapter(GameController& self, const M::GS2U_Chapter& m) {
     Set<P::ChapterChapter>(m.m_chapter);
     Set<P::ChapterLevel>(m.m_part);
-    s_ChapterPassAsked = std::pair{m.m_chapter, m.m_part};
+    // Asked for after a battle (the win screen's close): its pass count reopens the chapter screen.
+    if (self.AnswersChapterInfoAsk()) self.OwnChapterPassAsk().reset();
+    else self.OwnChapterPassAsk() = std::pair{m.m_chapter, m.m_part};
     self.ChapterPass(m.m_chapter, m.m_part);
 }
 
@@ -533,8 +532,8 @@ void OnChapterPass(GameController& self, const M::GS2U_ChapterPass& m) {
     // The answer to the chapter info's own pass request: no chapter was passed.
     // Raised, it would open the battle screen over the main screen whenever it
     // came after the main screen had opened. Any other pass is raised.
-    const bool ownAnswer = s_ChapterPassAsked == std::pair{m.m_chapter, m.m_part};
-    if (ownAnswer) s_ChapterPassAsked.reset();
+    const bool ownAnswer = self.OwnChapterPassAsk() == std::pair{m.m_chapter, m.m_part};
+    if (ownAnswer) self.OwnChapterPassAsk().reset();
     Set<P::ChapterPassNum>(m.m_num);
     if (!ownAnswer) Raise(self, Event::ChapterInfoUpdateEventArgs::Create(m.m_chapter, m.m_part));
 }

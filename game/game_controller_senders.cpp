@@ -203,7 +203,14 @@ void GameController::EndLotus(bool getAll) {
 }
 
 void GameController::GetChapterInfo() {
+    ++m_ChapterInfoAsks;
     SendRequest(M::U2GS_Chapter::sharedInstance());
+}
+
+bool GameController::AnswersChapterInfoAsk() {
+    if (m_ChapterInfoAsks <= 0) return false;
+    --m_ChapterInfoAsks;
+    return true;
 }
 
 void GameController::GetDrawInfo() {

@@ -11,10 +11,15 @@
 
 #include "battle/battle_event_button.h"
 #include "battle/battle_form.h"
+#include "battle/battle_hp_bar.h"
+#include "battle/battle_mode.h"
+#include "battle/battle_role.h"
 #include "config/state/setting_extension.h"
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
 #include "game/guide.h"
+#include "kit/asset_utility.h"
+#include "kit/canvas_form.h"
 #include "kit/game_instance.h"
 #include "kit/subscriptions.h"
 #include "kit/utilities.h"
@@ -22,6 +27,8 @@
 #include "kit/ui_form_type.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/framework/data_node_component.h"
+#include "platform/framework/entity_component.h"
 #include "platform/framework/procedure_component.h"
 #include "platform/framework/setting_component.h"
 #include "platform/framework/ui_component.h"
@@ -59,8 +66,11 @@ constexpr std::int64_t kBoxes = 2;
 constexpr int kOre = 109;
 constexpr std::int64_t kOreStart = 100;  // the first level of a treasure costs 50
 constexpr std::int64_t kStones = 10;    // of each stone, CostType 101 to 106
-// Past main task 3 ("Function1"), which opens the role button.
+// Past main tasks 3 ("Function1", the role button), 5 ("Function2", the battle
+// button) and 12 ("Function5"), and past the tutorial.
 constexpr std::int16_t kMainTask = 15;
+// The chapter battles' server state: chapter 1, part 2.
+constexpr std::int8_t kChapter = 1, kChapterPart = 2;
 // The server's clock during the session, s since 1970 (the manual wall clock starts there too).
 constexpr std::int64_t kServerNow = 1'800'000'000;
 
@@ -125,16 +135,7 @@ public:
         return true;
     }
     // Clicks the first object of that name under root through the hit test.
-    bool Click(Engine::SceneObject& root, std::string_view name) {
-        Engine::SceneObject* target = FindPath(root, name);
-        if (target == nullptr || target->Parent() == nullptr) {
-            ADD_FAILURE() << "no '" << name << "' under " << root.Name() << "\n" << TestSupport::UiProbe::Dump(root);
-            return false;
-        }
-        const bool clicked = probe_.Within(*target->Parent()).Click(target->Name());
-        if (!clicked) ADD_FAILURE() << probe_.LastError();
-        return clicked;
-    }
+    bool Click(Engine::SceneObject& root, std::string_view name) { return ClickObject(probe_, root, FindPath(root, name), name); }
     // "A/B/C" below root, each part found deep below the one before.
     static Engine::SceneObject* FindPath(Engine::SceneObject& root, std::string_view path) {
         Engine::SceneObject* at = &root;
@@ -543,7 +544,146 @@ void CityRanking(Session& s, Loopback::LoopbackServer& server, const std::string
     ASSERT_TRUE(s.Close(UIFormType::U_Rank));
 }
 
+
+// ---- the chapter battles from the main screen's battle button (past
+// taskOpen2): the server's chapter 1 part 2 (Level row 2: 200 coins, 5 jade;
+// enemy Monster_1 at EnemyLevel 2: Attack 70, Agile 14, Defence 30, Hp 420).
+// The curator wears nothing and has no hit, critical or stun attributes
+// (Attack 60, Agile 12, Defence 30, Hp 600, both Speed 0 so it strikes
+// first): every draw lands, 24 a hit against 32, so the enemy falls to the
+// hero's 18th hit, the 35th attack (round 34 / 2 + 1 = 18), with the hero at
+// 600 - 17 x 32 = 56 (9 %). Part 3 (Attack 80, Agile 16, Defence 35, Hp 480):
+// 20 a hit against 42, the hero falls to the 15th, the 30th attack.
+struct ChallengeAnswers {
+    void OnChallengeChapter(const Framework::AnyRef&, const OrvelGame::Event::ChallengeChapterEventArgs& e) {
+        parts.push_back(e.Part);
+        attacks.push_back(e.BattleReport.m_results.size());
+        won.push_back(e.BattleReport.m_win);
+    }
+    std::vector<int> parts;
+    std::vector<std::size_t> attacks;
+    std::vector<bool> won;
+};
+
+// The fill of a role's hit-point bar, -1 without one.
+float HpBarFill(const OrvelGame::Battle::BattleRole* role) {
+    Framework::EntityComponent* entities = GameInstance::Entity();
+    const auto* bar = role && entities ? entities->GetEntity<OrvelGame::Battle::BattleHpBar>(role->HpBarEntityId()) : nullptr;
+    return bar ? bar->FillAmount() : -1.0f;
+}
+
+bool ShownAgain(int formId) {
+    OrvelKit::CanvasForm* form = OrvelKit::UIExtension::GetUIForm(*GameInstance::UI(), formId);
+    return form && form->CanvasGroup() && form->CanvasGroup()->Alpha() == 1.0f;
+}
+
+void ChapterBattles(Session& s, Loopback::LoopbackServer& server, const char* const* steps) {
+    using OrvelGame::Battle::BattleMode;
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
+    ASSERT_TRUE(bar);
+    const std::int64_t coins = Balance(kCoin), jade = Balance(kJade);
+    Engine::SceneObject* fight = s.Open(UIFormType::U_Fight, *main, "Btn_Battle");
+    ASSERT_TRUE(fight);
+    EXPECT_EQ(s.Param(*fight, "m_TxtLevel"), "2");
+    EXPECT_EQ(s.Text(*fight, "m_TxtReward1"), "x200");
+    EXPECT_EQ(s.Text(*fight, "m_TxtReward2"), "x5");
+    EXPECT_EQ(s.SpriteName(*fight, "m_ImgReward1"), "UI/UICommon/" + OrvelKit::AssetUtility::GetCostSpriteName(kCoin));
+    EXPECT_EQ(s.SpriteName(*fight, "m_ImgEnemy"), "Battle/Monster/Monster_1");
+    EXPECT_EQ(s.Param(*fight, "m_TxtClearanceNum", "String"), "0");
+    EXPECT_FALSE(s.Probe().Within(*fight).IsVisible("m_PanelChapterReward1"));
+    EXPECT_FALSE(s.Probe().Within(*fight).IsVisible("m_PanelRank"));
+    s.Step(steps[0]);
+
+    ChallengeAnswers answers;
+    OrvelKit::Subscriptions subscriptions;
+    subscriptions.Subscribe<&ChallengeAnswers::OnChallengeChapter>(&answers);
+    BattleMode& mode = BattleMode::Instance();
+    ASSERT_TRUE(s.Click(*fight, "m_BtnChallenge"));
+    ASSERT_TRUE(s.Until([&] { return mode.Fighting() && s.Form(UIFormType::U_Fight) == nullptr; }));
+    EXPECT_EQ(Requests<M::U2GS_ChallengeChapter>(server).size(), 1u);
+    EXPECT_FALSE(ShownAgain(UIFormType::U_Game));  // hidden behind the stage
+    Engine::SceneObject* fighting = s.Form(UIFormType::U_Fighting);
+    ASSERT_TRUE(fighting);
+    // The replay plays its attacks one by one, a second of game time apart: the last hit lands in round 18.
+    const auto lastHit = [&] {
+        return mode.GetEnemy() && mode.GetEnemy()->IsDead() && s.Param(*fighting, "m_TxtRound") == "18";
+    };
+    ASSERT_TRUE(s.Rig().RunUntil(lastHit, std::chrono::seconds(120)))
+        << "round " << s.Param(*fighting, "m_TxtRound") << ", enemy " << (mode.GetEnemy() ? mode.GetEnemy()->Hp() : -1.0f);
+    ASSERT_EQ(answers.attacks, (std::vector<std::size_t>{35}));
+    EXPECT_EQ(answers.parts, (std::vector<int>{2}));
+    EXPECT_EQ(HpBarFill(mode.GetEnemy()), 0.0f);
+    EXPECT_FLOAT_EQ(HpBarFill(mode.GetHero()), 0.09f);
+    EXPECT_EQ(mode.GetHero()->Hp(), 56.0f);
+    s.Step(steps[1]);
+
+    Engine::SceneObject* won = nullptr;
+    ASSERT_TRUE(s.Until([&] { return (won = s.Form(UIFormType::U_FightingWin)) != nullptr; }));
+    EXPECT_EQ(s.Text(*won, "m_TxtRewardCount1"), "x200");
+    EXPECT_EQ(s.Text(*won, "m_TxtRewardCount2"), "x5");
+    EXPECT_FALSE(s.Probe().Within(*won).IsVisible("m_PanelChapterReward1"));
+    // The server paid the win with its report.
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins + 200 && Balance(kJade) == jade + 5; }));
+    s.Frames(15);  // the board's entrance
+    s.Step(steps[2]);
+
+    // Its close asks for the chapter; the server's answer reopens the chapter screen at part 3.
+    const std::size_t chapterAsks = Requests<M::U2GS_Chapter>(server).size();
+    ASSERT_TRUE(s.Click(*won, "m_BtnClose"));
+    const auto chapterScreenAt = [&](const char* level) {
+        Engine::SceneObject* screen = s.Form(UIFormType::U_Fight);
+        return screen && s.Param(*screen, "m_TxtLevel") == level;
+    };
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_FightingWin) == nullptr && chapterScreenAt("3"); }));
+    EXPECT_FALSE(mode.Running());
+    EXPECT_EQ(Requests<M::U2GS_Chapter>(server).size(), chapterAsks + 1);
+    EXPECT_EQ(GameInstance::DataNode()->GetData<Framework::VarSByte>("owner.chapter.level")->Value(), 3);
+    EXPECT_TRUE(ShownAgain(UIFormType::U_Game) && ShownAgain(UIFormType::U_ResourceBar));
+    EXPECT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemJade/m_TxtValue") == std::to_string(jade + 5); }));
+    s.Frames(5);
+
+    // ---- part 3, skipped once round 3 shows: lost.
+    fight = s.Form(UIFormType::U_Fight);
+    ASSERT_TRUE(fight);
+    EXPECT_EQ(s.Text(*fight, "m_TxtReward1"), "x300");
+    ASSERT_TRUE(s.Click(*fight, "m_BtnChallenge"));
+    ASSERT_TRUE(s.Until([&] { return mode.Fighting() && s.Form(UIFormType::U_Fighting) != nullptr; }));
+    fighting = s.Form(UIFormType::U_Fighting);
+    ASSERT_TRUE(fighting);
+    ASSERT_TRUE(s.Rig().RunUntil([&] { return Session::FindPath(*fighting, "m_BtnSkip")->ActiveInHierarchy(); },
+                                 std::chrono::seconds(60)));
+    EXPECT_EQ(s.Param(*fighting, "m_TxtRound"), "3");
+    ASSERT_TRUE(s.Click(*fighting, "m_BtnSkip"));
+    Engine::SceneObject* lost = nullptr;
+    ASSERT_TRUE(s.Until([&] { return (lost = s.Form(UIFormType::U_FightingLose)) != nullptr; }));
+    EXPECT_EQ(answers.attacks, (std::vector<std::size_t>{35, 30}));
+    EXPECT_EQ(answers.parts, (std::vector<int>{2, 3}));
+    EXPECT_EQ(answers.won, (std::vector<bool>{true, false}));
+    s.Frames(15);
+    s.Step(steps[3]);
+
+    // Its close leaves the battle for the main screen, the bar and the chapter screen, still at part 3.
+    ASSERT_TRUE(s.Click(*lost, "m_BtnClose"));
+    ASSERT_TRUE(s.Until([&] { return !mode.Running() && s.Form(UIFormType::U_FightingLose) == nullptr && chapterScreenAt("3"); }));
+    EXPECT_TRUE(ShownAgain(UIFormType::U_Game) && ShownAgain(UIFormType::U_ResourceBar));
+    EXPECT_EQ(Balance(kCoin), coins + 200);
+    EXPECT_EQ(Balance(kJade), jade + 5);
+    EXPECT_EQ(Requests<M::U2GS_ChallengeChapter>(server).size(), 2u);
+    ASSERT_TRUE(s.Close(UIFormType::U_Fight));
+}
 }  // namespace
+
+bool ClickObject(TestSupport::UiProbe& probe, Engine::SceneObject& root, Engine::SceneObject* target, std::string_view name) {
+    if (target == nullptr || target->Parent() == nullptr) {
+        ADD_FAILURE() << "no '" << name << "' under " << root.Name() << "\n" << TestSupport::UiProbe::Dump(root);
+        return false;
+    }
+    const bool clicked = probe.Within(*target->Parent()).Click(target->Name());
+    if (!clicked) ADD_FAILURE() << probe.LastError();
+    return clicked;
+}
 
 void Run(const StepHook& afterStep) {
     setenv("LC_ALL", "en_US.UTF-8", 1);  // the session starts in English, whatever the machine speaks
@@ -563,17 +703,16 @@ void Run(const StepHook& afterStep) {
         else held->balance = kStones;
     }
     world->player.mainTask = kMainTask;
+    world->player.chapter = kChapter;
+    world->player.chapterPart = kChapterPart;
     // The day's daily tasks: two of task 12's three adverts already watched today.
     world->player.dailyTasks = {Loopback::AccountDay(world->player, kServerNow),
                                 {{12, 2, false}, {1, 0, false}, {3, 0, false}, {4, 0, false}, {13, 0, false}, {14, 0, false}},
                                 0, false, 1};
     // The account was made an hour before the session: its rooms hold an hour of output.
     world->player.createTime = kServerNow - 3600;
-    Engine::ManualWallClock wall(kServerNow * 1000);  // ms since 1970
-    Engine::WallClock::Install(&wall);
-    struct Restore {
-        ~Restore() { Engine::WallClock::Install(nullptr); }
-    } restore;
+    SessionWallClock clock(kServerNow);
+    Engine::ManualWallClock& wall = clock.Clock();
 
     Session s(afterStep, std::move(*world));
     ASSERT_TRUE(s.Rig().Ok());
@@ -841,6 +980,9 @@ void Run(const StepHook& afterStep) {
     s.Step(kSteps[12]);
     ASSERT_TRUE(s.Close(UIFormType::U_Settings));
 
+    ChapterBattles(s, server, &kSteps[13]);
+    if (::testing::Test::HasFatalFailure()) return;
+
     // ---- the equipment: a box opened from the role button, its piece worn.
     // The server's first draw: 38 of the weights 60/25/10/4/1 (White), the
     // ninth row of slots 1 to 6 (Equip 9, a helmet); value 20 + 5 x 0.
@@ -866,15 +1008,15 @@ void Run(const StepHook& afterStep) {
     EXPECT_FALSE(Session::FindPath(*equip, "Box3/Pending")->ActiveInHierarchy());
     EXPECT_EQ(s.Param(*equip, "LvFramePanel/LevelText"), "1");
     EXPECT_EQ(s.Text(*equip, "LvFramePanel/ExpText"), "1/10");
-    s.Step(kSteps[13]);
+    s.Step(kSteps[17]);
 
-    StrengthenHelmet(s, server, kSteps[14]);
-    ShopPurchases(s, server, kSteps[15]);
-    TreasureUnlocked(s, server, kSteps[16]);
-    FirstRecharge(s, server, kSteps[17]);
-    CityRanking(s, server, kSteps[18]);
-    TasksClaimed(s, kSteps[19]);
-    BattleEvent(s, kSteps[20]);
+    StrengthenHelmet(s, server, kSteps[18]);
+    ShopPurchases(s, server, kSteps[19]);
+    TreasureUnlocked(s, server, kSteps[20]);
+    FirstRecharge(s, server, kSteps[21]);
+    CityRanking(s, server, kSteps[22]);
+    TasksClaimed(s, kSteps[23]);
+    BattleEvent(s, kSteps[24]);
 }
 
 }  // namespace PlayerSession

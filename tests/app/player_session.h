@@ -6,14 +6,38 @@
 // what the server received; the expected values are worked out from the sample
 // tables in data/DataTables.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+
+#include "platform/engine/time.h"
 
 namespace Engine {
+class SceneObject;
 class World;
+}  // namespace Engine
+namespace TestSupport {
+class UiProbe;
 }
 
 namespace PlayerSession {
+
+// The manual wall clock of a session, installed at unixSeconds for its life.
+class SessionWallClock {
+public:
+    explicit SessionWallClock(std::int64_t unixSeconds) : clock_(unixSeconds * 1000) { Engine::WallClock::Install(&clock_); }
+    ~SessionWallClock() { Engine::WallClock::Install(nullptr); }
+    SessionWallClock(const SessionWallClock&) = delete;
+    SessionWallClock& operator=(const SessionWallClock&) = delete;
+    Engine::ManualWallClock& Clock() { return clock_; }
+
+private:
+    Engine::ManualWallClock clock_;
+};
+
+// Clicks target (found below root by name) through the hit test; a failure names what is missing.
+bool ClickObject(TestSupport::UiProbe& probe, Engine::SceneObject& root, Engine::SceneObject* target, std::string_view name);
 
 // Called after every step with its name (kSteps): the window run draws the
 // world and writes the screenshot.
@@ -27,7 +51,8 @@ const char* const kSteps[] = {
     "01_login_form", "02_main_screen",   "03_bubble_collected", "04_exercise_room",  "05_building_list",
     "06_unlock_tour", "07_reception",    "08_recruit_coins",    "09_recruit_advert", "10_settings_renamed",
     "11_settings_simplified", "12_settings_traditional", "13_logged_in_again",
-    // Room for the battle steps before the equipment, whose values assume a curator without equipment.
+    // The chapter battles before the equipment: their fights are worked out for a curator without equipment.
+    "chapter_screen", "battle_replay", "battle_won", "battle_lost",
     "14_equipment_box", "15_equipment_strengthened",
     "shop_purchases",
     "treasure_unlocked",
@@ -35,6 +60,26 @@ const char* const kSteps[] = {
     "city_ranking",
     "tasks_claimed",
     "battle_event",
+};
+
+}  // namespace PlayerSession
+
+namespace PlayerSession {
+
+// The new player's session: the game started afresh on the new player's world
+// (tools/loopback_server/new_player_world.json), logged in, the tutorial's
+// opening played through the hit test by the opening bot (tests/guide), then a
+// lost connection and a new login. The hook gets the tutorial step's name
+// before each of the bot's taps (the last call of a step is its last view:
+// the line or hole its closing tap answers), and its own after the new login.
+void RunNewPlayer(const StepHook& afterStep);
+
+// The new player's step names, in order: one for each step's routine.
+const char* const kNewPlayerSteps[] = {
+    "new_player_preface",      "new_player_big_second",  "new_player_big_second3",
+    "new_player_big_second4",  "new_player_big_second5", "new_player_big_second6",
+    "new_player_big_second7",  "new_player_big_second8", "new_player_task",
+    "new_player_logged_in_again",
 };
 
 }  // namespace PlayerSession

@@ -6,3 +6,7 @@
 TEST(PlayerSession, FromTheLoginFormThroughTheVenueScreensAndBackInAfterALostConnection) {
     PlayerSession::Run(nullptr);
 }
+
+TEST(PlayerSession, ANewPlayerFromAFreshStartThroughTheOpeningAndBackInAfterALostConnection) {
+    PlayerSession::RunNewPlayer(nullptr);
+}

@@ -15,9 +15,13 @@
 #include "battle/fight_forms.h"
 #include "config/state/setting_extension.h"
 #include "game/game_controller.h"
+#include "game/data_node_vars.h"
 #include "game/game_events.h"
 #include "kit/game_instance.h"
 #include "kit/subscriptions.h"
+#include "kit/tip_component.h"
+#include "kit/tip_form.h"
+#include "kit/tip_params.h"
 #include "kit/ui_extension.h"
 #include "kit/ui_form_type.h"
 #include "platform/engine/log.h"
@@ -119,6 +123,22 @@ protected:
     static const OrvelKit::DRLevel* LevelRow(int id) {
         return OrvelKit::GameInstance::DataTable()->GetDataTable<OrvelKit::DRLevel>()->GetDataRow(id);
     }
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    // The lines of the newest floating tip: (icon sprite, text).
+    static Entries ShownTipEntries() {
+        Entries out;
+        const std::vector<OrvelKit::BaseTip*> tips = OrvelKit::GameInstance::Tip()->ShownTips();
+        const auto* tip = tips.empty() ? nullptr : dynamic_cast<const OrvelKit::TipForm*>(tips.back());
+        if (tip == nullptr) return out;
+        for (const auto& line : tip->TipItems()) {
+            const auto* item = line.Get() ? line->GetComponent<OrvelKit::TipItem>() : nullptr;
+            if (item == nullptr) continue;
+            const Framework::Image* icon = item->Icon();
+            out.emplace_back(icon && icon->Sprite() ? icon->Sprite()->name : "(none)",
+                             item->Label() ? item->Label()->GetText() : "(none)");
+        }
+        return out;
+    }
     static int PassBattleCount() {
         return OrvelGame::SettingExtension::GetCount(*OrvelKit::GameInstance::Setting(), OrvelGame::CounterType::PassBattle);
     }
@@ -155,6 +175,8 @@ TEST_F(FightFormsTest, TheChapterScreenShowsTheServersLevelAndItsChapterRewardsO
         EXPECT_EQ(Text(*form, "m_TxtReward1"), c.reward1);
         EXPECT_EQ(Text(*form, "m_TxtReward2"), "x5");
         EXPECT_TRUE(Shown(*form, "m_ImgEnemy"));
+        // Monster_1 (every row's enemy here) at the atlas's 256 x 256.
+        EXPECT_EQ(form->FindDeep("m_ImgEnemy")->GetComponent<Framework::Image>()->Rect().Size(), Engine::Vector2(256.0f, 256.0f));
         EXPECT_FALSE(Shown(*form, "m_PanelRank"));
         CloseForm(UIFormType::U_Fight);
     }
@@ -213,11 +235,15 @@ TEST_F(FightFormsTest, ADoublePressChallengesOnceAndTheCloseExitsOnlyWhileTheMod
 TEST_F(FightFormsTest, TheWinScreenShowsTheRewardsCountsPassBattleAndItsCloseLeavesTheBattle) {
     world.player.mainTask = 14;  // type 17, PassBattleCount
     LogIn();
+    // The login's own ranking request is answered first: its seed is the one the close sends.
+    ASSERT_TRUE(Until([] { return OrvelKit::GameInstance::DataNode()->GetData<Framework::VarInt16>("owner.seasonRank.1.seed"); }));
     struct Case {
         int level;
         bool chapterPanels;
+        Entries tip;
     };
-    for (const Case& c : {Case{20, true}, Case{21, false}}) {
+    for (const Case& c : {Case{20, true, {{"Icon_Coin", "+2000"}, {"Icon_Jade", "+5"}, {"Icon_BoxUpgrade", "+20"}, {"Icon_Jade", "+100"}}},
+                          Case{21, false, {{"Icon_Coin", "+2100"}, {"Icon_Jade", "+5"}}}}) {
         SCOPED_TRACE(c.level);
         const int passed = PassBattleCount();
         OrvelGame::Battle::FightWinFormData data{1, LevelRow(c.level)};
@@ -238,7 +264,13 @@ TEST_F(FightFormsTest, TheWinScreenShowsTheRewardsCountsPassBattleAndItsCloseLea
         EXPECT_EQ(Requests<M::U2GS_Chapter>().size(), 1u);
         ASSERT_EQ(Requests<M::U2GS_SeasonChapterRank>().size(), 1u);
         EXPECT_EQ(Requests<M::U2GS_SeasonChapterRank>()[0].m_season, 1);
+        EXPECT_EQ(Requests<M::U2GS_SeasonChapterRank>()[0].m_seed,
+                  OrvelKit::GameInstance::DataNode()->GetData<Framework::VarInt16>("owner.seasonRank.1.seed")->Value());
+        EXPECT_EQ(ShownTipEntries(), c.tip);
         EXPECT_TRUE(Form(UIFormType::U_Game) != nullptr);
+        // The server's chapter answer reopens the chapter screen.
+        ASSERT_TRUE(Until([] { return Form(UIFormType::U_Fight) != nullptr; }));
+        CloseForm(UIFormType::U_Fight);
     }
 }
 
@@ -256,6 +288,81 @@ TEST_F(FightFormsTest, TheLoseScreenClosedWithoutABattleFiresNoExit) {
     ASSERT_TRUE(Until([] { return Form(UIFormType::U_FightingLose) == nullptr; }));
     Frames(3);
     EXPECT_EQ(exits, 0);
+}
+
+// Level 20's first clear ranked for season 1, its reward not claimed: the rank
+// tip follows the ranking's event, once the main task is past Function2 (5).
+TEST_F(FightFormsTest, TheRankTipShowsAWaitingRewardOnlyPastFunction2) {
+    struct Case {
+        std::int16_t mainTask;
+        bool tip;
+    };
+    for (const Case& c : {Case{5, false}, Case{6, true}}) {
+        SCOPED_TRACE(c.mainTask);
+        world.player.mainTask = c.mainTask;
+        LogIn();
+        Engine::SceneObject* form = Open(UIFormType::U_Fight);
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(Shown(*form, "m_RankTip"));  // nothing ranked yet
+        M::GS2U_SeasonChapterRank ranking;
+        ranking.m_seed = 3;
+        ranking.m_seasonRank.m_season = static_cast<std::int16_t>(OrvelKit::GameInstance::DataNode()
+                                                                      ->GetData<Framework::VarInt32>("player.season")
+                                                                      ->Value());
+        ranking.m_seasonRank.m_rank.resize(1);
+        ranking.m_seasonRank.m_rank[0].m_levelId = 20;
+        OrvelGame::GameController::Instance().AllMsgProc(ranking);
+        Frames(3);
+        EXPECT_EQ(Shown(*form, "m_RankTip"), c.tip);
+        CloseForm(UIFormType::U_Fight);
+        subscriptions.Clear();
+        probe.reset();
+        host.reset();
+        rig.reset();
+    }
+}
+
+// Seven-day task 12 (FightLv, Target level 20: chapter 2, level 10) and task 1
+// (another type, Target 1) count as reached on the win screen's close only when
+// their target is the level the chapter nodes hold then.
+TEST_F(FightFormsTest, TheWinScreensCloseMarksTheSevenDayFightLvTaskOfTheCurrentLevel) {
+    LogIn();
+    struct Case {
+        int chapter, level;
+        int task12, task1;  // current values after the close
+    };
+    for (const Case& c : {Case{2, 10, 1, 0}, Case{2, 9, 0, 0}, Case{1, 1, 0, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.chapter << "-" << c.level);
+        Framework::DataNodeComponent& nodes = *OrvelKit::GameInstance::DataNode();
+        for (std::int16_t id : {std::int16_t{12}, std::int16_t{1}}) {
+            M::TaskData task;
+            task.m_id = id;
+            nodes.SetData("player.7daysTask." + std::to_string(id), OrvelGame::Var7DaysTaskInfo::Wrap(task));
+        }
+        OrvelGame::Battle::FightWinFormData data{1, LevelRow(1)};
+        Engine::SceneObject* form = Open(UIFormType::U_FightingWin, Framework::AnyRef(&data));
+        ASSERT_NE(form, nullptr);
+        // As the nodes stand at the close (the server's chapter answer comes later).
+        SetNode<Framework::VarSByte>("owner.chapter.chapter", static_cast<std::int8_t>(c.chapter));
+        SetNode<Framework::VarSByte>("owner.chapter.level", static_cast<std::int8_t>(c.level));
+        ASSERT_TRUE(Click(*form, "m_BtnClose"));
+        const auto value = [&](int id) {
+            return nodes.GetData<OrvelGame::Var7DaysTaskInfo>("player.7daysTask." + std::to_string(id))->Unwrap().m_curValue;
+        };
+        EXPECT_EQ(value(12), c.task12);
+        EXPECT_EQ(value(1), c.task1);
+        ASSERT_TRUE(Until([] { return Form(UIFormType::U_FightingWin) == nullptr && Form(UIFormType::U_Fight) != nullptr; }));
+        CloseForm(UIFormType::U_Fight);
+    }
+}
+
+// With a main task of another type (15: one advert) the win screen counts no battle.
+TEST_F(FightFormsTest, TheWinScreenCountsNoBattleForAnotherMainTask) {
+    LogIn();
+    const int passed = PassBattleCount();
+    OrvelGame::Battle::FightWinFormData data{1, LevelRow(1)};
+    ASSERT_NE(Open(UIFormType::U_FightingWin, Framework::AnyRef(&data)), nullptr);
+    EXPECT_EQ(PassBattleCount(), passed);
 }
 
 }  // namespace

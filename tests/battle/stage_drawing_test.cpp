@@ -1,11 +1,13 @@
 // The battle stage drawn by the window's renderer (SDL's software renderer
 // into a 540 x 960 surface, as --screenshot draws): the stage with the hero at
-// "Role_Position" and an enemy at "Enemy_Position", seen by a camera in front
-// of it; both placeholder figures stand where their anchors project, once faded in.
+// "Role_Position" and an enemy at "Enemy_Position", seen by the venue's camera
+// where the battle puts it; both placeholder figures stand where their anchors
+// project, once faded in.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "battle/battle_constant.h"
+#include "battle/battle_mode.h"
 #include "battle/battle_scene.h"
 #include "game/normal_entity_data.h"
 #include "battle/hero.h"
@@ -81,13 +83,21 @@ TEST_F(StageDrawing, BothFiguresStandAtTheirAnchors) {
     ASSERT_NE(hero, nullptr);
     Enemy& enemy = ShowEnemy(1, 29, enemyPosition);
 
-    // A camera at the stage's camera anchor, raised, looking at the middle of the two.
+    // The venue's camera (orthographic, tilted 50 degrees) where the mode puts it: over the
+    // stage's camera anchor at the battle's height. Zoomed in to see the figures' shades.
     Engine::SceneObject& eye = world.CreateObject("Main Camera");
-    const Engine::Vector3 middle = (rolePosition + enemyPosition) * 0.5f + Engine::Vector3(0.0f, 0.75f, 0.0f);
-    eye.GetTransform().SetPosition(stage->CameraPosition()->Position() + Engine::Vector3(0.0f, 0.75f, 0.0f));
-    eye.GetTransform().LookAt(middle);
+    const Engine::Vector3 anchor = stage->CameraPosition()->Position();
+    eye.GetTransform().SetPosition(Engine::Vector3(anchor.x, BattleMode::kCameraHeight, anchor.z));
+    eye.GetTransform().SetRotation(Engine::Euler(Engine::Vector3(50.0f, 0.0f, 0.0f)));
     camera = &eye.AddComponent<Engine::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(5.0f);
+    camera->SetClipPlanes(0.3f, 200.0f);
     camera->SetMain(true);
+    // The stage is in the middle of the view.
+    const SDL_FPoint middle = Project((rolePosition + enemyPosition) * 0.5f + Engine::Vector3(0.0f, 0.75f, 0.0f));
+    EXPECT_NEAR(middle.x, kWidth / 2.0f, 5.0f);
+    EXPECT_NEAR(middle.y, kHeight / 2.0f, 20.0f);
 
     // Faded in (0.5 s), then drawn.
     for (int i = 0; i < 20; ++i) world.RunFrame();

@@ -572,6 +572,27 @@ TEST_F(ServerMirror, LoginStoresTheAccountComputesTheSeasonAndStartsTheServerClo
     EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, "ChapterRankSeasonTime"));
 }
 
+// The login fetch's own chapter answer updates the nodes quietly; an answer to
+// GetChapterInfo (the win screen's close) raises the update with its pass count.
+TEST_F(ServerMirror, OnlyAnAskedChapterAnswerRaisesTheChapterUpdate) {
+    const auto chapterThenPass = [&](std::int8_t part) {
+        M::GS2U_Chapter chapter;
+        chapter.m_chapter = 1;
+        chapter.m_part = part;
+        Feed(chapter);
+        M::GS2U_ChapterPass pass;
+        pass.m_chapter = 1;
+        pass.m_part = part;
+        pass.m_num = 4;
+        return Feed(pass);
+    };
+    EXPECT_EQ(chapterThenPass(2), (Lines{Recive(M::MSG_GS2U_ChapterPass)}));
+    controller.GetChapterInfo();
+    EXPECT_EQ(chapterThenPass(3), (Lines{"ChapterInfoUpdateEventArgs(1,3)", Recive(M::MSG_GS2U_ChapterPass)}));
+    EXPECT_EQ(Get<P::ChapterLevel>()->Value(), 3);
+    EXPECT_EQ(Get<P::ChapterPassNum>()->Value(), 4);
+}
+
 TEST_F(ServerMirror, PlainRowsWriteTheirNodesAndPostTheirEvents) {
     struct Row {
         std::function<std::unique_ptr<M::BaseMessage>()> make;

@@ -6,7 +6,9 @@
 
 #include "game/events/all_events.h"
 #include "game/player.h"
-#include "guide_bot.h"
+#include "config/state/setting_extension.h"
+#include "guide_fixture.h"
+#include "tests/guide/opening_bot.h"
 #include "kit/subscriptions.h"
 #include "kit/utilities.h"
 #include "platform/engine/log.h"
@@ -44,8 +46,25 @@ std::string Tail() {
     return out;
 }
 
-class GuideConditionTest : public GuideBotFixture {
+class GuideConditionTest : public GuideFixture {
 protected:
+    using SE = OrvelGame::SettingExtension;
+
+    // The bot, made at the login over its rig and probe.
+    void LogIn() {
+        GuideFixture::LogIn();
+        bot.emplace(*rig, *probe);
+    }
+    bool PlayUntil(const std::function<bool()>& holds, std::chrono::seconds deadline = std::chrono::seconds(60)) {
+        return bot->PlayUntil(holds, deadline);
+    }
+    std::vector<int> StepsSent() {
+        std::vector<int> out;
+        for (const auto& r : Requests<M::U2GS_UpdateGuide>()) out.push_back(r.m_step);
+        return out;
+    }
+    // The first room's track as the server last reported it.
+    static int RoomTrack(int upType) { return SE::GetExerciseRoomLevel(*OrvelKit::GameInstance::Setting(), 4, upType); }
     static Framework::SettingComponent& Setting() { return *OrvelKit::GameInstance::Setting(); }
     static bool Flag(int id) { return SE::IsPassConditionGuide(Setting(), id); }
     static bool Guiding() { return Guide::Instance().Guiding(); }
@@ -103,6 +122,7 @@ protected:
         for (int sent : StepsSent()) EXPECT_NE(sent, 11);
     }
     PassListener passes;
+    std::optional<OpeningBot> bot;
 };
 
 
@@ -120,6 +140,8 @@ TEST_F(GuideConditionTest, CoinsPastTheSecondRoomsCostStartItsGuideUntilTheServe
         world.player.guide = 10;
         SetResource(world.player, 1, c.serverCoins);
         LogIn();
+        // The balance the game reads is the server's once the login's state has come in.
+        ASSERT_TRUE(Until([&] { return OrvelGame::Player::Instance().GetItemNum(1) == c.serverCoins; }));
         Engine::Log::Clear();
         if (c.unlocks) {
             OrvelKit::UIExtension::OpenUIForm(UI(), UIFormType::U_Shop);
@@ -146,11 +168,12 @@ TEST_F(GuideConditionTest, CoinsPastTheSecondRoomsCostStartItsGuideUntilTheServe
             EXPECT_TRUE(ScriptsStarted().empty());
         } else {
             EXPECT_FALSE(PlayUntil([] { return !Guiding(); }, std::chrono::seconds(3)));
-            EXPECT_GT(lineTaps_, 0);
+            EXPECT_GT(bot->LineTaps(), 0);
             EXPECT_FALSE(SE::IsBuildingUnlocked(Setting(), 5));
             EXPECT_TRUE(OverlayOpen());
         }
         ExpectNoEndStep();
+        bot.reset();
         rig.reset();
         host.reset();
         probe.reset();
@@ -202,6 +225,7 @@ TEST_F(GuideConditionTest, TheSecondRoomsConstructionStartsRecruitingOrManagemen
             EXPECT_TRUE(Until([] { return SE::GetRecruitLevel(Setting()) == 2; }));
         }
         ExpectNoEndStep();
+        bot.reset();
         rig.reset();
         host.reset();
         probe.reset();
@@ -229,7 +253,7 @@ TEST_F(GuideConditionTest, AWearerSeesTheEquipmentGuideEndAtOnce) {
     ASSERT_TRUE(Until([&] { return !passes.passes.empty(); }));
     EXPECT_EQ(passes.passes, std::vector<int>{10});
     EXPECT_FALSE(Guiding());
-    EXPECT_TRUE(lines_.empty());
+    EXPECT_TRUE(bot->Lines().empty());
     EXPECT_TRUE(Until([] { return !OverlayOpen(); }));
 }
 
@@ -251,7 +275,7 @@ TEST_F(GuideConditionTest, TheBattleGuideThenTheEquipmentGuideWaitingForIt) {
     })) << Tail();
     EXPECT_EQ(passes.passes, (std::vector<int>{11, 10}));
     EXPECT_TRUE(fightFormSeen);
-    EXPECT_EQ(lines_.size(), 1u);  // the battle guide's one row
+    EXPECT_EQ(bot->Lines().size(), 1u);  // the battle guide's one row
     auto* main = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::GameForm>(UI(), UIFormType::U_Game);
     ASSERT_NE(main, nullptr);
     ASSERT_TRUE(Until([&] { return main->BtnDailyTask() && main->BtnDailyTask()->Owner().ActiveInHierarchy(); }));
@@ -286,6 +310,7 @@ TEST_F(GuideConditionTest, TheExamGuideRunsUntilItsVisitorPassesAndMovesOnlyTheC
             EXPECT_TRUE(StepsSent().empty());
         }
         for (int id : {0, 6, 7}) EXPECT_FALSE(Flag(id)) << id;
+        bot.reset();
         rig.reset();
         host.reset();
         probe.reset();
@@ -333,7 +358,7 @@ TEST_F(GuideConditionTest, TheFirstFunctionCardsUnlockLeadsToItInTheRoomForm) {
     ASSERT_TRUE(Until([] { return Guiding(); })) << Tail();
     EXPECT_TRUE(Flag(1));
     ASSERT_TRUE(PlayUntil([] { return !Guiding(); })) << Tail();
-    EXPECT_EQ(lines_.size(), 1u);
+    EXPECT_EQ(bot->Lines().size(), 1u);
     EXPECT_NE(Form(UIFormType::U_Room), nullptr) << "the guide closes no form";
     EXPECT_TRUE(Until([] { return !OverlayOpen(); }));
     auto* sdk = dynamic_cast<OrvelGame::MobileSDKDriver*>(OrvelKit::GameInstance::MobileSDK());

@@ -63,35 +63,44 @@ Dominant DominantColour(const SDL_Surface& surface, SDL_Rect region) {
 
 bool Same(Pixel a, Pixel b) { return RenderTest::Near(a, b, 0); }
 
+// The window the sessions draw in, with the app's art manifest.
+void OpenSessionWindow(std::unique_ptr<Render::Window>& window) {
+    std::string error;
+    Render::WindowOptions options;
+    options.software = true;  // the same pixels on every machine
+    window = Render::Window::Open(options, error);
+    ASSERT_TRUE(window) << error;
+    std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/Art/manifest.json");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto manifest = Render::ArtManifest::Parse(text, error);
+    ASSERT_TRUE(manifest) << error;
+    window->Scene().Art().SetManifest(std::move(*manifest));
+}
+
+// Draws the world and writes screens/<step>.png after each step; written maps step to path.
+PlayerSession::StepHook ScreenshotHook(Render::Window& window, const std::filesystem::path& screens,
+                                       std::map<std::string, std::string>& written) {
+    return [&window, screens, &written](Engine::World& world, const std::string& step) {
+        window.PumpEvents(world);
+        window.Draw(world);
+        const std::string path = (screens / (step + ".png")).string();
+        std::string saveError;
+        if (window.SaveScreenshot(path, saveError)) written[step] = path;
+        else ADD_FAILURE() << step << ": " << saveError;
+        window.Present();
+    };
+}
+
 }  // namespace
 
 TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
     const std::filesystem::path screens = ORVEL_SESSION_SCREENS;
     std::filesystem::create_directories(screens);
     for (const char* step : PlayerSession::kSteps) std::filesystem::remove(screens / (std::string(step) + ".png"));
-    std::string error;
-    Render::WindowOptions options;
-    options.software = true;  // the same pixels on every machine
-    std::unique_ptr<Render::Window> window = Render::Window::Open(options, error);
-    ASSERT_TRUE(window) << error;
-    // The art the app draws: its looks from the manifest.
-    {
-        std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/Art/manifest.json");
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        auto manifest = Render::ArtManifest::Parse(text, error);
-        ASSERT_TRUE(manifest) << error;
-        window->Scene().Art().SetManifest(std::move(*manifest));
-    }
+    std::unique_ptr<Render::Window> window;
+    ASSERT_NO_FATAL_FAILURE(OpenSessionWindow(window));
     std::map<std::string, std::string> written;  // step -> path
-    PlayerSession::Run([&](Engine::World& world, const std::string& step) {
-        window->PumpEvents(world);
-        window->Draw(world);
-        const std::string path = (screens / (step + ".png")).string();
-        std::string saveError;
-        if (window->SaveScreenshot(path, saveError)) written[step] = path;
-        else ADD_FAILURE() << step << ": " << saveError;
-        window->Present();
-    });
+    PlayerSession::Run(ScreenshotHook(*window, screens, written));
     window.reset();
     Engine::Screen::Reset();
     for (const char* step : PlayerSession::kSteps) EXPECT_TRUE(written.contains(step)) << step;
@@ -157,4 +166,30 @@ TEST(PlayerSessionWindow, TheSessionInTheWindowWithAScreenshotAfterEveryStep) {
     EXPECT_GT(enemyRight, 4 * CountPixels(*battle.surface, left, like(enemyArt, allyArt)));
     EXPECT_GT(allyLeft, 200);
     EXPECT_GT(allyLeft, 4 * CountPixels(*battle.surface, right, like(allyArt, enemyArt)));
+}
+
+TEST(PlayerSessionWindow, TheNewPlayerInTheWindowWithAScreenshotAfterEveryTutorialStep) {
+    const std::filesystem::path screens = ORVEL_SESSION_SCREENS;
+    std::filesystem::create_directories(screens);
+    for (const char* step : PlayerSession::kNewPlayerSteps) std::filesystem::remove(screens / (std::string(step) + ".png"));
+    std::unique_ptr<Render::Window> window;
+    ASSERT_NO_FATAL_FAILURE(OpenSessionWindow(window));
+    std::map<std::string, std::string> written;
+    PlayerSession::RunNewPlayer(ScreenshotHook(*window, screens, written));
+    window.reset();
+    Engine::Screen::Reset();
+    for (const char* step : PlayerSession::kNewPlayerSteps) EXPECT_TRUE(written.contains(step)) << step;
+    if (HasFatalFailure() || written.size() != std::size(PlayerSession::kNewPlayerSteps)) return;
+
+    // The preface: the dialogue panel across the lower part of the window in one look, over the
+    // venue, the main screen's bottom bar held back. After the new login: no panel, the bottom
+    // bar's tabs along the bottom (rows 880..950).
+    Shot preface(written["new_player_preface"]), again(written["new_player_logged_in_again"]);
+    ASSERT_TRUE(preface.surface && again.surface) << IMG_GetError();
+    const SDL_Rect panel{40, 740, 460, 120}, bottomBar{0, 880, 540, 70};
+    const Dominant lines = DominantColour(*preface.surface, panel);
+    EXPECT_GT(lines.share, 0.6);
+    EXPECT_LT(CountPixels(*again.surface, panel, [&](Pixel p) { return Same(p, lines.colour); }), 460 * 120 / 4);
+    const Dominant tabs = DominantColour(*again.surface, bottomBar);
+    EXPECT_LT(CountPixels(*preface.surface, bottomBar, [&](Pixel p) { return Same(p, tabs.colour); }), 540 * 70 / 10);
 }

@@ -10,23 +10,15 @@
 #include "platform/engine/log.h"
 #include "protocol/message_factory.h"
 #include "tests/tools/loopback_server/decode_frames.h"
+#include "tests/tools/loopback_server/sample_world.h"
 
 namespace {
 
 namespace M = Network::Messages;
 using LoopbackTest::Decode;
 
-class LoopbackBattle : public ::testing::Test {
+class LoopbackBattle : public LoopbackTest::SampleWorld {
 protected:
-    LoopbackBattle() {
-        M::MessageFactory::Initialize();
-        auto world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
-        EXPECT_TRUE(world);
-        player = world->player;
-        auto loaded = Loopback::SampleTables::Load(ORVEL_LOOPBACK_TABLES);
-        EXPECT_TRUE(loaded);
-        tables = std::move(*loaded);
-    }
     M::BattleReport Fight(int draw) {
         auto fight = Loopback::FightCurrentLevel(player, tables, [draw] { return draw; });
         EXPECT_TRUE(fight);
@@ -40,9 +32,6 @@ protected:
             if (r.id == id) return r.balance;
         return -1;
     }
-    Engine::ScopedLogCapture log;
-    Loopback::PlayerState player;
-    Loopback::SampleTables tables;
 };
 
 TEST_F(LoopbackBattle, TheFightsOfLevelsOneAndThreeWorkedByHand) {

@@ -15,6 +15,7 @@
 #include "platform/engine/log.h"
 #include "protocol/message_factory.h"
 #include "tests/tools/loopback_server/decode_frames.h"
+#include "tests/tools/loopback_server/sample_world.h"
 #include "tools/loopback_server/loopback_equipment.h"
 
 namespace {
@@ -31,16 +32,9 @@ const T* Find(const Messages& list) {
     return nullptr;
 }
 
-class LoopbackGrowth : public ::testing::Test {
+class LoopbackGrowth : public LoopbackTest::SampleWorld {
 public:
     LoopbackGrowth() {
-        M::MessageFactory::Initialize();
-        auto world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
-        EXPECT_TRUE(world);
-        player = world->player;
-        auto loaded = Loopback::SampleTables::Load(ORVEL_LOOPBACK_TABLES);
-        EXPECT_TRUE(loaded);
-        tables = std::move(*loaded);
         // A level-10 helmet at +0, and what the prices need.
         player.equipSlots.push_back(Loopback::EquipSlot{1, 0, Loopback::Equip{1, 10, 1, 40}, {}});
         for (auto [id, n] : {std::pair{1, 5000}, {2, 500}, {8, 100}, {102, 100}, {107, 100}}) Set(id, n);
@@ -80,9 +74,6 @@ public:
         r.m_stage = static_cast<std::int8_t>(stage);
         return Apply(r);
     }
-    Engine::ScopedLogCapture log;
-    Loopback::PlayerState player;
-    Loopback::SampleTables tables;
 };
 
 TEST_F(LoopbackGrowth, ARefusalChangesNothingAndAnswersTheStateAsItIs) {

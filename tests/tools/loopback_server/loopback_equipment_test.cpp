@@ -10,6 +10,7 @@
 #include "platform/engine/log.h"
 #include "protocol/message_factory.h"
 #include "tests/tools/loopback_server/decode_frames.h"
+#include "tests/tools/loopback_server/sample_world.h"
 
 namespace {
 
@@ -29,17 +30,8 @@ std::int64_t Attribute(const std::vector<M::Property>& list, int id) {
     return -1;
 }
 
-class LoopbackEquipment : public ::testing::Test {
+class LoopbackEquipment : public LoopbackTest::SampleWorld {
 protected:
-    LoopbackEquipment() {
-        M::MessageFactory::Initialize();
-        auto world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
-        EXPECT_TRUE(world);
-        player = world->player;
-        auto loaded = Loopback::SampleTables::Load(ORVEL_LOOPBACK_TABLES);
-        EXPECT_TRUE(loaded);
-        tables = std::move(*loaded);
-    }
     void SetBoxes(std::int64_t n) {
         for (auto& r : player.resources)
             if (r.id == 11) r.balance = n;
@@ -56,9 +48,6 @@ protected:
         const auto* r = As<M::GS2U_Resources>(m);
         return r && r->m_resources.size() == 1 && r->m_resources[0].m_id == 11 ? r->m_resources[0].m_balance : -1;
     }
-    Engine::ScopedLogCapture log;
-    Loopback::PlayerState player;
-    Loopback::SampleTables tables;
 };
 
 TEST_F(LoopbackEquipment, ABoxGivesTheDrawnPieceOneExperienceAndTheBalance) {

@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "protocol/message_factory.h"
 #include "tests/tools/loopback_server/decode_frames.h"
+#include "tests/tools/loopback_server/sample_world.h"
 
 namespace {
 
@@ -16,26 +17,15 @@ using Loopback::Bytes;
 using LoopbackTest::Balance;
 using LoopbackTest::Decode;
 
-class LoopbackRules : public ::testing::Test {
+class LoopbackRules : public LoopbackTest::SampleWorld {
 protected:
-    LoopbackRules() {
-        M::MessageFactory::Initialize();
-        auto world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
-        EXPECT_TRUE(world);
-        player = world->player;  // coins (1) 1000, fame (4) 5; buildings 1 to 4 at level 1; lines 1 at level 1
-        auto loaded = Loopback::SampleTables::Load(ORVEL_LOOPBACK_TABLES);
-        EXPECT_TRUE(loaded);
-        tables = std::move(*loaded);
-    }
+    // The sample world: coins (1) 1000, fame (4) 5; buildings 1 to 4 at level 1; lines 1 at level 1.
     std::vector<std::unique_ptr<M::BaseMessage>> Up(int building, int type) {
         M::U2GS_UpBuilding r;
         r.m_id = static_cast<std::int8_t>(building);
         r.m_type = static_cast<std::int8_t>(type);
         return Decode(Loopback::ApplyVenueRequest(player, &tables, r, 1000));
     }
-    Engine::ScopedLogCapture log;
-    Loopback::PlayerState player;
-    Loopback::SampleTables tables;
 };
 
 TEST_F(LoopbackRules, UpgradesPayFromTheBalancesAndAnswerWhatChanged) {

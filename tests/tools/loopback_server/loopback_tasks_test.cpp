@@ -11,6 +11,7 @@
 
 #include "platform/engine/log.h"
 #include "tests/tools/loopback_server/decode_frames.h"
+#include "tests/tools/loopback_server/sample_world.h"
 
 namespace {
 
@@ -25,18 +26,12 @@ constexpr std::int64_t At(int days, int hours, int minutes = 0, int seconds = 0)
     return (kDay + days) * 86400 + hours * 3600 + minutes * 60 + seconds - kZone;
 }
 
-class LoopbackTasks : public ::testing::Test {
+class LoopbackTasks : public LoopbackTest::SampleWorld {
 protected:
     LoopbackTasks() {
-        M::MessageFactory::Initialize();
-        auto world = Loopback::World::Load(ORVEL_LOOPBACK_WORLD);
-        EXPECT_TRUE(world);
-        player = world->player;  // jade (2) 10, boxes (11) 0
+        // jade (2) 10, boxes (11) 0
         player.account.timeZone = kZone;
         player.createTime = At(0, 9);
-        auto loaded = Loopback::SampleTables::Load(ORVEL_LOOPBACK_TABLES);
-        EXPECT_TRUE(loaded);
-        tables = std::move(*loaded);
     }
     std::vector<std::unique_ptr<M::BaseMessage>> Ask(const M::BaseMessage& request, std::int64_t now) {
         auto frames = Loopback::ApplyTaskRequest(player, &tables, request, now);
@@ -58,9 +53,6 @@ protected:
         return Last<M::GS2U_SubmitDailyTask>(Ask(r, now));
     }
 
-    Engine::ScopedLogCapture log;
-    Loopback::PlayerState player;
-    Loopback::SampleTables tables;
 };
 
 TEST_F(LoopbackTasks, TheDaysSixAreDrawnFromTheKindsTheServerCountsAndRenewAtTheAccountsMidnight) {
