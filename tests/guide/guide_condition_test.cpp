@@ -367,29 +367,16 @@ TEST_F(GuideConditionTest, TheFirstFunctionCardsUnlockLeadsToItInTheRoomForm) {
     EXPECT_NE(sdk->LastRecord().find("\"9\""), std::string::npos) << sdk->LastRecord();
 }
 
-// The routes nothing starts run to their end where their targets stand (the
-// sample venue has no leisure lock panel, mine, booth or coach to upgrade).
-TEST_F(GuideConditionTest, TheUnstartedRoutesRunToTheirEnd) {
-    struct Case {
-        const char* what;
-        std::function<void()> start;
-    };
-    const std::vector<Case> cases{
-        {"lotus", [] { Guide::Instance().LotusGuide(); }},
-    };
-    SetResource(world.player, 1, 1000000);
-    SetResource(world.player, 4, 1000);
+// The lotus route, which nothing starts, runs to its end: the camera to the
+// pond, the timed hand, the overlay closed; its starter sets flag 9. (The
+// sample venue has no leisure lock panel, mine or booth for the other routes.)
+TEST_F(GuideConditionTest, TheLotusRouteRunsToItsEnd) {
     LogIn();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Engine::Log::Clear();
-        c.start();
-        ASSERT_TRUE(PlayUntil([] { return Guiding(); }, std::chrono::seconds(5)));
-        ASSERT_TRUE(PlayUntil([] { return !Guiding() && !OverlayOpen(); })) << Tail();
-        OrvelKit::UIExtension::CloseUIFormByType(UI(), UIFormType::U_Room);
-        Frames(5);
-    }
-    EXPECT_TRUE(Flag(9)) << "the lotus starter sets its flag";
+    Guide::Instance().LotusGuide();
+    EXPECT_TRUE(Flag(9));
+    ASSERT_TRUE(PlayUntil([] { return Guiding(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(PlayUntil([] { return !Guiding() && !OverlayOpen(); })) << Tail();
+    EXPECT_TRUE(bot->Lines().empty());
 }
 
 }  // namespace
