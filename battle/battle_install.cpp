@@ -4,7 +4,11 @@
 #include "battle/battle_layout.h"
 #include "battle/battle_mode.h"
 #include "battle/fight_forms.h"
+#include "battle/fight_rank_form.h"
 #include "battle/fighting_form.h"
+#include "battle/level_first_forms.h"
+#include "battle/season_forms.h"
+#include "battle/season_time.h"
 #include "game/scene_services.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/world.h"
@@ -35,6 +39,16 @@ bool BattleInstallation::RegisterTemplates(Framework::ResourceComponent& resourc
     OrvelUI::FormTemplateLoader::RegisterPlain<FightForm>("FightForm");
     OrvelUI::FormTemplateLoader::RegisterPlain<FightWinForm>("FightWinForm");
     OrvelUI::FormTemplateLoader::RegisterPlain<FightLoseForm>("FightLoseForm");
+    // The season screens: the first-clear ranking, its list, and the reward calendar.
+    OrvelUI::FormTemplateLoader::RegisterPlain<LevelFirstForm>("LevelFirstForm");
+    OrvelUI::FormTemplateLoader::RegisterPlain<ItemLevelFirst>("ItemLevelFirst");
+    OrvelUI::FormTemplateLoader::RegisterPlain<LevelFirstInfoForm>("LevelFirstInfoForm");
+    OrvelUI::FormTemplateLoader::RegisterPlain<FightSeasonForm>("FightSeasonForm");
+    OrvelUI::FormTemplateLoader::RegisterPlain<ItemSeasonSection>("ItemSeasonSection");
+    OrvelUI::FormTemplateLoader::RegisterPlain<ItemSeasonReward>("ItemSeasonReward");
+    OrvelUI::FormTemplateLoader::RegisterPlain<FightRankForm>("FightRankForm");
+    OrvelUI::FormTemplateLoader::RegisterPlain<ItemRank>("ItemRank");
+    InstallSeasonRecord(resource.Owner().GetWorld());
     // The venue battle event's form, button and figures.
     BattleEventTemplates::RegisterComponents();
     const bool figures = BattleEventTemplates::RegisterFigures(resource);

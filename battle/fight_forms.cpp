@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "battle/fight_rank_form.h"
+#include "cloud/cloud_funcs.h"
+#include "cloud/cloud_player.h"
 #include "cloud/player_info.h"
 #include "config/battle_rules.h"
 #include "config/param_utility.h"
@@ -115,6 +118,9 @@ void FightForm::OnInit(const Framework::AnyRef& userData) {
     m_TxtChapterReward2 = Widget<Framework::Text>(*this, "m_TxtChapterReward2");
     m_TxtClearanceNum = Widget<Framework::Text>(*this, "m_TxtClearanceNum");
     m_BtnChallenge = Widget<Framework::Button>(*this, "m_BtnChallenge");
+    if (Engine::SceneObject* names = OrvelUI::FindWidget<Engine::SceneObject>(Owner(), "m_TxtRankNames"))
+        for (const auto& child : names->Children())
+            if (auto* text = child->GetComponent<Framework::Text>()) m_TxtRankNames.emplace_back(text);
     if (InitFailed()) return;
     m_BtnChallenge->OnClick().AddListener([this] { OnBtnChallengeClick(); });
     m_BtnRank->OnClick().AddListener([this] { OnBtnRankClick(); });
@@ -134,6 +140,9 @@ void FightForm::OnOpen(const Framework::AnyRef& userData) {
     m_LevelEnemy = m_LevelData && enemies ? enemies->GetDataRow(m_LevelData->Enemy()) : nullptr;
     RefreshRankTip();
     Subscribe<&FightForm::OnSeasonChapterRankReward>(this);
+    // The calendar needs the season record the login fills.
+    m_BtnSeasonReward->Owner().SetActive(PlayerInfo::Instance().Season() != nullptr);
+    RefreshPanelRanks();
 
     // Past the table (or a row without its enemy): nothing to fight, nothing to show.
     const bool fightable = m_LevelData != nullptr && m_LevelEnemy != nullptr;
@@ -163,6 +172,56 @@ void FightForm::OnOpen(const Framework::AnyRef& userData) {
     SetCostSprite(m_ImgReward1.Get(), kCostSprites, m_LevelData->LevelReward());
     SetCount(m_TxtReward2.Get(), m_LevelData->GoldNum());
     SetCostSprite(m_ImgReward2.Get(), kCostSprites, m_LevelData->Type());
+}
+
+void FightForm::RefreshPanelRanks() {
+    SetActive(m_PanelRank, false);
+    m_Ranks.clear();
+    const int query = ++m_RankQuery;
+    const std::shared_ptr<CloudSeason>& season = PlayerInfo::Instance().Season();
+    const std::shared_ptr<CloudPlayer>& player = PlayerInfo::Instance().PlayerServerInfo();
+    if (season == nullptr || player == nullptr) {
+        Engine::Log::Warning("The chapter screen's rank panel stays hidden: no season record or cloud player.");
+        return;
+    }
+    const std::string id = player->ObjectId();
+    const int no = season->No();
+    auto alive = Engine::Ref<FightForm>(this);
+    CloudFuncs::GetRanks(no, kPanelRanks, id, [alive, query, id, no](std::vector<std::shared_ptr<CloudRank>> ranks) {
+        FightForm* self = alive.Get();
+        if (self == nullptr || query != self->m_RankQuery) return;
+        if (ranks.empty()) {
+            Engine::Log::Warning("The chapter screen's rank panel stays hidden: the backend gave no ranks for season {0}.", no);
+            return;
+        }
+        self->m_Ranks = std::move(ranks);
+        for (const auto& r : self->m_Ranks)
+            if (r && r->PlayerId() == id) {
+                self->ShowPanelRanks(r);
+                return;
+            }
+        CloudFuncs::GetCurrentAdventure(id, no, [alive, query, id, no](std::shared_ptr<CloudAdventure> adventure) {
+            FightForm* self = alive.Get();
+            if (self == nullptr || query != self->m_RankQuery) return;
+            auto own = std::make_shared<CloudRank>();
+            own->SetPlayerId(id);
+            own->SetNickName(PlayerInfo::Instance().NickName());
+            own->SetSeason(no);
+            own->SetCount(adventure ? adventure->Count() : 0);
+            InsertOwnRank(self->m_Ranks, own);
+            self->ShowPanelRanks(own);
+        });
+    });
+}
+
+void FightForm::ShowPanelRanks(const std::shared_ptr<CloudRank>& own) {
+    SetActive(m_PanelRank, true);
+    for (std::size_t k = 0; k < m_TxtRankNames.size(); ++k)
+        if (Framework::Text* text = m_TxtRankNames[k].Get())
+            text->SetText(k < m_Ranks.size() && m_Ranks[k] ? m_Ranks[k]->NickName() : std::string());
+    SetActive(m_PanelRankCurrent, true);
+    if (Framework::Text* name = m_TxtRankCurrentName.Get()) name->SetText(own->NickName());
+    if (Framework::Text* rank = m_TxtRankCurrent.Get()) rank->SetText(std::to_string(own->Ranking()));
 }
 
 void FightForm::RefreshRankTip() {
@@ -204,6 +263,8 @@ void FightForm::OnClose(bool isShutdown, const Framework::AnyRef& userData) {
     m_LevelData = nullptr;
     m_LevelEnemy = nullptr;
     m_Clicked = false;
+    ++m_RankQuery;  // an answer after the close is dropped
+    m_Ranks.clear();
     BaseForm::OnClose(isShutdown, userData);
 }
 

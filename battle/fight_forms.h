@@ -4,9 +4,11 @@
 // close buttons leave the battle.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "battle/battle_mode.h"
+#include "cloud/cloud_season.h"
 #include "config/data_rows.h"
 #include "game/game_events.h"
 #include "platform/engine/object.h"
@@ -21,6 +23,7 @@ namespace OrvelGame::Battle {
 class FightForm final : public OrvelUI::BaseForm {
 public:
     static constexpr const char* kCostSprites = "UI/UICommon";
+    static constexpr int kPanelRanks = 100;  // the ranks the panel asks for
     static constexpr const char* kMonsterSprites = "Battle/Monster";
 
     FightForm() = default;
@@ -32,6 +35,11 @@ public:
     void OnBtnSeasonRewardClick();
     void OnBtnCloseClick() override;
     const OrvelKit::DRLevel* LevelData() const { return m_LevelData; }
+    // Fills the rank panel from the backend's season ranks, the player's own
+    // place inserted by its adventure count when the ranks leave it out; the
+    // panel stays hidden while a query fails.
+    void RefreshPanelRanks();
+    const std::vector<std::shared_ptr<CloudRank>>& Ranks() const { return m_Ranks; }
 
 protected:
     void OnInit(const Framework::AnyRef& userData) override;
@@ -44,6 +52,11 @@ private:
     // Nothing subscribes it: the challenge button does the same.
     void OnChallengeChapterSuccess(const Framework::AnyRef& sender, const Event::ChallengeChapterEventArgs& e);
 
+    void ShowPanelRanks(const std::shared_ptr<CloudRank>& own);
+
+    std::vector<Engine::Ref<Framework::Text>> m_TxtRankNames;
+    std::vector<std::shared_ptr<CloudRank>> m_Ranks;
+    int m_RankQuery = 0;  // the panel's query in flight; an older answer is dropped
     Engine::Ref<Engine::SceneObject> m_PanelRank, m_PanelRankCurrent, m_RankTip, m_PanelChapterReward1, m_PanelChapterReward2;
     Engine::Ref<Framework::Text> m_TxtRankCurrent, m_TxtRankCurrentName, m_TxtLevel, m_TxtReward1, m_TxtReward2,
         m_TxtChapterReward1, m_TxtChapterReward2, m_TxtClearanceNum;

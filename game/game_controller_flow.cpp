@@ -249,7 +249,6 @@ void GameController::OnNetworkCustomError(const Framework::AnyRef&, const Framew
 void GameController::WatchConnectionUntilMainScreen() {
     m_EntryLost = false;
     m_ChapterInfoAsks = 0;
-    m_OwnChapterPassAsk.reset();
     m_EntryWatch.Clear();
     m_LogoutWatch.Clear();
     Framework::EventComponent* events = OrvelKit::GameInstance::Event();

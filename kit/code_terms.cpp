@@ -188,13 +188,34 @@ constexpr CodeTerm kTerms[] = {
     {"7DaysTask_Timeout", "Int1,Int2"},
     {"Finish", ""},
     {"Lotus_Times", "Int"},
+    {"Draw_Times", "Int"},
     {"Tips_BattleNoReport", ""},
     {"Fighting_Round", "Int"},
     {"Fight_Level", "Int"},
     {"Fight_Clearance", "String"},
+    {"String_MailTip", ""},
+    {"String_MailReadTip", ""},
+    {"String_MailTime1", "Int"},
+    {"String_MailTime2", "Int"},
+    {"String_MailTime3", "Int"},
+    {"Tips_MailDelete", ""},
+    {"Tips_MailDelete2", ""},
+    {"LevelFirst_Group", ""},
+    {"LevelFirst_Vacant", ""},
+    {"LevelFirst_Unknown", ""},
+    {"LevelFirst_Season", "Int"},
+    {"SeasonReward_Rank", "Int1,Int2"},
 };
 
 constexpr CodeSprite kSprites[] = {
+    {"UI/UIForms", "U_7Days_Frame1"},
+    {"UI/UIForms", "U_7Days_Frame2"},
+    {"UI/UIForms", "U_FightRankFrame1"},
+    {"UI/UIForms", "U_FightRankFrame2"},
+    {"UI/UIForms", "U_FightRankFrame3"},
+    {"UI/UIForms", "U_FightRank1"},
+    {"UI/UIForms", "U_FightRank2"},
+    {"UI/UIForms", "U_FightRank3"},
     {"UI/UIForms", "U_Quality1_Frame"},
     {"UI/UIForms", "U_Quality2_Frame"},
     {"UI/UIForms", "U_Quality3_Frame"},
@@ -217,6 +238,9 @@ constexpr CodeSprite kSprites[] = {
     {"UI/UIForms", "U_CollectionTarget3"},
     {"UI/UIForms", "U_GamePassBoard"},
     {"UI/UIForms", "U_GamePassBoardGrey"},
+    {"UI/UIForms", "Jade_Icon2"},  // the lamp draw's rewards
+    {"UI/UIForms", "Monty_Icon2"},
+    {"UI/UIForms", "Ore_Icon2"},
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ std::string AdTypeName(AdType type) {
         case Event3AdReward: return "Event3AdReward";
         case FinishBuffUpgrade: return "FinishBuffUpgrade";
         case DoubleLotusReward: return "DoubleLotusReward";
+        case ReduceDrawCD: return "ReduceDrawCD";
+        case ContinueDraw: return "ContinueDraw";
+        case DoubleDrawBonus: return "DoubleDrawBonus";
         case ShopADItem: return "ShopADItem";
     }
     return std::to_string(static_cast<std::int32_t>(type));

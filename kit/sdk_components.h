@@ -39,6 +39,9 @@ enum AdType : std::int32_t {
     Event3AdReward = 13,
     FinishBuffUpgrade = 14,
     DoubleLotusReward = 15,
+    ReduceDrawCD = 16,
+    ContinueDraw = 17,
+    DoubleDrawBonus = 18,
     ShopADItem = 19,
 };
 // The enumerator's name ("DoubleIncome"), or the number as text for another value.

@@ -33,6 +33,11 @@ The starting player:
              whose level-1 row costs nothing and needs no fame, at level 1; an
              item is keyed type x 1000 + id, so line n is item 1000 + n or 2000 + n
   guide      step 11: the tutorial is over (a new account on this desktop skips it)
+  loginDay, sevenDayReward
+             a long-time player: 30 login days and all seven login gifts claimed
+             (mask 127), so no gift waits at login
+  mails      a plain welcome mail and a reward mail of 100 coins and 5 jade,
+             both new (status 0)
   chapter, chapterPart
              battle progress chapter 1 part 1: past every lock panel's level
              condition 0, so the next rooms' panels can open
@@ -51,6 +56,10 @@ The developed venue: the starting player's account, notices and guide, with
 
 The new player: the starting player before the tutorial, with
   guide      0: no stored step, so the tutorial starts at step 1
+  loginDay, sevenDayReward, mails
+             0 login days, no gift claimed (the first login counts day 1, so
+             the first gift waits when the tutorial's task step is done) and
+             no mails
   buildings  the starting buildings without the first exercise room (building
              4, and its coach), which the tutorial's step 5 buys
   resources  2,500 coins (the opening buys 2,040 coins' worth: reception line 1
@@ -79,6 +88,14 @@ NOTICES = [
 ]
 
 ACCOUNT = {"uid": "10001", "nickName": "Curator", "timeZone": 28800}  # timeZone: seconds east of UTC
+
+# sendTime: s since 1970; resources: "CostType,count" pairs joined by ";"
+MAILS = [
+    {"uid": 1, "sendTime": 1798761600, "title": "Welcome, curator",
+     "content": "Thank you for running the venue. Visitors are on their way.", "resources": "", "status": 0},
+    {"uid": 2, "sendTime": 1798765200, "title": "Opening gift",
+     "content": "A small gift for the opening.", "resources": "1,100;2,5", "status": 0},
+]
 
 COIN, JADE, POWER, FAME = 1, 2, 3, 4
 # Item record types of the lines (ServerBuildType).
@@ -124,6 +141,9 @@ def world(tables_dir, schema_path):
             "guide": 11,
             "chapter": 1,
             "chapterPart": 1,
+            "loginDay": 30,
+            "sevenDayReward": 127,
+            "mails": MAILS,
         },
     }
 
@@ -198,7 +218,10 @@ def new_player(tables_dir, schema_path):
         buildings=[b for b in player["buildings"] if b["id"] != FIRST_ROOM],
         coaches=[c for c in player["coaches"] if c["id"] not in coaches_of_room],
         guide=0,
-        mainTask=NEW_PLAYER_TASK)
+        mainTask=NEW_PLAYER_TASK,
+        loginDay=0,
+        sevenDayReward=0,
+        mails=[])
     return {"notices": start["notices"], "player": player}
 
 

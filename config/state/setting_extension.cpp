@@ -403,7 +403,15 @@ void SettingExtension::SetTodayFreeCoinClaimTimes(Setting& s, int times, int map
     s.SetInt(Key(kTodayFreeCoinClaimTimes, mapId, UtcDate(), PlayerId()), times);
 }
 void SettingExtension::SetLastDrawDate(Setting& s, const Time& time, int mapId) {
-    WriteTime(s, Key(kLastDrawDate, mapId, UtcDate(), PlayerId()), time);
+    // One key a day would pile up unread: today's replaces this player's earlier ones.
+    const std::string player = PlayerId();
+    const std::string today = Key(kLastDrawDate, mapId, UtcDate(), player);
+    const std::string prefix = Key("LastDrawDate_{0}_", mapId);
+    const std::string suffix = "_" + player;
+    for (const std::string& name : s.GetAllSettingNames())
+        if (name != today && name.size() == today.size() && name.starts_with(prefix) && name.ends_with(suffix))
+            s.RemoveSetting(name);
+    WriteTime(s, today, time);
 }
 float SettingExtension::GetDrawFailR(const Setting& s, int mapId) {
     return s.GetFloat(Key(kDrawFailRate, mapId, PlayerId()), 0.0f);

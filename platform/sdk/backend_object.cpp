@@ -1,5 +1,6 @@
 #include "platform/sdk/backend_object.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -209,13 +210,14 @@ T Integer(const nlohmann::json& v) {
     throw std::runtime_error("an integer value is out of range or not an integer");
 }
 
+constexpr std::int64_t kBackendTimeLimitMs =
+    std::chrono::duration_cast<std::chrono::milliseconds>(BackendTime::duration::max()).count();
+
 // ms since 1970 (UTC), refused outside what the clock's ticks can hold.
 BackendTime Millis(const nlohmann::json& v) {
     const std::int64_t ms = Integer<std::int64_t>(v);
-    constexpr auto limit =
-        std::chrono::duration_cast<std::chrono::milliseconds>(BackendTime::duration::max()).count();
-    if (ms > limit || ms < -limit) throw std::runtime_error("a date-time is out of range");
-    return BackendTime(std::chrono::duration_cast<BackendTime::duration>(std::chrono::milliseconds(ms)));
+    if (ms > kBackendTimeLimitMs || ms < -kBackendTimeLimitMs) throw std::runtime_error("a date-time is out of range");
+    return BackendTimeFromMilliseconds(ms);
 }
 
 double Double(const nlohmann::json& v) {
@@ -273,6 +275,11 @@ BackendObjectPtr DecodeObject(const nlohmann::json& form, int depth) {
 }
 
 }  // namespace
+
+BackendTime BackendTimeFromMilliseconds(std::int64_t ms) {
+    const std::int64_t held = std::clamp(ms, -kBackendTimeLimitMs, kBackendTimeLimitMs);
+    return BackendTime(std::chrono::duration_cast<BackendTime::duration>(std::chrono::milliseconds(held)));
+}
 
 void BackendObject::RegisterClass(const std::string& className, BackendFactory factory) {
     Registry()[className] = std::move(factory);

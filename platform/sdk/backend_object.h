@@ -23,6 +23,8 @@ namespace Sdk {
 class BackendObject;
 struct BackendValue;
 using BackendTime = std::chrono::system_clock::time_point;
+// ms since 1970 (UTC) as a backend time, held within what the clock's ticks can hold.
+BackendTime BackendTimeFromMilliseconds(std::int64_t ms);
 using BackendList = std::vector<BackendValue>;
 using BackendMap = std::map<std::string, BackendValue, std::less<>>;
 using BackendObjectPtr = std::shared_ptr<BackendObject>;

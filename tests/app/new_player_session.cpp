@@ -210,6 +210,16 @@ void RunNewPlayer(const StepHook& afterStep) {
     ASSERT_TRUE(s.Until([&] { return StepsSent(server).size() >= 9; }));
     EXPECT_EQ(StepsSent(server), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
 
+    // The task step starts the login-gift check: the first login day's gift
+    // (day 1 of "7Days": 100 coins) waits, so the gift opens by itself; the
+    // player claims it and closes it.
+    ASSERT_TRUE(s.Until([] { return NewPlayer::Form(UIFormType::U_7Days) != nullptr; }));
+    const std::int64_t coinsBeforeGift = OrvelGame::ReadResourceBalance(kCoin);
+    ASSERT_TRUE(s.Click(*NewPlayer::Form(UIFormType::U_7Days), "m_BtnClaim"));
+    ASSERT_TRUE(s.Until([&] { return OrvelGame::ReadResourceBalance(kCoin) == coinsBeforeGift + 100; }));
+    ASSERT_TRUE(s.Click(*NewPlayer::Form(UIFormType::U_7Days), "m_BtnClose"));
+    ASSERT_TRUE(s.Until([] { return NewPlayer::Form(UIFormType::U_7Days) == nullptr; }));
+
     // A lost connection and a new login: what the server kept, no tutorial
     // step, and the main screen's buttons at once.
     server.CloseConnections();
@@ -222,7 +232,7 @@ void RunNewPlayer(const StepHook& afterStep) {
     EXPECT_EQ(game.GetReceptionLevel(1), 2);
     EXPECT_EQ(game.GetBuildingLevel(4), 10);
     EXPECT_EQ(game.GetExerciseBuildingHoleLevel(4), 2);
-    EXPECT_EQ(OrvelGame::ReadResourceBalance(kCoin), 2500 - 120 - 200 - 1120 - 600);
+    EXPECT_EQ(OrvelGame::ReadResourceBalance(kCoin), 2500 - 120 - 200 - 1120 - 600 + 100);  // and the gift
     // The launch's task checks every 0.5 s: two seconds of game time start no step.
     const double from = Engine::Time::Now();
     bool started = false;
@@ -231,6 +241,7 @@ void RunNewPlayer(const StepHook& afterStep) {
         return Engine::Time::Now() - from > 2.0;
     }));
     EXPECT_FALSE(started);
+    EXPECT_EQ(NewPlayer::Form(UIFormType::U_7Days), nullptr);  // the day's gift is claimed: the check cancels
     EXPECT_EQ(Guide::Instance().StepId(), kStepDone);
     s.Step(kNewPlayerSteps[9]);
 }

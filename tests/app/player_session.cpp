@@ -41,6 +41,7 @@
 #include "tools/loopback_server/loopback_tasks.h"
 #include "tools/venue_rig/venue_rig.h"
 #include "ui/frame/game_form.h"
+#include "ui/frame/reward_event_button.h"
 #include "venue/building_map.h"
 #include "venue/venue_install.h"
 #include "venue/counter.h"
@@ -544,6 +545,153 @@ void CityRanking(Session& s, Loopback::LoopbackServer& server, const std::string
     ASSERT_TRUE(s.Close(UIFormType::U_Rank));
 }
 
+// ---- the mailbox from the mail button: the world's plain welcome mail read,
+// the opening gift's 100 coins and 5 jade taken (the balance from the server;
+// the gift is deleted once taken), then delete all, which takes the read plain mail.
+void MailBox(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* box = s.Open(UIFormType::U_Mail, *main, "m_BtnMail");
+    ASSERT_TRUE(box);
+    Engine::SceneObject* welcome = Session::FindPath(*box, "ItemMail_1");
+    ASSERT_TRUE(welcome && Session::FindPath(*box, "ItemMail_2"));
+    EXPECT_EQ(s.Text(*welcome, "m_TxtTitle"), "Welcome, curator");
+    EXPECT_EQ(s.Term(*welcome, "m_TxtStatus"), "String_MailTip");
+    EXPECT_EQ(s.Text(*welcome, "m_TxtTime"), "01-01");  // sent on 2027-01-01, the session runs on 01-15
+
+    ASSERT_TRUE(s.Click(*box, "ItemMail_1"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_MailDetail) != nullptr; }));
+    Engine::SceneObject* detail = s.Form(UIFormType::U_MailDetail);
+    EXPECT_EQ(s.Text(*detail, "m_TxtTitle"), "Welcome, curator");
+    ASSERT_TRUE(s.Close(UIFormType::U_MailDetail));
+    EXPECT_EQ(s.Term(*Session::FindPath(*box, "ItemMail_1"), "m_TxtStatus"), "String_MailReadTip");
+    s.Step(step);
+
+    ASSERT_TRUE(s.Click(*box, "ItemMail_2"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_MailReward) != nullptr; }));
+    Engine::SceneObject* reward = s.Form(UIFormType::U_MailReward);
+    s.Frames(2);
+    Engine::SceneObject* panel = Session::FindPath(*reward, "m_PanelReward");
+    ASSERT_TRUE(panel);
+    std::vector<std::string> counts;
+    for (const auto& cell : panel->Children())
+        if (cell->ActiveSelf()) counts.push_back(s.Text(*cell, "m_TxtCount"));
+    EXPECT_EQ(counts, (std::vector<std::string>{"x100", "x5"}));
+    const std::int64_t coins = Balance(kCoin), jade = Balance(kJade);
+    ASSERT_TRUE(s.Click(*reward, "m_BtnDelete"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_MailReward) == nullptr; }));
+    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins + 100 && Balance(kJade) == jade + 5; }));
+    EXPECT_EQ(Requests<M::U2GS_ReceiveMail>(server).size(), 1u);
+
+    ASSERT_TRUE(s.Click(*box, "m_BtnDeleteAll"));
+    ASSERT_TRUE(s.Until([&] { return Session::FindPath(*box, "ItemMail_1") == nullptr || !Session::FindPath(*box, "ItemMail_1")->ActiveInHierarchy(); }));
+    const auto deletes = Requests<M::U2GS_DeleteMail>(server);
+    ASSERT_EQ(deletes.size(), 2u);  // the gift's, after its rewards, and delete all's
+    EXPECT_EQ(deletes[0].m_mailUid, 2);
+    EXPECT_EQ(deletes[1].m_mailUid, 0);
+    ASSERT_TRUE(s.Close(UIFormType::U_Mail));
+}
+
+// ---- the season screens from the chapter screen: the first-clear ranking of
+// the player's season group 1, where Mira cleared level 5 (Level row 5, Meter
+// 5) first and the player has claimed its reward, and the season calendar of
+// season 1 (Type 1: Periods 7, 14 and 28 days) from the account's creation,
+// 2027-01-15 07:00 UTC, an hour before the server's clock.
+void SeasonScreens(Session& s, const char* ranking, const char* calendar) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* fight = s.Open(UIFormType::U_Fight, *main, "Btn_Battle");
+    ASSERT_TRUE(fight);
+    Engine::SceneObject* first = s.Open(UIFormType::U_LevelFirst, *fight, "m_BtnRank");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(s.Param(*first, "m_TxtSeasonNum"), "1");
+    EXPECT_TRUE(s.Text(*first, "m_TxtGroup").ends_with("2027/01/15 - 2027/01/21")) << s.Text(*first, "m_TxtGroup");
+    Engine::SceneObject* content = Session::FindPath(*first, "m_ScrollRect/Content");
+    ASSERT_TRUE(content);
+    // Six rows, levels 5 to 30; level 5 shows its first clearer under the claimed cover.
+    ASSERT_TRUE(s.Until([&] { return content->ChildCount() >= 6 && s.Text(content->Child(0), "m_TxtName") == "Mira"; }));
+    Engine::SceneObject& level5 = content->Child(0);
+    EXPECT_EQ(s.Param(level5, "m_TxtDesc"), "5");
+    EXPECT_EQ(s.Text(level5, "m_TxtAwardNum"), "x50");
+    EXPECT_TRUE(s.Probe().Within(level5).IsVisible("m_Reward/m_Mask"));
+    EXPECT_FALSE(s.Probe().Within(level5).IsVisible("m_Reward/m_BtnReward/m_Tip"));
+    EXPECT_EQ(s.Term(content->Child(1), "m_TxtName"), "LevelFirst_Vacant");
+    EXPECT_TRUE(s.Probe().Within(*first).IsVisible("Frame/m_BtnRewardAll"));
+    s.Step(ranking);
+    // The row's list: Mira first, then places to take.
+    Engine::SceneObject* info = s.Open(UIFormType::U_LevelFirstInfo, level5, "m_BtnInfo");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(s.Text(*info, "Item_Daily1/Text_Name"), "Mira");
+    EXPECT_EQ(s.Text(*info, "Item_Daily2/Text_Rank"), "2");
+    EXPECT_EQ(s.Term(*info, "Item_Daily2/Text_Name"), "LevelFirst_Vacant");
+    ASSERT_TRUE(s.Close(UIFormType::U_LevelFirstInfo));
+    ASSERT_TRUE(s.Close(UIFormType::U_LevelFirst));
+
+    Engine::SceneObject* season = s.Open(UIFormType::U_SeasonReward, *fight, "m_BtnSeasonReward");
+    ASSERT_TRUE(season);
+    const char* periods[] = {"01.15-01.21", "01.22-01.28", "01.29-02.11"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        Engine::SceneObject* section = Session::FindPath(*season, "Section" + std::to_string(i + 1));
+        ASSERT_TRUE(section);
+        EXPECT_EQ(s.Text(*section, "m_TxtPeriod"), periods[i]);
+        EXPECT_EQ(s.Probe().Within(*section).IsVisible("m_ImgCurrent"), i == 0);  // the first week runs
+        EXPECT_EQ(s.Param(*section, "Reward2/m_TxtRank", "Int1"), "2");  // Rank "23"
+        EXPECT_EQ(s.Param(*section, "Reward2/m_TxtRank", "Int2"), "3");
+    }
+    s.Step(calendar);
+    ASSERT_TRUE(s.Close(UIFormType::U_SeasonReward));
+    ASSERT_TRUE(s.Close(UIFormType::U_Fight));
+}
+
+// ---- the lamp draw from its button in the event column (past taskOpen5): a
+// run of the server's, one level won, the cash out and the win form's claim.
+// The world's draw seed 1 decides the run: level 1 holds no bomb (a draw of
+// 6838 of 10000 against FailRate 0.1) and wins index 2 (38526 % 4), the
+// sample "Draw" row 1's jade 5.
+void LampDraw(Session& s, Loopback::LoopbackServer& server, const std::string& step) {
+    Engine::SceneObject* main = s.Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    Engine::SceneObject* button = Session::FindPath(*main, "m_DrawEventButton");
+    ASSERT_TRUE(button);
+    auto* item = button->GetComponent<OrvelUI::ItemEventButton>();
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(s.Until([&] { return button->ActiveInHierarchy() && button->GetTransform().LocalPosition().x > 119.99f; }))
+        << "active " << button->ActiveSelf() << " shown " << item->Shown() << " waiting " << item->Waitting() << " x "
+        << button->GetTransform().LocalPosition().x << " main task " << OrvelGame::SettingExtension::IsPassConditionTask(*GameInstance::Setting(), 12);
+    Engine::SceneObject* bar = s.Form(UIFormType::U_ResourceBar);
+    ASSERT_TRUE(bar);
+    const std::string jadeBefore = s.Text(*bar, "m_ItemJade/m_TxtValue");
+    Engine::SceneObject* start = s.Open(UIFormType::U_DrawStart, *main, "m_DrawEventButton");
+    ASSERT_TRUE(start);
+    EXPECT_EQ(s.Param(*start, "TitleText"), "10");  // "DrawChance" runs, none used
+    EXPECT_TRUE(s.Probe().Within(*start).IsVisible("Frame/StartButton"));
+    Engine::SceneObject* draw = s.Open(UIFormType::U_Draw, *start, "Frame/StartButton");
+    ASSERT_TRUE(draw);
+    EXPECT_EQ(s.Form(UIFormType::U_DrawStart), nullptr);
+    ASSERT_EQ(Requests<M::U2GS_DrawStart>(server).size(), 1u);
+    EXPECT_FALSE(Requests<M::U2GS_DrawStart>(server)[0].m_quick);
+    ASSERT_TRUE(s.Click(*draw, "Lamp1"));
+    ASSERT_TRUE(s.Until([&] { return s.Probe().Within(*draw).IsVisible("Frame/LeaveButton"); }));
+    EXPECT_EQ(s.Text(*draw, "GemText"), "5");
+    EXPECT_TRUE(Session::FindPath(*draw, "Level1/Pass")->ActiveInHierarchy());
+    EXPECT_TRUE(Session::FindPath(*draw, "Level2/Arrow")->ActiveInHierarchy());
+    s.Step(step);
+    Engine::SceneObject* win = s.Open(UIFormType::U_DrawWin, *draw, "Frame/LeaveButton");
+    ASSERT_TRUE(win);
+    const auto ends = Requests<M::U2GS_DrawEnd>(server);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].m_round, 1);
+    EXPECT_FALSE(ends[0].m_ad);
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_Draw) == nullptr; }));
+    EXPECT_EQ(s.Text(*win, "GemText"), "5");
+    EXPECT_FALSE(Session::FindPath(*win, "RewardMoney")->ActiveInHierarchy());
+    ASSERT_TRUE(s.Click(*win, "NormalButton"));
+    ASSERT_TRUE(s.Until([&] { return s.Form(UIFormType::U_DrawWin) == nullptr; }));
+    // The server paid the level: the bar shows its balance, 5 jade more.
+    EXPECT_TRUE(s.Until([&] { return s.Text(*bar, "m_ItemJade/m_TxtValue") == std::to_string(std::stoll(jadeBefore) + 5); }))
+        << jadeBefore << " then " << s.Text(*bar, "m_ItemJade/m_TxtValue");
+}
 
 // ---- the chapter battles from the main screen's battle button (past
 // taskOpen2): the server's chapter 1 part 2 (Level row 2: 200 coins, 5 jade;
@@ -673,6 +821,7 @@ void ChapterBattles(Session& s, Loopback::LoopbackServer& server, const char* co
     EXPECT_EQ(Requests<M::U2GS_ChallengeChapter>(server).size(), 2u);
     ASSERT_TRUE(s.Close(UIFormType::U_Fight));
 }
+
 }  // namespace
 
 bool ClickObject(TestSupport::UiProbe& probe, Engine::SceneObject& root, Engine::SceneObject* target, std::string_view name) {
@@ -711,6 +860,9 @@ void Run(const StepHook& afterStep) {
                                 0, false, 1};
     // The account was made an hour before the session: its rooms hold an hour of output.
     world->player.createTime = kServerNow - 3600;
+    // Another player cleared level 5 first in the player's season group; its reward is claimed.
+    world->player.seasonRanks = {{1, 1, {{5, {{1, "Mira", (kServerNow - 1800) * 1000}}}}}};
+    world->player.seasonRankReward = {1};
     SessionWallClock clock(kServerNow);
     Engine::ManualWallClock& wall = clock.Clock();
 
@@ -1017,6 +1169,9 @@ void Run(const StepHook& afterStep) {
     CityRanking(s, server, kSteps[22]);
     TasksClaimed(s, kSteps[23]);
     BattleEvent(s, kSteps[24]);
+    MailBox(s, server, kSteps[25]);
+    SeasonScreens(s, kSteps[26], kSteps[27]);
+    LampDraw(s, server, kSteps[28]);
 }
 
 }  // namespace PlayerSession

@@ -60,6 +60,9 @@ const char* const kSteps[] = {
     "city_ranking",
     "tasks_claimed",
     "battle_event",
+    "mail_box",
+    "first_clear_ranking", "season_calendar",
+    "lamp_draw",
 };
 
 }  // namespace PlayerSession

@@ -188,8 +188,9 @@ TEST(EventCatalogue, EveryClassHasItsOwnIdAndComesBackFromItsPool) {
     EXPECT_EQ(perFile["flow_events"], 15);    // 8 of the game's flow and 7 of the account layer
     // local events, with the two of the battle screens, the battle's role death and
     // equipment and the chapter screen's reward claim, the two of the area cell, the two of the
-    // map's enemy, the tutorial step's completion and the two each of the invited-friend and ranking cells
-    EXPECT_EQ(perFile["venue_events"] + perFile["form_events"] + perFile["cell_events"] + perFile["screen_events"], 65);
+    // map's enemy, the tutorial step's completion and the two each of the invited-friend, ranking
+    // and first-clear ranking cells
+    EXPECT_EQ(perFile["venue_events"] + perFile["form_events"] + perFile["cell_events"] + perFile["screen_events"], 67);
     EXPECT_EQ(perFile["idle_events"], 19);  // declared, never raised
 }
 

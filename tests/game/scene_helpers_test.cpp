@@ -168,9 +168,9 @@ TEST_F(SceneTest, MapShownThenTheLoginFormClosesATenthOfASecondLater) {
 
 TEST_F(SceneTest, TheSevenDayCheckStartsOnlyFromTutorialStepTen) {
     int opened = 0;
-    OrvelGame::SevenDayCheckTask::SetDueCheck([&] {
+    OrvelGame::SevenDayCheckTask::SetClaimedCount([&] {
         ++opened;
-        return false;
+        return 7;
     });
     nodes.SetData<Framework::VarInt16>("player.guide", 9);
     ShowMapAndWait();
@@ -182,7 +182,7 @@ TEST_F(SceneTest, TheSevenDayCheckStartsOnlyFromTutorialStepTen) {
     ShowMapAndWait();
     Frames(6);
     EXPECT_GT(opened, 0);
-    OrvelGame::SevenDayCheckTask::SetDueCheck({});
+    OrvelGame::SevenDayCheckTask::SetClaimedCount({});
     Frames(2);
 }
 

@@ -127,6 +127,8 @@ TEST_F(GuideOpeningTest, ANewPlayerPlaysTheOpeningThroughTheHoles) {
     Frames(2);
     EXPECT_TRUE(Form(UIFormType::U_Game)->FindDeep("Btn_Role")->ActiveInHierarchy());
     EXPECT_TRUE(Form(UIFormType::U_Game)->FindDeep("m_BtnSettings")->ActiveInHierarchy());
+    // The task step starts the login-gift check: the first login day's gift waits, so the gift opens.
+    ASSERT_TRUE(Until([&] { return Form(UIFormType::U_7Days) != nullptr; }));
 
     // Every line of steps 1 to 9 in table order (rows 19 and 20 of step 8 are step 9's).
     std::vector<std::string> lines = bot->Lines();

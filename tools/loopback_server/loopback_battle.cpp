@@ -6,6 +6,7 @@
 
 #include "platform/engine/log.h"
 #include "tools/loopback_server/loopback_equipment.h"
+#include "tools/loopback_server/loopback_season.h"
 #include "tools/loopback_server/loopback_server.h"
 
 namespace Loopback {
@@ -208,7 +209,7 @@ std::optional<Fight> FightCurrentLevel(const PlayerState& player, const SampleTa
 }
 
 std::optional<std::vector<Bytes>> ApplyBattleRequest(PlayerState& player, const SampleTables* tables,
-                                                     const M::BaseMessage& request) {
+                                                     const M::BaseMessage& request, std::int64_t now) {
     if (request.GetId() != M::MSG_U2GS_ChallengeChapter) return std::nullopt;
     if (tables == nullptr) {
         Engine::Log::Error("Loopback server: without the sample tables a challenge is not answered.");
@@ -245,8 +246,12 @@ std::optional<std::vector<Bytes>> ApplyBattleRequest(PlayerState& player, const 
 
     const auto pass = std::find_if(player.chapterPasses.begin(), player.chapterPasses.end(),
                                    [&](const ChapterPassCount& c) { return c.levelId == fight->levelId; });
-    if (pass != player.chapterPasses.end()) ++pass->num;
-    else player.chapterPasses.push_back({fight->levelId, 1});
+    if (pass != player.chapterPasses.end()) {
+        ++pass->num;
+    } else {
+        player.chapterPasses.push_back({fight->levelId, 1});
+        RecordFirstClear(player, *tables, fight->levelId, now);
+    }
     if (player.mainTaskWins < std::numeric_limits<std::int32_t>::max()) ++player.mainTaskWins;
 
     // The next row in table order; the last row stays.

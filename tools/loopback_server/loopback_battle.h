@@ -30,7 +30,8 @@
 // GemRewardNum, moves the player to the next "Level" row (the last row
 // stays), counts a pass of the level for U2GS_ChapterPass and a win for a
 // current main task of type 17 (PassBattleCount). A loss changes nothing but
-// the draw.
+// the draw. The first win of a level also enters the season's first-clear
+// ranking (loopback_season.h).
 #pragma once
 #include <functional>
 #include <optional>
@@ -62,6 +63,6 @@ std::int64_t ChapterPasses(const PlayerState& player, const SampleTables* tables
 
 // The frames answering a chapter-battle request; none when the request is not one.
 std::optional<std::vector<Bytes>> ApplyBattleRequest(PlayerState& player, const SampleTables* tables,
-                                                     const Network::Messages::BaseMessage& request);
+                                                     const Network::Messages::BaseMessage& request, std::int64_t now = 0);
 
 }  // namespace Loopback

@@ -775,7 +775,8 @@ std::optional<SampleTables> SampleTables::Load(const std::string& folder) {
                                 std::pair{"Refining", &tables.refining}, std::pair{"DailyTask", &tables.dailyTask},
                                 std::pair{"7DaysTask", &tables.sevenDaysTask},
                                 std::pair{"RankCity", &tables.rankCity}, std::pair{"RecruitFriend", &tables.recruitFriend},
-                                std::pair{"Exchange", &tables.exchange}, std::pair{"7Days", &tables.sevenDays}}) {
+                                std::pair{"Exchange", &tables.exchange}, std::pair{"7Days", &tables.sevenDays},
+                                std::pair{"LevelFirst", &tables.levelFirst}, std::pair{"Draw", &tables.draw}}) {
         std::ifstream file(folder + "/" + name + ".txt", std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();

@@ -48,7 +48,7 @@ struct SampleTables {
     TextTable build, exercise, show, showDecorate, recruit, counter, fittingRoom, item, coach, coachUpgrade, decorate, task,
         param, equip, boxLv, boxQuality, basicAttribute, idle, leisure, firstRecharge, level, levelEnemy, enemyLevel,
         equipProperty, randomProp, refining, dailyTask, sevenDaysTask, rankCity, recruitFriend, exchange,
-        sevenDays;
+        sevenDays, levelFirst, draw;
     // The "Value" of the "Param" row of that "Name", as text; empty when missing.
     std::string Param(std::string_view name) const;
     // Nothing (logged) when a table file is missing or has no column header.

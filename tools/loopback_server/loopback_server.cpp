@@ -24,9 +24,12 @@
 #include "protocol/peer/peer_codecs.h"
 #include "protocol/secret_text.h"
 #include "tools/loopback_server/loopback_battle.h"
+#include "tools/loopback_server/loopback_draw.h"
 #include "tools/loopback_server/loopback_equipment.h"
 #include "tools/loopback_server/loopback_equipment_growth.h"
+#include "tools/loopback_server/loopback_mail.h"
 #include "tools/loopback_server/loopback_rules.h"
+#include "tools/loopback_server/loopback_season.h"
 #include "tools/loopback_server/loopback_shop.h"
 #include "tools/loopback_server/loopback_tasks.h"
 #include "tools/loopback_server/loopback_social.h"
@@ -378,11 +381,12 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         }
         // A lotus game left unfinished by an earlier session is forfeited.
         world.player.lotusIndex = -1;
+        world.player.drawRun.clear();  // and so is a lamp-draw run
         CountLoginDay(world.player, now);
         M::GS2U_Login reply;
         reply.m_nickName = p.account.nickName;
         // Milliseconds, as the game reads them; the world keeps seconds.
-        reply.m_openTime = p.createTime * 1000;
+        reply.m_openTime = ServerOpenTime(p) * 1000;
         reply.m_createTime = p.createTime * 1000;
         reply.m_loginDay = p.loginDay;
         reply.m_offlineTime = now;
@@ -470,17 +474,6 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         reply.m_part = p.chapterPart;
         return one(reply);
     }
-    case M::MSG_U2GS_Draw: return one(M::GS2U_Draw{});
-    case M::MSG_U2GS_Mail: return one(M::GS2U_Mail{});
-    case M::MSG_U2GS_SeasonChapterRankReward: return one(M::GS2U_SeasonChapterRankReward{});
-    case M::MSG_U2GS_SeasonChapterRank: {
-        // Battles are not played here: no level of the season has a clear time to rank.
-        const auto& ask = static_cast<const M::U2GS_SeasonChapterRank&>(request);
-        M::GS2U_SeasonChapterRank reply;
-        reply.m_seed = 1;
-        reply.m_seasonRank.m_season = ask.m_season;
-        return one(reply);
-    }
     case M::MSG_U2GS_AD:
         ++adsWatched;  // a report; advert tasks count it
         Engine::Log::Info("Loopback server: a watched advert is reported ({0} so far).", adsWatched.load());
@@ -497,8 +490,11 @@ std::vector<Bytes> LoopbackServer::Impl::AnswerFromWorld(const M::BaseMessage& r
         if (auto tasks = ApplyTaskRequest(world.player, tables ? &*tables : nullptr, request, now)) return *tasks;
         if (auto social = ApplySocialRequest(world.player, tables ? &*tables : nullptr, request, now)) return *social;
         if (auto equipment = ApplyEquipmentRequest(world.player, tables ? &*tables : nullptr, request)) return *equipment;
-        if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request)) return *battle;
+        if (auto battle = ApplyBattleRequest(world.player, tables ? &*tables : nullptr, request, now)) return *battle;
+        if (auto season = ApplySeasonRequest(world.player, tables ? &*tables : nullptr, request)) return *season;
+        if (auto draw = ApplyDrawRequest(world.player, tables ? &*tables : nullptr, request, now)) return *draw;
         if (auto growth = ApplyEquipmentGrowthRequest(world.player, tables ? &*tables : nullptr, request)) return *growth;
+        if (auto mail = ApplyMailRequest(world.player, request)) return *mail;
         std::vector<Bytes> frames = ApplyVenueRequest(world.player, tables ? &*tables : nullptr, request, now);
         // A refusal is answered too, so that no form waits for an answer that never comes.
         return frames.empty() ? UnchangedAnswer(world.player, request) : frames;

@@ -277,7 +277,7 @@ Made WhatWasMade(const PlayerState& before, const PlayerState& after, const M::B
         }
         case M::MSG_U2GS_UpCoach: m.coaches = !(before.coaches == after.coaches); break;
         case M::MSG_U2GS_LotusEnd: m.lotus = before.lotusIndex >= 0 && after.lotusIndex < 0; break;
-        case M::MSG_U2GS_DrawEnd: m.draws = 1; break;
+        case M::MSG_U2GS_DrawEnd: m.draws = !before.drawRun.empty() && after.drawRun.empty(); break;
         case M::MSG_U2GS_AD: m.adverts = 1; break;
         case M::MSG_U2GS_ChallengeChapter: m.battles = 1; break;
         case M::MSG_U2GS_OpenBox: m.boxes = !before.tempEquip && after.tempEquip; break;

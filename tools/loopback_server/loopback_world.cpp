@@ -187,7 +187,11 @@ bool ReadTasks(const Json& p, const std::string& at, PlayerState& out) {
     return (!p.contains("mainTaskAds") || ReadInt(p, "mainTaskAds", at, out.mainTaskAds)) &&
            (!p.contains("loginDay") || ReadInt(p, "loginDay", at, out.loginDay)) &&
            (!p.contains("lastLoginDay") || ReadInt(p, "lastLoginDay", at, out.lastLoginDay)) &&
-           (!p.contains("sevenDayReward") || ReadInt(p, "sevenDayReward", at, out.sevenDayReward));
+           (!p.contains("sevenDayReward") || ReadInt(p, "sevenDayReward", at, out.sevenDayReward)) &&
+           (!p.contains("drawCount") || ReadInt(p, "drawCount", at, out.drawCount)) &&
+           (!p.contains("drawDay") || ReadInt(p, "drawDay", at, out.drawDay)) &&
+           (!p.contains("drawNextTime") || ReadInt(p, "drawNextTime", at, out.drawNextTime)) &&
+           (!p.contains("drawDraw") || ReadInt(p, "drawDraw", at, out.drawDraw));
 }
 
 // A list of texts or of whole numbers.
@@ -233,6 +237,21 @@ bool ReadSocial(const Json& s, const std::string& at, SocialState& out) {
             }));
 }
 
+bool ReadSeasonRanks(const Json& p, const std::string& at, PlayerState& out) {
+    if (p.contains("seasonRankReward") && !ReadScalars(p, "seasonRankReward", at, out.seasonRankReward)) return false;
+    return !p.contains("seasonRanks") ||
+           ReadList(p, "seasonRanks", at, out.seasonRanks, [](const Json& e, const std::string& w, SeasonFirstClears& s) {
+               return ReadInt(e, "season", w, s.season) && (!e.contains("seed") || ReadInt(e, "seed", w, s.seed)) &&
+                      ReadList(e, "lists", w, s.lists, [](const Json& l, const std::string& lw, FirstClearList& list) {
+                          return ReadInt(l, "levelId", lw, list.levelId) &&
+                                 ReadList(l, "ranks", lw, list.ranks, [](const Json& r, const std::string& rw, FirstClearEntry& f) {
+                                     return ReadInt(r, "rank", rw, f.rank) && ReadText(r, "nickName", rw, f.nickName) &&
+                                            ReadInt(r, "time", rw, f.time);
+                                 });
+                      });
+           });
+}
+
 bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
     const Json* account = nullptr;
     if (!ReadObject(p, "account", at, account)) return false;
@@ -266,7 +285,14 @@ bool ReadPlayer(const Json& p, const std::string& at, PlayerState& out) {
            (!p.contains("mainTask") || ReadInt(p, "mainTask", at, out.mainTask)) && ReadEquipment(p, at, out) &&
            (!p.contains("shop") || ReadShop(p["shop"], at + ".shop", out.shop)) && ReadBattles(p, at, out) &&
            ReadTasks(p, at, out) &&
-           (!p.contains("social") || ReadSocial(p["social"], at + ".social", out.social));
+           (!p.contains("social") || ReadSocial(p["social"], at + ".social", out.social)) &&
+           (!p.contains("mails") || ReadList(p, "mails", at, out.mails, [](const Json& e, const std::string& w, MailState& m) {
+                return ReadInt(e, "uid", w, m.uid) && ReadInt(e, "sendTime", w, m.sendTime) && ReadText(e, "title", w, m.title) &&
+                       ReadText(e, "content", w, m.content) && ReadText(e, "resources", w, m.resources) &&
+                       ReadInt(e, "status", w, m.status) &&
+                       (m.status >= 0 && m.status <= 2 ? true : Fail(w + ".status", "is not 0, 1 or 2"));
+            })) &&
+           ReadSeasonRanks(p, at, out);
 }
 
 }  // namespace

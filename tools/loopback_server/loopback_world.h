@@ -183,6 +183,31 @@ struct RankEntryState {
     friend bool operator==(const RankEntryState&, const RankEntryState&) = default;
 };
 
+// The first clearers of one "LevelFirst" level in a season group, in rank order.
+struct FirstClearEntry {       // record ChapterRank
+    std::int8_t rank = 0;
+    std::string nickName;
+    std::int64_t time = 0;     // ms since 1970
+
+    friend bool operator==(const FirstClearEntry&, const FirstClearEntry&) = default;
+};
+
+struct FirstClearList {        // record ChapterRanks
+    std::int16_t levelId = 0;
+    std::vector<FirstClearEntry> ranks;
+
+    friend bool operator==(const FirstClearList&, const FirstClearList&) = default;
+};
+
+// A season group's first-clear lists and the seed that changes with each of them.
+struct SeasonFirstClears {
+    std::int16_t season = 0;
+    std::int16_t seed = 0;
+    std::vector<FirstClearList> lists;
+
+    friend bool operator==(const SeasonFirstClears&, const SeasonFirstClears&) = default;
+};
+
 struct SocialState {
     std::string code;                 // the player's invitation code; empty: the account's uid
     bool invited = false;             // a code was entered
@@ -194,6 +219,28 @@ struct SocialState {
     std::vector<RankEntryState> ranks;  // the other provinces', cities' and players' power
 
     friend bool operator==(const SocialState&, const SocialState&) = default;
+};
+
+// A game-server mail: resources empty for a plain mail, else "CostType,count"
+// pairs joined by ";". A deleted mail leaves the list.
+struct MailState {
+    std::int64_t uid = 0;
+    std::int64_t sendTime = 0;  // s since 1970
+    std::string title;
+    std::string content;
+    std::string resources;
+    std::int8_t status = 0;  // 0 new, 1 read, 2 rewards taken
+
+    friend bool operator==(const MailState&, const MailState&) = default;
+};
+
+// One level of a lamp-draw run as the server decided it: the reward index won
+// (0 to 3) and whether the level holds the bomb.
+struct DrawLevelState {
+    std::int8_t index = 0;
+    bool boom = false;
+
+    friend bool operator==(const DrawLevelState&, const DrawLevelState&) = default;
 };
 
 struct PlayerState {
@@ -250,6 +297,21 @@ struct PlayerState {
     std::int16_t loginDay = 0;
     std::int64_t lastLoginDay = -1;  // days since 1970 in the account's zone
     std::int8_t sevenDayReward = 0;
+    std::vector<MailState> mails;  // "mails" in the world file
+    // The first-clear rankings of every season group ("seasonRanks") and the
+    // first-clear rewards claimed ("seasonRankReward", bit Sort - 1).
+    std::vector<SeasonFirstClears> seasonRanks;
+    std::vector<std::int8_t> seasonRankReward;
+    // The lamp draw: runs started on drawDay (days since 1970 in the account's
+    // zone), the next allowed start (milliseconds since 1970, 0: now), the levels
+    // of the run started and not yet ended (empty: none), and the seeded draw
+    // that decides the runs; "drawCount", "drawDay", "drawNextTime" and
+    // "drawDraw" in the world file.
+    std::int8_t drawCount = 0;
+    std::int64_t drawDay = -1;
+    std::int64_t drawNextTime = 0;
+    std::vector<DrawLevelState> drawRun;
+    std::uint32_t drawDraw = 1;
 };
 
 struct World {

@@ -498,6 +498,138 @@ bool Load10(sqlite3* db, World& world) {
     return s.Next() && s.Get(0, p.loginDay) && s.Get(1, p.lastLoginDay) && s.Get(2, p.sevenDayReward);
 }
 
+// --- version 11: the mails ---
+
+constexpr const char* kDdl11 = R"(
+CREATE TABLE mails(position INTEGER PRIMARY KEY, uid INTEGER NOT NULL, sendTime INTEGER NOT NULL, title TEXT NOT NULL,
+    content TEXT NOT NULL, resources TEXT NOT NULL, status INTEGER NOT NULL);
+)";
+
+bool Save11(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM mails;")) return false;
+    const std::vector<MailState>& mails = world.player.mails;
+    Statement s(db, "INSERT INTO mails VALUES (?, ?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < mails.size(); ++i) {
+        const MailState& m = mails[i];
+        s.Bind(1, static_cast<std::int64_t>(i)).Bind(2, m.uid).Bind(3, m.sendTime).Bind(4, m.title).Bind(5, m.content);
+        if (!s.Bind(6, m.resources).Bind(7, m.status).Run()) return false;
+    }
+    return true;
+}
+
+bool Load11(sqlite3* db, World& world) {
+    return LoadList(db, "SELECT uid, sendTime, title, content, resources, status FROM mails ORDER BY position", world.player.mails,
+                    [](const Statement& q, MailState& m) {
+                        return q.Get(0, m.uid) && q.Get(1, m.sendTime) && q.Get(2, m.title) && q.Get(3, m.content) &&
+                               q.Get(4, m.resources) && q.Get(5, m.status) && m.status >= 0 && m.status <= 2;
+                    });
+}
+
+// --- version 12: the season groups' first-clear rankings and the first-clear rewards claimed ---
+
+constexpr const char* kDdl12 = R"(
+CREATE TABLE seasonRanks(position INTEGER PRIMARY KEY, season INTEGER NOT NULL, seed INTEGER NOT NULL);
+CREATE TABLE firstClearLists(seasonPos INTEGER NOT NULL, position INTEGER NOT NULL, levelId INTEGER NOT NULL,
+    PRIMARY KEY (seasonPos, position));
+CREATE TABLE firstClearRanks(seasonPos INTEGER NOT NULL, listPos INTEGER NOT NULL, position INTEGER NOT NULL,
+    rank INTEGER NOT NULL, nickName TEXT NOT NULL, time INTEGER NOT NULL, PRIMARY KEY (seasonPos, listPos, position));
+CREATE TABLE seasonRankReward(position INTEGER PRIMARY KEY, bits INTEGER NOT NULL);
+)";
+
+bool Save12(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM seasonRanks; DELETE FROM firstClearLists; DELETE FROM firstClearRanks; DELETE FROM seasonRankReward;"))
+        return false;
+    const PlayerState& p = world.player;
+    Statement season(db, "INSERT INTO seasonRanks VALUES (?, ?, ?)");
+    Statement list(db, "INSERT INTO firstClearLists VALUES (?, ?, ?)");
+    Statement rank(db, "INSERT INTO firstClearRanks VALUES (?, ?, ?, ?, ?, ?)");
+    for (std::size_t i = 0; i < p.seasonRanks.size(); ++i) {
+        const SeasonFirstClears& s = p.seasonRanks[i];
+        const auto si = static_cast<std::int64_t>(i);
+        if (!season.Bind(1, si).Bind(2, s.season).Bind(3, s.seed).Run()) return false;
+        for (std::size_t k = 0; k < s.lists.size(); ++k) {
+            const auto lk = static_cast<std::int64_t>(k);
+            if (!list.Bind(1, si).Bind(2, lk).Bind(3, s.lists[k].levelId).Run()) return false;
+            for (std::size_t r = 0; r < s.lists[k].ranks.size(); ++r) {
+                const FirstClearEntry& e = s.lists[k].ranks[r];
+                rank.Bind(1, si).Bind(2, lk).Bind(3, static_cast<std::int64_t>(r)).Bind(4, e.rank).Bind(5, e.nickName);
+                if (!rank.Bind(6, e.time).Run()) return false;
+            }
+        }
+    }
+    Statement bits(db, "INSERT INTO seasonRankReward VALUES (?, ?)");
+    for (std::size_t i = 0; i < p.seasonRankReward.size(); ++i)
+        if (!bits.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.seasonRankReward[i]).Run()) return false;
+    return true;
+}
+
+bool Load12(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    if (!LoadList(db, "SELECT season, seed FROM seasonRanks ORDER BY position", p.seasonRanks,
+                  [](const Statement& s, SeasonFirstClears& v) { return s.Get(0, v.season) && s.Get(1, v.seed); }) ||
+        !LoadList(db, "SELECT bits FROM seasonRankReward ORDER BY position", p.seasonRankReward,
+                  [](const Statement& s, std::int8_t& v) { return s.Get(0, v); }))
+        return false;
+    // Positions are written densely from 0: one out of order is a damaged save.
+    Statement lists(db, "SELECT seasonPos, position, levelId FROM firstClearLists ORDER BY seasonPos, position");
+    while (lists.Next()) {
+        std::uint32_t si = 0, k = 0;
+        FirstClearList list;
+        if (!lists.Get(0, si) || !lists.Get(1, k) || !lists.Get(2, list.levelId) || si >= p.seasonRanks.size() ||
+            k != p.seasonRanks[si].lists.size())
+            return false;
+        p.seasonRanks[si].lists.push_back(std::move(list));
+    }
+    if (lists.Failed()) return false;
+    Statement ranks(db, "SELECT seasonPos, listPos, position, rank, nickName, time FROM firstClearRanks ORDER BY seasonPos, listPos, position");
+    while (ranks.Next()) {
+        std::uint32_t si = 0, k = 0, r = 0;
+        FirstClearEntry e;
+        if (!ranks.Get(0, si) || !ranks.Get(1, k) || !ranks.Get(2, r) || !ranks.Get(3, e.rank) || !ranks.Get(4, e.nickName) ||
+            !ranks.Get(5, e.time) || si >= p.seasonRanks.size() || k >= p.seasonRanks[si].lists.size() ||
+            r != p.seasonRanks[si].lists[k].ranks.size())
+            return false;
+        p.seasonRanks[si].lists[k].ranks.push_back(std::move(e));
+    }
+    return !ranks.Failed();
+}
+
+// --- version 13: the lamp draw's day, runs, next start, open run and seeded draw ---
+
+constexpr const char* kDdl13 = R"(
+CREATE TABLE lampDraw(one INTEGER PRIMARY KEY CHECK (one = 1), count INTEGER NOT NULL, day INTEGER NOT NULL,
+    nextTime INTEGER NOT NULL, draw INTEGER NOT NULL);
+CREATE TABLE lampDrawRun(position INTEGER PRIMARY KEY, rewardIndex INTEGER NOT NULL, boom INTEGER NOT NULL);
+)";
+
+bool Save13(sqlite3* db, const World& world) {
+    if (!Exec(db, "DELETE FROM lampDraw; DELETE FROM lampDrawRun;")) return false;
+    const PlayerState& p = world.player;
+    Statement s(db, "INSERT INTO lampDraw VALUES (1, ?, ?, ?, ?)");
+    if (!s.Bind(1, p.drawCount).Bind(2, p.drawDay).Bind(3, p.drawNextTime).Bind(4, std::int64_t{p.drawDraw}).Run()) return false;
+    Statement r(db, "INSERT INTO lampDrawRun VALUES (?, ?, ?)");
+    for (std::size_t i = 0; i < p.drawRun.size(); ++i)
+        if (!r.Bind(1, static_cast<std::int64_t>(i)).Bind(2, p.drawRun[i].index).Bind(3, std::int64_t{p.drawRun[i].boom}).Run())
+            return false;
+    return true;
+}
+
+bool Load13(sqlite3* db, World& world) {
+    PlayerState& p = world.player;
+    {
+        Statement s(db, "SELECT count, day, nextTime, draw FROM lampDraw");
+        if (!s.Next() || !s.Get(0, p.drawCount) || !s.Get(1, p.drawDay) || !s.Get(2, p.drawNextTime) || !s.Get(3, p.drawDraw))
+            return false;
+    }
+    return LoadList(db, "SELECT rewardIndex, boom FROM lampDrawRun ORDER BY position", p.drawRun,
+                    [](const Statement& q, DrawLevelState& level) {
+                        std::int64_t boom = 0;
+                        if (!q.Get(0, level.index) || !q.Get(1, boom) || (boom != 0 && boom != 1)) return false;
+                        level.boom = boom == 1;
+                        return true;
+                    });
+}
+
 // Append new steps here, never edit a released one (see world_store.h).
 constexpr std::array kSteps{
     SchemaStep{1, kDdl1, &Save1, &Load1},
@@ -510,6 +642,9 @@ constexpr std::array kSteps{
     SchemaStep{8, kDdl8, &Save8, &Load8},
     SchemaStep{9, kDdl9, &Save9, &Load9},
     SchemaStep{10, kDdl10, &Save10, &Load10},
+    SchemaStep{11, kDdl11, &Save11, &Load11},
+    SchemaStep{12, kDdl12, &Save12, &Load12},
+    SchemaStep{13, kDdl13, &Save13, &Load13},
 };
 
 std::optional<int> UserVersion(sqlite3* db) {

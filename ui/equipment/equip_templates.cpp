@@ -10,6 +10,7 @@
 #include "platform/engine/skeleton_track.h"
 #include "platform/framework/resource_component.h"
 #include "ui/equipment/appearance_form.h"
+#include "ui/equipment/draw_forms.h"
 #include "ui/equipment/equip_compare_form.h"
 #include "ui/equipment/equip_extract_form.h"
 #include "ui/equipment/equip_form.h"
@@ -46,6 +47,7 @@ std::shared_ptr<const Engine::SkeletonData> LoadSkeleton(const std::string& name
 
 void RegisterEquipmentComponents() {
     RegisterTreasureComponents();
+    RegisterDrawComponents();
     FormTemplateLoader::RegisterPlain<EquipForm>("EquipForm");
     FormTemplateLoader::RegisterPlain<EquipCompareForm>("EquipCompareForm");
     // On the form's root, after the form: "qualitySprites", nine sprites, the empty slot's first.

@@ -59,6 +59,7 @@ void RegisterFrameComponents() {
     FormTemplateLoader::RegisterComponent("GameForm", &AddPlain<GameForm>);
     FormTemplateLoader::RegisterComponent("DailyTaskButton", &AddPlain<DailyTaskButton>);
     FormTemplateLoader::RegisterComponent("DrawEventButton", &AddPlain<DrawEventButton>);
+    FormTemplateLoader::RegisterComponent("DrawButton", &AddPlain<DrawButton>);
     FormTemplateLoader::RegisterComponent("ItemAdButton", [](Engine::SceneObject& object, const Json& values) {
         object.AddComponent<ItemAdButton>().m_Type = static_cast<OrvelKit::AdType>(values.at("adType").get<int>());
     });

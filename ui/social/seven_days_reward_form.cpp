@@ -6,6 +6,7 @@
 #include "cloud/player_info.h"
 #include "game/data_node_paths.h"
 #include "game/game_controller.h"
+#include "game/seven_day_check_task.h"
 #include "kit/game_instance.h"
 #include "kit/resource_extension.h"
 #include "kit/ui_extension.h"
@@ -19,12 +20,7 @@ namespace OrvelUI {
 
 namespace {
 
-// "player.loginDay": the server's count of login days; 0 when missing.
-int LoginDay() {
-    Framework::DataNodeComponent* nodes = OrvelKit::GameInstance::DataNode();
-    const auto* v = nodes ? nodes->GetData<OrvelGame::DataNodePath::LoginDay::Var>(OrvelGame::DataNodePath::LoginDay::Pattern_) : nullptr;
-    return v ? v->Value() : 0;
-}
+int LoginDay() { return OrvelGame::SevenDayCheckTask::LoginDay(); }
 
 int Claimed() { return OrvelGame::PlayerInfo::Instance().SevenDayClaim(); }
 
@@ -104,7 +100,7 @@ SevenDayItem& SevenDayItem::SetIsMark(bool mark) {
 // ---- SevenDaysRewardForm ----
 
 bool SevenDaysRewardForm::GiftDue(int claimed, int loginDay) {
-    return claimed >= 0 && claimed < std::min(loginDay, kDays);
+    return OrvelGame::SevenDayCheckTask::GiftDue(claimed, loginDay);
 }
 
 const std::vector<SevenDayItem*> SevenDaysRewardForm::Items() const {

@@ -16,6 +16,7 @@
 #include "ui/frame/resource_bar_form.h"
 #include "ui/social/ad_free_form.h"
 #include "ui/social/exchange_forms.h"
+#include "ui/social/mail_forms.h"
 #include "ui/social/first_recharge_form.h"
 #include "ui/social/game_pass_form.h"
 #include "ui/social/task_form.h"
@@ -276,6 +277,7 @@ void RegisterSocialComponents() {
         }
     });
     RegisterTaskComponents();
+    RegisterMailComponents();
 }
 
 }  // namespace OrvelUI

@@ -1,6 +1,8 @@
 // The task screens' registrations: their forms, cells and template values.
 #include <nlohmann/json.hpp>
 
+#include "cloud/player_info.h"
+#include "game/seven_day_check_task.h"
 #include "ui/frame/form_template.h"
 #include "ui/social/daily_task_form.h"
 #include "ui/social/seven_days_reward_form.h"
@@ -31,6 +33,7 @@ void RegisterTaskComponents() {
     RegisterTaskCell<ItemSevenDaysTask>("ItemSevenDaysTask");
     FormTemplateLoader::RegisterPlain<SevenDaysRewardForm>("SevenDaysRewardForm");
     FormTemplateLoader::RegisterPlain<SevenDayItem>("SevenDayItem");
+    OrvelGame::SevenDayCheckTask::SetClaimedCount([] { return OrvelGame::PlayerInfo::Instance().SevenDayClaim(); });
 }
 
 }  // namespace OrvelUI

@@ -495,4 +495,22 @@ TEST_F(SettingExtensionTest, TodayDrawTimesAndTheTextBuilder) {
 }
 
 }  // namespace
+namespace {
+
+// One run time a day would pile up unread: today's key replaces the player's earlier days.
+TEST_F(SettingExtensionTest, TodaysLastDrawDateReplacesThePlayersEarlierDays) {
+    SE::SetLastDrawDate(setting, wall.UtcNow());
+    setting.SetString("LastDrawDate_1_2026-03-12_Ann", "2026-03-12 08:00:00");
+    setting.SetString("LastDrawDate_1_2026-03-12_Bob", "2026-03-12 08:00:00");  // another player's
+    setting.SetString("LastDrawDate_2_2026-03-12_Ann", "2026-03-12 08:00:00");  // another map's
+    wall.Advance(24LL * 3600 * 1000);
+    SE::SetLastDrawDate(setting, wall.UtcNow());
+    EXPECT_FALSE(setting.HasSetting("LastDrawDate_1_2026-03-14_Ann"));
+    EXPECT_FALSE(setting.HasSetting("LastDrawDate_1_2026-03-12_Ann"));
+    EXPECT_TRUE(setting.HasSetting("LastDrawDate_1_2026-03-15_Ann"));
+    EXPECT_TRUE(setting.HasSetting("LastDrawDate_1_2026-03-12_Bob"));
+    EXPECT_TRUE(setting.HasSetting("LastDrawDate_2_2026-03-12_Ann"));
+}
+
+}  // namespace
 }  // namespace StateTest

@@ -159,6 +159,8 @@ TEST_F(LoopbackTasks, SevenDayClaimsWaitForTheirDayAndChestsForTheirActivity) {
 
 TEST_F(LoopbackTasks, LoginGiftsFollowTheLoginDaysInOrder) {
     // 7Days: day 1 100 coins, day 2 200 jade, day 3 300 ore, day 7 (Type 0) 700 jade.
+    player.loginDay = 0;  // a new player's (the sample world's player has claimed all seven)
+    player.sevenDayReward = 0;
     Loopback::CountLoginDay(player, At(0, 10));
     Loopback::CountLoginDay(player, At(0, 23));  // the same day counts once
     EXPECT_EQ(player.loginDay, 1);

@@ -3,6 +3,8 @@
 #include "tools/loopback_server/loopback_world.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -176,6 +178,34 @@ TEST(LoopbackWorld, AMalformedPlayerIsRefusedNamingTheField) {
         text.replace(at, c.from.size(), c.to);
         EXPECT_FALSE(Loopback::World::Parse(text)) << c.field;
         EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, c.field)) << c.field;
+    }
+}
+
+// The first-clear rankings are optional; given, every field is read and checked.
+TEST(LoopbackWorld, TheFirstClearRankingsAreReadAndAMalformedOneIsNamed) {
+    const std::string good = ReadText(ORVEL_LOOPBACK_WORLD);
+    const std::string field = R"("seasonRanks": [{"season": 2, "seed": 3, "lists": [{"levelId": 5, "ranks": )"
+                              R"([{"rank": 1, "nickName": "Ann", "time": 1000}]}]}], "seasonRankReward": [1, -2], )";
+    auto with = [&](const std::string& inserted) {
+        std::string text = good;
+        text.insert(text.find("\"player\": {") + 11, inserted);
+        return text;
+    };
+    std::optional<Loopback::World> world = Loopback::World::Parse(with(field));
+    ASSERT_TRUE(world);
+    const Loopback::SeasonFirstClears expected{2, 3, {{5, {{1, "Ann", 1000}}}}};
+    ASSERT_EQ(world->player.seasonRanks.size(), 1u);
+    EXPECT_EQ(world->player.seasonRanks[0], expected);
+    EXPECT_EQ(world->player.seasonRankReward, (std::vector<std::int8_t>{1, -2}));
+    for (const auto& [from, to, named] : {std::tuple{"\"rank\": 1", "\"rank\": 200", "ranks[0].rank\" is out of"},
+                                          std::tuple{"\"nickName\": \"Ann\", ", "", "ranks[0].nickName\" is missing"},
+                                          std::tuple{"[1, -2]", "[1, 300]", "seasonRankReward[1]\" is not a whole number in its range"}}) {
+        SCOPED_TRACE(named);
+        Engine::ScopedLogCapture capture;
+        std::string bad = field;
+        bad.replace(bad.find(from), std::string(from).size(), to);
+        EXPECT_FALSE(Loopback::World::Parse(with(bad)));
+        EXPECT_TRUE(Engine::Log::Contains(Engine::LogLevel::Error, named));
     }
 }
 

@@ -367,3 +367,78 @@ TEST_F(WorldStoreTest, ASaveBeforeTheLoginGiftTakesItFromTheWorldFileAndKeepsACh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldStoreTest, ASaveBeforeTheMailsTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 10));
+    seed.player.mails = {{7, 1'800'000'000, "Title", "Text", "1,100;2,5", 1}, {8, 5, "Plain", "", "", 0}};
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.mails, seed.player.mails);
+        World next = store->Loaded();
+        next.player.mails.erase(next.player.mails.begin());
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.mails, (std::vector<Loopback::MailState>{{8, 5, "Plain", "", "", 0}}));
+}
+
+TEST_F(WorldStoreTest, ASaveBeforeTheFirstClearRankingsTakesThemFromTheWorldFileAndKeepsAChange) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 11));
+    // Two seasons, an empty list between two filled ones, so that positions must hold.
+    seed.player.seasonRanks = {{1, 2, {{5, {{1, "Ann", 1'000}, {2, "Bo", 2'000}}}, {10, {}}, {15, {{1, "Cy", 3'000}}}}},
+                               {3, 7, {{20, {{1, "Di", 4'000}}}}}};
+    seed.player.seasonRankReward = {1, -128};
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.seasonRanks, seed.player.seasonRanks);
+        EXPECT_EQ(store->Loaded().player.seasonRankReward, seed.player.seasonRankReward);
+        World next = store->Loaded();
+        next.player.seasonRanks[0].lists[1].ranks.push_back({1, "Ed", 5'000});
+        next.player.seasonRanks[0].seed = 3;
+        next.player.seasonRankReward = {3};
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    const auto& p = reopened->Loaded().player;
+    ASSERT_EQ(p.seasonRanks.size(), 2u);
+    EXPECT_EQ(p.seasonRanks[0].seed, 3);
+    ASSERT_EQ(p.seasonRanks[0].lists[1].ranks.size(), 1u);
+    EXPECT_EQ(p.seasonRanks[0].lists[1].ranks[0].nickName, "Ed");
+    EXPECT_EQ(p.seasonRanks[1].lists[0].ranks[0].time, 4'000);
+    EXPECT_EQ(p.seasonRankReward, std::vector<std::int8_t>{3});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorldStoreTest, ASaveBeforeTheLampDrawTakesItFromTheWorldFileAndKeepsAnOpenRun) {
+    ASSERT_TRUE(WorldStore::CreateAtVersion(path, seed, 12));
+    seed.player.drawCount = 2;
+    seed.player.drawDay = 20'800;
+    seed.player.drawNextTime = 1'797'000'000'000;
+    seed.player.drawDraw = 77;
+    {
+        auto store = WorldStore::Open(path, seed);
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->Loaded().player.drawCount, 2);
+        EXPECT_EQ(store->Loaded().player.drawNextTime, 1'797'000'000'000);
+        EXPECT_EQ(store->Loaded().player.drawDraw, 77u);
+        World next = store->Loaded();
+        next.player.drawRun = {{3, false}, {1, true}};
+        ASSERT_TRUE(store->Save(next));
+    }
+    auto reopened = WorldStore::Open(path, *World::Load(ORVEL_LOOPBACK_WORLD));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->Loaded().player.drawDay, 20'800);
+    const std::vector<Loopback::DrawLevelState> run{{3, false}, {1, true}};
+    EXPECT_EQ(reopened->Loaded().player.drawRun, run);
+}
+
+}  // namespace

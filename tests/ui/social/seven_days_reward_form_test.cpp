@@ -1,11 +1,14 @@
 // The seven-day login gift in the whole game against the loopback server
 // (data/DataTables/7Days.txt: day 2 pays 200 jade), opened from the main
-// screen's gift button.
+// screen's gift button or by the check after login.
 #include <gtest/gtest.h>
 
 #include <ctime>
 
 #include "tests/ui/equipment/equip_fixture.h"
+#include "game/seven_day_check_task.h"
+#include "kit/task_component.h"
+#include "ui/frame/effect_form.h"
 #include "tools/loopback_server/loopback_tasks.h"
 #include "ui/social/seven_days_reward_form.h"
 
@@ -34,13 +37,36 @@ protected:
         LogIn();
     }
     static Engine::SceneObject& Item(Engine::SceneObject& form, int day) { return W(form, "Item" + std::to_string(day)); }
+    static std::size_t Flights() {
+        auto* effects = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::EffectForm>(UI(), UIFormType::U_Effect);
+        return effects ? effects->EffectObjectCount() : 0;
+    }
+    // The most flights in the air on any frame until holds(), which must come
+    // true, and for the second of game time after it (a flight starts within
+    // it and lasts longer).
+    std::size_t FlightsUntil(const std::function<bool()>& holds) {
+        std::size_t most = 0;
+        EXPECT_TRUE(Until([&] {
+            most = std::max(most, Flights());
+            return holds();
+        }));
+        for (int i = 0; i < 32; ++i) {
+            Frames(1);
+            most = std::max(most, Flights());
+        }
+        return most;
+    }
+    // The login form closes when the check starts; true once that check has ended.
+    bool CheckEnded() {
+        return Until([] {
+            return Form(UIFormType::U_Login) == nullptr &&
+                   !OrvelKit::GameInstance::Task()->HasTask<OrvelGame::SevenDayCheckTask>();
+        });
+    }
 };
 
-TEST_F(LoginGifts, TheNextGiftIsClaimedThroughTheServerAndTheMainScreenRedrawsTheCells) {
+TEST_F(LoginGifts, TheCheckOpensTheDueGiftAfterLoginAndTheClaimGoesThroughTheServer) {
     LogInWith(2, 1);
-    Engine::SceneObject* main = Form(UIFormType::U_Game);
-    ASSERT_TRUE(main);
-    ASSERT_TRUE(Click(*main, "m_Btn7Day"));
     ASSERT_TRUE(Until([] { return Form(UIFormType::U_7Days) != nullptr; }));
     Frames(3);
     Engine::SceneObject& form = *Form(UIFormType::U_7Days);
@@ -54,6 +80,7 @@ TEST_F(LoginGifts, TheNextGiftIsClaimedThroughTheServerAndTheMainScreenRedrawsTh
     const std::int64_t jade = OrvelGame::ReadResourceBalance(2);
     ASSERT_TRUE(Click(form, "m_BtnClaim"));
     ASSERT_TRUE(Until([&] { return Shown(Item(form, 2), "m_PanelClaimed"); }));
+    EXPECT_TRUE(Until([] { return Flights() > 0; }));  // day 2: jade flies
     EXPECT_FALSE(Shown(Item(form, 2), "m_ImgMark"));
     EXPECT_FALSE(Shown(form, "m_BtnClaim"));  // 2 of login day 2
     EXPECT_EQ(OrvelGame::PlayerInfo::Instance().SevenDayClaim(), 2);
@@ -71,8 +98,39 @@ TEST_F(LoginGifts, TheNextGiftIsClaimedThroughTheServerAndTheMainScreenRedrawsTh
     EXPECT_EQ(OrvelGame::PlayerInfo::Instance().SevenDayClaim(), 2);
 }
 
-TEST_F(LoginGifts, WithAllSevenClaimedTheFormCloses) {
+TEST_F(LoginGifts, WithTheLoginDaysGiftsClaimedTheCheckCancelsAndTheButtonOpensTheFormWithoutAClaim) {
+    LogInWith(3, 7);
+    ASSERT_TRUE(CheckEnded());
+    Frames(3);
+    EXPECT_EQ(Form(UIFormType::U_7Days), nullptr);
+    Engine::SceneObject* main = Form(UIFormType::U_Game);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(Click(*main, "m_Btn7Day"));
+    ASSERT_TRUE(Until([] { return Form(UIFormType::U_7Days) != nullptr; }));
+    Frames(3);
+    Engine::SceneObject& form = *Form(UIFormType::U_7Days);
+    EXPECT_TRUE(Shown(Item(form, 3), "m_PanelClaimed"));
+    EXPECT_TRUE(Shown(Item(form, 4), "m_ImgMark"));
+    EXPECT_FALSE(Shown(form, "m_BtnClaim"));
+}
+
+TEST_F(LoginGifts, TheSeventhGiftOfNoFlightKindIsClaimedWithoutAFlightAndTheFormCloses) {
+    LogInWith(7, 63);
+    ASSERT_TRUE(Until([] { return Form(UIFormType::U_7Days) != nullptr; }));
+    Frames(3);
+    const std::int64_t jade = OrvelGame::ReadResourceBalance(2);
+    ASSERT_TRUE(Click(*Form(UIFormType::U_7Days), "m_BtnClaim"));
+    // Day 7 is of Type 0: no flight; the server pays it in jade.
+    EXPECT_EQ(FlightsUntil([] { return Form(UIFormType::U_7Days) == nullptr; }), 0u);
+    ASSERT_TRUE(Until([&] { return OrvelGame::ReadResourceBalance(2) == jade + 700; }));
+    EXPECT_EQ(OrvelGame::PlayerInfo::Instance().SevenDayClaim(), 7);
+}
+
+TEST_F(LoginGifts, WithAllSevenClaimedTheCheckNeverOpensTheFormAndTheFormCloses) {
     LogInWith(9, 127);
+    ASSERT_TRUE(CheckEnded());
+    Frames(3);
+    EXPECT_EQ(Form(UIFormType::U_7Days), nullptr);
     OrvelKit::UIExtension::OpenUIForm(UI(), UIFormType::U_7Days);
     Frames(6);
     EXPECT_EQ(Form(UIFormType::U_7Days), nullptr);
