@@ -43,6 +43,9 @@ public:
         const std::vector<const IOutputRoom*> rooms = ExerciseRooms();
         return index < rooms.size() ? rooms[index] : nullptr;
     }
+    // The slot stands on the map: its room, or the lock panel of a room not
+    // yet built (a locked room has no room object here).
+    virtual bool HasExerciseSlot(std::size_t index) const { return ExerciseRoomAt(index) != nullptr; }
     // nullptr when the booth is not present.
     virtual const IOutputRoom* BoothRoom() const = 0;
     // nullptr when the show room is not present.

@@ -65,9 +65,15 @@ void Guide::TestGuide() {
     StartScript(Script::Test);
 }
 
+void Guide::LotusGuide() {
+    StartScript(Script::Lotus);
+    if (Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting()) SettingExtension::SetPassConditionGuide(*setting, 9, true);
+}
+
 void Guide::StartScript(Script script) {
-    Engine::Log::Info("Guide: tutorial script {0} asked for at step {1}.", static_cast<int>(script), m_StepId);
+    Engine::Log::Info("Guide: tutorial script {0} started at step {1}.", static_cast<int>(script), m_StepId);
     m_StartedScript = script;
+    if (s_Driver != nullptr) s_Driver->StartScript(script);
 }
 
 GuideStepCompleteEventArgs* GuideStepCompleteEventArgs::Fill(::OrvelGame::GuideStep step) {

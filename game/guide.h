@@ -3,14 +3,16 @@
 // service and buttons, and the entry points of the tutorial's scripts. The
 // tutorial library (guide/) provides what lives in the scene through
 // IGuideDriver: the scene object "Guide" with the per-frame starter and the
-// routines hosted on it. Until the condition scripts land, starting one
-// records which one was asked for.
+// routines hosted on it, where the starters run their scripts.
 #pragma once
 #include <optional>
 
 #include "config/game_enums.h"
 
 namespace OrvelGame {
+
+// The tutorial's side scripts, each fired by a moment of play.
+enum class GuideScript { Test, Recruit, Management, Exercise2, FunCard, OpenEquipBox, Fight, Lotus, Leisure, ShopRoom, Coach };
 
 // What the tutorial library does for Guide in the running world. Main thread only.
 class IGuideDriver {
@@ -26,13 +28,15 @@ public:
     virtual void CloseAllOtherForms() = 0;
     // A loaded form other than those five, or any form still loading.
     virtual bool HasOtherForms() const = 0;
+    // Starts the script's routine on the guide object (none without one).
+    virtual void StartScript(GuideScript script) = 0;
 };
 
 class Guide {
 public:
     using GuideStep = OrvelGame::GuideStep;
     // The tutorial scripts the rules start.
-    enum class Script { Test, Recruit, Management, Exercise2, FunCard, OpenEquipBox, Fight };
+    using Script = GuideScript;
 
     // Made on first use and kept for the process; with a driver installed,
     // the guide object of the current world is made too (BlockTest and
@@ -82,11 +86,16 @@ public:
     void GuideFight() { StartScript(Script::Fight); }
     void OreGuide() {}
     void MonsterBeastGuide() {}
+    // Nothing calls these four.
+    void LotusGuide();  // also sets condition flag 9
+    void LeisureGuide() { StartScript(Script::Leisure); }
+    void ShopRoomGuide() { StartScript(Script::ShopRoom); }
+    void CoachGuide() { StartScript(Script::Coach); }
     // Writes 999 under "GuideStepId" into the preference store: the stored
     // step reads 999 on this device from then on. Nothing calls it.
     void SkipAllGuide();
 
-    // The script last asked for since OnEnter/OnLeave; nothing when none.
+    // The script last started since OnEnter/OnLeave; nothing when none.
     std::optional<Script> StartedScript() const { return m_StartedScript; }
 
 private:

@@ -124,7 +124,7 @@ void Player::CoinGuideTrigger(int num, std::int64_t newBalance) const {
     if (num <= 0) return;
     const IBuildingMap* map = GameController::Instance().BuildingMap();
     if (map == nullptr) return;
-    if (map->ExerciseRoomAt(1) == nullptr) return;
+    if (!map->HasExerciseSlot(1)) return;
     if (PlayerSettings::IsPassConditionGuide(2)) return;
     Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
     const auto* builds = tables ? tables->GetDataTable<OrvelKit::DRBuild>() : nullptr;
@@ -140,7 +140,8 @@ void Player::CoinGuideTrigger(int num, std::int64_t newBalance) const {
     const Guide& guide = Guide::Instance();
     if (guide.Guiding() || !guide.IsStep(Guide::GuideStep::Condition)) return;
 
-    // Only while nothing but the main screen and the resource bar is loaded.
+    // Only while nothing but the main screen and the resource bar is loaded
+    // (and the effect layer, which is always loaded).
     if (const Framework::UIComponent* ui = OrvelKit::GameInstance::UI()) {
         auto assetOf = [](int formId) {
             const OrvelKit::DRUIForm* row = OrvelKit::UIExtension::GetUIFormRow(formId);
@@ -148,9 +149,10 @@ void Player::CoinGuideTrigger(int num, std::int64_t newBalance) const {
         };
         const std::string game = assetOf(OrvelKit::UIFormType::U_Game);
         const std::string bar = assetOf(OrvelKit::UIFormType::U_ResourceBar);
+        const std::string effect = assetOf(OrvelKit::UIFormType::U_Effect);
         for (const Framework::UIFormLogic* form : ui->GetAllLoadedUIForms()) {
             const std::string& asset = form->UIFormAssetName();
-            if (asset != game && asset != bar) return;
+            if (asset != game && asset != bar && asset != effect) return;
         }
     }
     if (newBalance > second->Cost()) Guide::Instance().Exercise2Guide();

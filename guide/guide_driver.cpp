@@ -72,6 +72,15 @@ public:
             if (form == nullptr || !IsKeptForm(form)) return true;
         return !ui->GetAllLoadingUIFormSerialIds().empty();
     }
+
+    void StartScript(OrvelGame::GuideScript script) override {
+        GuideDriver* driver = GuideDriver::Current();
+        if (driver == nullptr) {
+            Engine::Log::Warning("Guide: no guide object for tutorial script {0}.", static_cast<int>(script));
+            return;
+        }
+        driver->StartRoutine(GuideDriver::ScriptRoutine(script));
+    }
 };
 
 GuideDriver* GuideDriver::Current() {

@@ -34,6 +34,10 @@ public:
     static GuideDriver* Current();
     // The routine of an opening step (1 to 9), or nothing where none is built.
     static std::optional<Engine::Routine> StepRoutine(int step);
+    // The routine of a side script; Ore, MonsterBeast and BigSecond are routes nothing starts.
+    enum class Unstarted { Ore, MonsterBeast };
+    static Engine::Routine ScriptRoutine(OrvelGame::GuideScript script);
+    static Engine::Routine UnstartedRoutine(Unstarted script);
     // The debug line logged before the routine of steps 2 to 9: the digit 25 times.
     static std::string StepLine(int step) { return std::string(25, static_cast<char>('0' + step)); }
 

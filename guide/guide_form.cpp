@@ -104,6 +104,7 @@ void GuideForm::OnOpen(const Framework::AnyRef& userData) {
         text->SetText({});
     }
     ActiveGuidePanel(false);
+    ShowForm(true);  // the exam guide hides it for its visitor; a reused form shows it again
 }
 
 void GuideForm::OnClose(bool isShutdown, const Framework::AnyRef& userData) {

@@ -14,6 +14,7 @@
 #include "game/game_events.h"
 #include "guide/guide_blocks.h"
 #include "guide/guide_form.h"
+#include "guide/guide_script_support.h"
 #include "kit/camera_controller.h"
 #include "kit/game_instance.h"
 #include "kit/ui_extension.h"
@@ -40,6 +41,7 @@ namespace OrvelGuide {
 
 namespace {
 
+using namespace Scripts;
 using OrvelGame::Guide;
 using OrvelKit::UIFormType;
 using SE = OrvelGame::SettingExtension;
@@ -52,36 +54,6 @@ constexpr float kFollowDamper = 0.8f;  // s, the zoom's smooth time while the fi
 constexpr float kDefaultDamper = 0.3f;
 constexpr int kTaskAnalyticsStep = 8;
 
-Guide& G() { return Guide::Instance(); }
-
-Framework::UIComponent* UI() { return OrvelKit::GameInstance::UI(); }
-
-template <typename T>
-T* FormOf(int id) {
-    Framework::UIComponent* ui = UI();
-    return ui ? OrvelKit::UIExtension::GetUIFormByType<T>(*ui, id) : nullptr;
-}
-
-OrvelKit::CameraController* Rig() {
-    Engine::Camera* camera = Engine::Camera::Main();
-    return camera ? camera->Owner().GetComponent<OrvelKit::CameraController>() : nullptr;
-}
-
-OrvelGame::BuildingMap* Map() { return dynamic_cast<OrvelGame::BuildingMap*>(OrvelGame::GameController::Instance().BuildingMap()); }
-
-OrvelGame::RecruitPlace* Recruit() {
-    Engine::World* world = Engine::World::Current();
-    return world ? world->FindComponent<OrvelGame::RecruitPlace>() : nullptr;
-}
-
-OrvelGame::Monster* FirstVisitor() {
-    OrvelGame::RecruitPlace* recruit = Recruit();
-    if (recruit == nullptr) return nullptr;
-    for (const auto& handle : recruit->MonsterList())
-        if (OrvelGame::Monster* m = handle.Get()) return m;
-    return nullptr;
-}
-
 OrvelGame::ExerciseRoom* FirstRoom() {
     OrvelGame::BuildingMap* map = Map();
     return map ? dynamic_cast<OrvelGame::ExerciseRoom*>(map->ExerciseRoomSlots[0].Get()) : nullptr;
@@ -92,8 +64,6 @@ OrvelGame::LockPanel* FirstLockPanel() {
     return map && !map->LockPanelList.empty() ? map->LockPanelList.front().Get() : nullptr;
 }
 
-Framework::SettingComponent* Setting() { return OrvelKit::GameInstance::Setting(); }
-
 int CounterLevel() {
     Framework::SettingComponent* s = Setting();
     return s ? SE::GetCounterLevel(*s, 0) : 0;
@@ -102,67 +72,6 @@ int CounterLevel() {
 int RoomLevel(int upType) {
     Framework::SettingComponent* s = Setting();
     return s ? SE::GetExerciseRoomLevel(*s, kFirstRoomBuilding, upType) : 0;
-}
-
-bool BuildingUnlocked(int buildId) {
-    Framework::SettingComponent* s = Setting();
-    return s && SE::IsBuildingUnlocked(*s, buildId);
-}
-
-// The rows of a step, in table order.
-std::vector<const OrvelKit::DRGuide*> Rows(int step) {
-    Framework::DataTableComponent* tables = OrvelKit::GameInstance::DataTable();
-    const auto* table = tables ? tables->GetDataTable<OrvelKit::DRGuide>() : nullptr;
-    if (table == nullptr) return {};
-    return OrvelKit::GuideLines(*table, step);
-}
-
-// Row index of a step's rows, or nullptr (logged) where the table has none.
-const OrvelKit::DRGuide* RowAt(const std::vector<const OrvelKit::DRGuide*>& rows, int step, std::size_t index) {
-    if (index < rows.size()) return rows[index];
-    Engine::Log::Error("Guide: the Guide table has no row {0} of step {1}; the line is skipped.", index, step);
-    return nullptr;
-}
-
-// Waits for a condition each frame, logging once what it waits for when it does not hold at once.
-Engine::Routine WaitFor(const char* what, std::function<bool()> holds) {
-    if (holds()) co_return;
-    Engine::Log::Info("Guide: waiting for {0}.", what);
-    co_await Engine::WaitUntil([&holds] { return holds(); });
-}
-
-Engine::Routine WaitReady() {
-    Engine::Routine wait = WaitFor("the game to be ready", [] { return OrvelGame::GameController::Instance().Ready(); });
-    co_await std::move(wait);
-}
-
-// The overlay: the open one as it is, else opened with its show animation.
-Engine::Routine BringUpOverlay(Engine::Ref<GuideForm>* out, bool alwaysShow) {
-    GuideForm* form = FormOf<GuideForm>(UIFormType::U_Guide);
-    if (form == nullptr) {
-        Framework::UIComponent* ui = UI();
-        if (ui != nullptr) OrvelKit::UIExtension::OpenUIForm(*ui, UIFormType::U_Guide);
-        Engine::Routine wait = WaitFor("the guide overlay", [] { return FormOf<GuideForm>(UIFormType::U_Guide) != nullptr; });
-        co_await std::move(wait);
-        form = FormOf<GuideForm>(UIFormType::U_Guide);
-        alwaysShow = true;
-    }
-    *out = Engine::Ref<GuideForm>(form);
-    if (alwaysShow && form != nullptr) {
-        form->PlayGuideShow();
-        std::unique_ptr<Engine::CustomWait> shown = form->WaitForGuideShowCompletion();
-        co_await std::move(shown);
-    }
-}
-
-Engine::Routine Line(Engine::Ref<GuideForm> form, const OrvelKit::DRGuide* row) {
-    if (row == nullptr) co_return;
-    Engine::Routine line = GuideBlocks::ChangeGuideDescCo(form, row);
-    co_await std::move(line);
-}
-
-void PanelOff(const Engine::Ref<GuideForm>& form) {
-    if (GuideForm* f = form.Get()) f->ActiveGuidePanel(false);
 }
 
 void Finish() {
@@ -198,46 +107,6 @@ Engine::Routine EnsureRoomGuideVisitor(OrvelGame::ExerciseRoom* room) {
 Engine::Routine WaitFirstRoom() {
     Engine::Routine wait = WaitFor("the first exercise room", [] { return FirstRoom() != nullptr; });
     co_await std::move(wait);
-}
-
-Engine::Vector2 Stretch(float w, float h) { return GuideBlocks::StretchRect({w, h}); }
-
-Engine::Routine HandOverVenue(Engine::Ref<GuideForm> form, Engine::Vector3 at, Engine::Vector2 size, std::function<bool()> until) {
-    Engine::Routine hand =
-        GuideBlocks::ShowGuideHand(form, at, size, Engine::Ref<Engine::Camera>(Engine::Camera::Main()), {std::move(until)});
-    co_await std::move(hand);
-}
-
-Engine::Routine HandOnButton(Engine::Ref<GuideForm> form, Engine::Transform* reference, Framework::Button* button, bool blackMask) {
-    if (button == nullptr) {
-        Engine::Log::Error("Guide: the button to point at is missing; the hand is skipped.");
-        co_return;
-    }
-    Engine::Routine hand = GuideBlocks::ShowGuideHand(form, Engine::Ref<Engine::Transform>(reference),
-                                                      Engine::Ref<Framework::Button>(button), 0.0f, 0.0f, blackMask);
-    co_await std::move(hand);
-}
-
-Engine::Routine HandOnUpgrade(Engine::Ref<GuideForm> form, Engine::Transform* reference, OrvelUI::UpgradeButton* button) {
-    if (button == nullptr) {
-        Engine::Log::Error("Guide: the upgrade button to point at is missing; the hand is skipped.");
-        co_return;
-    }
-    Engine::Routine hand = GuideBlocks::ShowGuideHand(form, Engine::Ref<Engine::Transform>(reference),
-                                                      Engine::Ref<OrvelUI::UpgradeButton>(button), 0.0f, 0.0f, true);
-    co_await std::move(hand);
-}
-
-Engine::Routine HandOnObject(Engine::Ref<GuideForm> form, Engine::Transform* reference, Engine::SceneObject* target,
-                             std::function<bool()> until) {
-    Engine::RectTransform* rect = target ? target->GetRectTransform() : nullptr;
-    if (rect == nullptr) {
-        Engine::Log::Error("Guide: the object to point at is missing; the hand is skipped.");
-        co_return;
-    }
-    Engine::Routine hand = GuideBlocks::ShowGuideHand(form, Engine::Ref<Engine::Transform>(reference),
-                                                      Engine::Ref<Engine::RectTransform>(rect), {std::move(until)});
-    co_await std::move(hand);
 }
 
 // ---- the steps ----

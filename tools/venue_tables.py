@@ -453,7 +453,7 @@ def scene_rows():
             dict(Id=4, EntityID=24, Path="Decoration/Hills")]
 
 
-GUIDE = [  # (step, speaker, side, animation): the opening's lines, by step in table order
+GUIDE = [  # (step, speaker, side, animation): the tutorial's lines, by step in table order
     (1, 1, 1, "Talk"),
     (1, 2, 2, "Happy"),
     (1, 1, 1, "Talk"),
@@ -474,6 +474,42 @@ GUIDE = [  # (step, speaker, side, animation): the opening's lines, by step in t
     (8, 2, 2, "Wave"),
     (8, 1, 1, "Point"),
     (8, 2, 2, "Talk"),
+    # the side tutorials' lines, steps 9 to 18
+    (9, 1, 1, "Point"),
+    (10, 2, 2, "Point"),
+    (10, 1, 1, "Talk"),
+    (10, 2, 2, "Talk"),
+    (10, 1, 1, "Point"),
+    (11, 1, 1, "Talk"),
+    (11, 2, 2, "Happy"),
+    (11, 1, 1, "Talk"),
+    (11, 2, 2, "Point"),
+    (11, 1, 1, "Talk"),
+    (11, 2, 2, "Talk"),
+    (11, 1, 1, "Point"),
+    (12, 1, 1, "Point"),
+    (12, 2, 2, "Point"),
+    (13, 1, 1, "Talk"),
+    (13, 2, 2, "Point"),
+    (14, 1, 1, "Point"),
+    (14, 2, 2, "Happy"),
+    (15, 1, 1, "Point"),
+    (15, 2, 2, "Talk"),
+    (15, 1, 1, "Point"),
+    (16, 1, 1, "Talk"),
+    (16, 2, 2, "Point"),
+    (16, 1, 1, "Talk"),
+    (16, 2, 2, "Point"),
+    (16, 1, 1, "Talk"),
+    (16, 2, 2, "Point"),
+    (16, 1, 1, "Talk"),
+    (16, 2, 2, "Point"),
+    (16, 1, 1, "Point"),
+    (16, 2, 2, "Happy"),
+    (17, 1, 1, "Talk"),
+    (17, 2, 2, "Point"),
+    (17, 1, 1, "Point"),
+    (18, 2, 2, "Point"),
 ]
 
 

@@ -146,6 +146,18 @@ const IOutputRoom* BuildingMap::ExerciseRoomAt(std::size_t index) const {
     return index < ExerciseRoomSlots.size() ? ExerciseRoomSlots[index].Get() : nullptr;
 }
 
+const OrvelKit::DRBuild* BuildingMap::ExerciseSlotRow(std::size_t index) const {
+    for (const OrvelKit::DRBuild* row : BuildingData)
+        if (row->Type() == kExerciseType && ExerciseIndexOf(*row) == static_cast<int>(index)) return row;
+    return nullptr;
+}
+
+bool BuildingMap::HasExerciseSlot(std::size_t index) const {
+    if (ExerciseRoomAt(index) != nullptr) return true;
+    const OrvelKit::DRBuild* row = ExerciseSlotRow(index);
+    return row != nullptr && FindLockPanel(row->Id()) != nullptr;
+}
+
 bool BuildingMap::IsBuildingUnlocked(int id) {
     const Framework::SettingComponent* setting = OrvelKit::GameInstance::Setting();
     return setting != nullptr && SettingExtension::IsBuildingUnlocked(*setting, id);

@@ -98,6 +98,9 @@ public:
     std::vector<const IOutputRoom*> LeisureRooms() const override;
     std::vector<const IOutputRoom*> TestRooms() const override;
     const IOutputRoom* ExerciseRoomAt(std::size_t index) const override;
+    bool HasExerciseSlot(std::size_t index) const override;
+    // The "Build" row of an exercise slot; nullptr past the rows.
+    const OrvelKit::DRBuild* ExerciseSlotRow(std::size_t index) const;
     const IOutputRoom* BoothRoom() const override { return Booth.Get(); }
     const IOutputRoom* ShowRoom() const override { return Show.Get(); }
     bool HasLowestCostBuilding(int track) const override { return FindLowestCostBuilding(track) != nullptr; }

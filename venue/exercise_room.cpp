@@ -613,16 +613,17 @@ Engine::Routine ExerciseRoom::ConstructAnimCo() {
     IGuide* guide = RoomServices::Guide();
     IPlayerInfo* info = AccountServices::PlayerInfo();
     const int position = m_BuildData ? m_BuildData->Position() : 0;
-    if (guide != nullptr && info != nullptr) {
+    Framework::SettingComponent* setting = Setting();
+    if (guide != nullptr && info != nullptr && setting != nullptr) {
+        // The flags go through the completion rule, as every condition flag.
         if (position == 3) {
             guide->TestGuide();
-            info->SetConditionGuide(4, true);
+            SettingExtension::SetPassConditionGuide(*setting, 4, true);
         } else if (position == 2 && !info->GetConditionGuide(3)) {
-            info->SetConditionGuide(3, true);
+            SettingExtension::SetPassConditionGuide(*setting, 3, true);
             guide->OreGuide();
         } else if (position == 1 && !info->GetConditionGuide(2)) {
-            const Framework::SettingComponent* s = Setting();
-            if (s != nullptr && GameController::Instance().GetBuildingLevel(3) == 1) guide->RecruitGuide();
+            if (GameController::Instance().GetBuildingLevel(3) == 1) guide->RecruitGuide();
             else guide->ManagementGuide();
         }
     }

@@ -18,6 +18,7 @@
 #include "config/state/setting_extension.h"
 #include "game/game_controller.h"
 #include "game/game_procedures.h"
+#include "game/guide.h"
 #include "kit/asset_utility.h"
 #include "kit/canvas_form.h"
 #include "kit/game_instance.h"
@@ -295,7 +296,16 @@ void TasksClaimed(Session& s, const std::string& step) {
     EXPECT_TRUE(s.Probe().Within(*task).IsVisible("Frame/m_BtnDoubleClaim"));
     const std::int64_t coins = Balance(kCoin);
     ASSERT_TRUE(s.Click(*task, "m_BtnClaim"));
-    ASSERT_TRUE(s.Until([&] { return Balance(kCoin) == coins + 1500 && s.Param(*task, "m_TxtTitle") == "16"; }));
+    // The equipment guide closes the task form with every other form; the
+    // curator already wears the helmet, so it ends at once and leaves flag 10.
+    ASSERT_TRUE(s.Until([&] {
+        return Balance(kCoin) == coins + 1500 && s.Form(UIFormType::U_Task) == nullptr && s.Form(UIFormType::U_Guide) == nullptr &&
+               !OrvelGame::Guide::Instance().Guiding();
+    }));
+    EXPECT_TRUE(OrvelGame::SettingExtension::IsPassConditionGuide(*GameInstance::Setting(), 10));
+    task = s.Open(UIFormType::U_Task, *main, "m_BtnTask");
+    ASSERT_TRUE(task);
+    EXPECT_EQ(s.Param(*task, "m_TxtTitle"), "16");
     EXPECT_EQ(s.Text(*task, "m_TextProgress"), "0/10");
     s.Step(step);
     ASSERT_TRUE(s.Close(UIFormType::U_Task));

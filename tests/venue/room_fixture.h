@@ -19,6 +19,7 @@
 #include "config/data_rows.h"
 #include "config/param_utility.h"
 #include "config/state/dr_buff2.h"
+#include "config/state/state_sources.h"
 #include "game/account_interfaces.h"
 #include "game/data_node_paths.h"
 #include "game/data_node_vars.h"
@@ -276,6 +277,7 @@ protected:
         if (layout) layout->Build(OrvelGame::VenueLayout::kMapAsset, *map);
         OrvelGame::RoomServices::Install(&player, &guide, &controller);
         OrvelGame::AccountServices::Install(nullptr, &playerInfo, nullptr, nullptr);
+        OrvelGame::StateSources::Install(nullptr, &playerInfo);
         OrvelGame::DRBuff2::Reset();
         OrvelGame::ParamUtility::DefaultCounterIncome = 10;
         OrvelGame::ParamUtility::DefaultFittingRoomIncome = 10;
@@ -286,6 +288,7 @@ protected:
     ~RoomFixture() override {
         OrvelGame::RoomServices::Uninstall();
         OrvelGame::AccountServices::Uninstall();
+        OrvelGame::StateSources::Install(nullptr, nullptr);
         OrvelGame::DRBuff2::Reset();
         Engine::Application::Reset();
     }

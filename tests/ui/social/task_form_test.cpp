@@ -62,6 +62,13 @@ protected:
         return Until([&] { return form.Status().Task && form.Status().Task->Id() == next; });
     }
     static bool Flag(int guide) { return SE::IsPassConditionGuide(*OrvelKit::GameInstance::Setting(), guide); }
+    // The side tutorials a claim above task 9 starts are taken as used: their
+    // scripts close every form but the main screen, this one too.
+    static void SideTutorialsUsed() {
+        for (int guide : {TaskForm::kEquipBoxGuide, TaskForm::kFightGuide})
+            SE::SetPassConditionGuide(*OrvelKit::GameInstance::Setting(), guide, true);
+    }
+    static bool GuideEnded() { return !OrvelGame::Guide::Instance().Guiding() && Form(UIFormType::U_Guide) == nullptr; }
     // The player record's shadow balances, which the local credit changes.
     static std::int64_t Coins() { return Info().Coin(); }
     static std::int64_t Jade() { return Info().Jade(); }
@@ -78,6 +85,7 @@ protected:
 
 TEST_F(TaskForms, ProgressRewardAndButtonsFollowTheTask) {
     LogInAt(10);  // open 3 boxes, 20 jade
+    SideTutorialsUsed();
     Progress(3);
     TaskForm* form = Open();
     ASSERT_TRUE(form);
@@ -138,23 +146,33 @@ TEST_F(TaskForms, AnUnlockTaskReadsZeroOfOneUntilTheRoomIsBuilt) {
 }
 
 TEST_F(TaskForms, TheSideTutorialsStartOnceEachFromTheirClaims) {
+    // A curator who wears a piece: the equipment guide ends at once.
+    world.player.equipSlots.push_back(Loopback::EquipSlot{2, 0, Loopback::Equip{2, 1, 1, 20}});
     LogInAt(10);
     Progress(3);
     TaskForm* form = Open();
     ASSERT_TRUE(form);
     const std::size_t before = ScriptsAsked();
-    ASSERT_TRUE(ClaimShown(*form));  // task 10
-    EXPECT_TRUE(Flag(TaskForm::kEquipBoxGuide));
+    // Each guide closes the task form with the other forms.
+    ASSERT_TRUE(Click(form->Owner(), "m_BtnClaim"));  // task 10
+    ASSERT_TRUE(Until([] { return Flag(TaskForm::kEquipBoxGuide) && Form(UIFormType::U_Task) == nullptr && GuideEnded(); }));
     EXPECT_FALSE(Flag(TaskForm::kFightGuide));
     EXPECT_EQ(OrvelGame::Guide::Instance().StartedScript(), OrvelGame::Guide::Script::OpenEquipBox);
     Progress(2);
-    form->Refresh();
-    ASSERT_TRUE(ClaimShown(*form));  // task 11
-    EXPECT_TRUE(Flag(TaskForm::kFightGuide));
+    form = Open();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(Click(form->Owner(), "m_BtnClaim"));  // task 11
+    ASSERT_TRUE(Until([] { return Flag(TaskForm::kFightGuide) && Form(UIFormType::U_Task) == nullptr; }));
     EXPECT_EQ(OrvelGame::Guide::Instance().StartedScript(), OrvelGame::Guide::Script::Fight);
     EXPECT_EQ(ScriptsAsked(), before + 2);
+    // The battle guide waits on the battle button; leave it as a return to login would.
+    ASSERT_TRUE(Until([] { return Form(UIFormType::U_Guide) != nullptr; }));
+    OrvelGame::Guide::Instance().OnLeave();
+    OrvelKit::UIExtension::CloseUIFormByType(UI(), UIFormType::U_Guide);
+    ASSERT_TRUE(Until([] { return GuideEnded(); }));
     OrvelKit::GameInstance::DataNode()->SetData<Framework::VarSByte>("owner.chapter.chapter", 2);
-    form->Refresh();
+    form = Open();
+    ASSERT_TRUE(form);
     ASSERT_TRUE(ClaimShown(*form));  // task 12: neither again
     EXPECT_EQ(ScriptsAsked(), before + 2);
     EXPECT_EQ(Claims(), 3u);
@@ -162,6 +180,7 @@ TEST_F(TaskForms, TheSideTutorialsStartOnceEachFromTheirClaims) {
 
 TEST_F(TaskForms, TheDoubledClaimFollowsOnlyAWatchedTaskAdvert) {
     LogInAt(11);  // 1,000 coins
+    SideTutorialsUsed();
     Progress(2);
     OrvelKit::GameInstance::Setting()->SetFloat(Sdk::DesktopNativeHost::AdDelaySetting, 0.0f);
     TaskForm* form = Open();
