@@ -9,7 +9,6 @@
 
 #include "battle/battle_form.h"
 #include "battle/fight_forms.h"
-#include "cloud/mobile_sdk_driver.h"
 #include "cloud/player_info.h"
 #include "game/events/all_events.h"
 #include "game/game_controller.h"
@@ -72,10 +71,6 @@ Engine::Routine Begin() {
 void CloseOverlay(const Engine::Ref<GuideForm>& form) {
     if (GuideForm* f = form.Get())
         if (Framework::UIComponent* ui = UI()) ui->CloseUIForm(*f);
-}
-
-void Track(int status) {
-    if (auto* sdk = dynamic_cast<OrvelGame::MobileSDKDriver*>(OrvelKit::GameInstance::MobileSDK())) sdk->TrackGuide(status);
 }
 
 // Close, Guiding cleared, analytics (none for 0).
@@ -633,7 +628,12 @@ Engine::Routine GuideDriver::ScriptRoutine(GuideScript script) {
 }
 
 Engine::Routine GuideDriver::UnstartedRoutine(Unstarted script) {
-    return script == Unstarted::Ore ? OreGuideCo() : MonsterBeastCo();
+    switch (script) {
+    case Unstarted::Ore: return OreGuideCo();
+    case Unstarted::MonsterBeast: return MonsterBeastCo();
+    case Unstarted::BigSecond: break;
+    }
+    return BigSecondCo();
 }
 
 }  // namespace OrvelGuide

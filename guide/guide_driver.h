@@ -34,8 +34,11 @@ public:
     static GuideDriver* Current();
     // The routine of an opening step (1 to 9), or nothing where none is built.
     static std::optional<Engine::Routine> StepRoutine(int step);
+    // With alone false, steps 2 to 8 run as stages of the all-in-one opening:
+    // the stored step is not advanced and Guiding stays set at their end.
+    static std::optional<Engine::Routine> StepRoutine(int step, bool alone);
     // The routine of a side script; Ore, MonsterBeast and BigSecond are routes nothing starts.
-    enum class Unstarted { Ore, MonsterBeast };
+    enum class Unstarted { Ore, MonsterBeast, BigSecond };
     static Engine::Routine ScriptRoutine(OrvelGame::GuideScript script);
     static Engine::Routine UnstartedRoutine(Unstarted script);
     // The debug line logged before the routine of steps 2 to 9: the digit 25 times.

@@ -1,6 +1,7 @@
 // The tutorial routines' shared look-ups, waits, overlay and hands.
 #include "guide/guide_script_support.h"
 
+#include "cloud/mobile_sdk_driver.h"
 #include "config/buff_tables.h"
 #include "config/state/setting_extension.h"
 #include "game/game_controller.h"
@@ -71,6 +72,10 @@ Engine::Routine WaitFor(const char* what, std::function<bool()> holds) {
     if (holds()) co_return;
     Engine::Log::Info("Guide: waiting for {0}.", what);
     co_await Engine::WaitUntil([&holds] { return holds(); });
+}
+
+void Track(int status) {
+    if (auto* sdk = dynamic_cast<OrvelGame::MobileSDKDriver*>(OrvelKit::GameInstance::MobileSDK())) sdk->TrackGuide(status);
 }
 
 Engine::Routine WaitReady() {

@@ -72,6 +72,12 @@ Engine::Vector2 Stretch(float w, float h);
 Engine::Routine HandOverVenue(Engine::Ref<GuideForm> form, Engine::Vector3 at, Engine::Vector2 size, std::function<bool()> until);
 Engine::Routine HandOnButton(Engine::Ref<GuideForm> form, Engine::Transform* reference, Framework::Button* button, bool blackMask);
 Engine::Routine HandOnUpgrade(Engine::Ref<GuideForm> form, Engine::Transform* reference, OrvelUI::UpgradeButton* button);
+// Analytics: the tutorial status reached.
+void Track(int status);
+
+// The all-in-one opening: steps 2 to 8 in one run, the stored step advanced once.
+Engine::Routine BigSecondCo();
+
 Engine::Routine HandOnObject(Engine::Ref<GuideForm> form, Engine::Transform* reference, Engine::SceneObject* target,
                              std::function<bool()> until);
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "cloud/mobile_sdk_driver.h"
 #include "config/buff_tables.h"
 #include "config/state/setting_extension.h"
 #include "game/events/all_events.h"
@@ -74,7 +73,10 @@ int RoomLevel(int upType) {
     return s ? SE::GetExerciseRoomLevel(*s, kFirstRoomBuilding, upType) : 0;
 }
 
-void Finish() {
+// A step of its own advances the stored step; run as a stage of the
+// all-in-one opening it leaves that to the whole routine.
+void Finish(bool alone) {
+    if (!alone) return;
     G().GoToNextStep();
     G().SetGuiding(false);
 }
@@ -123,10 +125,10 @@ Engine::Routine Preface() {
         co_await std::move(line);
     }
     PanelOff(form);
-    Finish();
+    Finish(true);
 }
 
-Engine::Routine BigSecond() {
+Engine::Routine BigSecond(bool alone) {
     G().SetGuiding(true);
     G().ShowMonster = false;
     Engine::Routine ready = WaitReady();
@@ -160,10 +162,10 @@ Engine::Routine BigSecond() {
     });
     co_await std::move(counter);
     if (OrvelKit::CameraController* rig = Rig()) rig->SetZoomDamper(kDefaultDamper);
-    Finish();
+    Finish(alone);
 }
 
-Engine::Routine BigSecond3() {
+Engine::Routine BigSecond3(bool alone) {
     G().SetGuiding(true);
     G().ShowMonster = false;
     Engine::Ref<GuideForm> form;
@@ -213,10 +215,10 @@ Engine::Routine BigSecond3() {
     });
     co_await std::move(fitting);
     if (OrvelGame::Monster* m = GuideVisitor()) m->SetBlockServiceByGuide(true);
-    Finish();
+    Finish(alone);
 }
 
-Engine::Routine BigSecond4() {
+Engine::Routine BigSecond4(bool alone) {
     G().SetGuiding(true);
     G().ShowMonster = false;
     Engine::Ref<GuideForm> form;
@@ -234,13 +236,13 @@ Engine::Routine BigSecond4() {
         rig->AutoMoveTo(FirstLockPanel()->Owner().GetTransform().Position(), 1.0f, rig->CurrZoom());
     }
     co_await Engine::WaitSeconds{1.0f};
-    Finish();
+    Finish(alone);
 }
 
-Engine::Routine BigSecond5() {
+Engine::Routine BigSecond5(bool alone) {
     G().SetGuiding(true);
     if (BuildingUnlocked(kFirstRoomBuilding)) {
-        Finish();
+        Finish(alone);
         co_return;
     }
     G().ShowMonster = false;
@@ -279,10 +281,10 @@ Engine::Routine BigSecond5() {
         return m != nullptr && m->ReachExerciseQueue();
     });
     co_await std::move(queue);
-    Finish();
+    Finish(alone);
 }
 
-Engine::Routine BigSecond6() {
+Engine::Routine BigSecond6(bool alone) {
     G().SetGuiding(true);
     Engine::Ref<GuideForm> form;
     Engine::Routine overlay = BringUpOverlay(&form, false);
@@ -312,10 +314,10 @@ Engine::Routine BigSecond6() {
     co_await std::move(place);
     if (OrvelKit::CameraController* rig = Rig()) rig->ZoomTo(rig->MinZoom(), true);
     co_await Engine::WaitSeconds{1.0f};
-    Finish();
+    Finish(alone);
 }
 
-Engine::Routine BigSecond7() {
+Engine::Routine BigSecond7(bool alone) {
     G().SetGuiding(true);
     Engine::Ref<GuideForm> form;
     Engine::Routine overlay = BringUpOverlay(&form, false);
@@ -355,7 +357,7 @@ Engine::Routine BigSecond7() {
         PanelOff(form);
     }
     if (RoomLevel(kSeatUp) > 1) {
-        Finish();
+        Finish(alone);
         co_return;
     }
     Engine::Routine l2 = Line(form, RowAt(rows, 7, 2));
@@ -373,10 +375,10 @@ Engine::Routine BigSecond7() {
     rf = roomForm.Get();
     Engine::Routine close = HandOnButton(form, rf ? &rf->Owner().GetTransform() : nullptr, rf ? rf->GetCloseButton() : nullptr, true);
     co_await std::move(close);
-    Finish();
+    Finish(alone);
 }
 
-Engine::Routine BigSecond8() {
+Engine::Routine BigSecond8(bool alone) {
     G().SetGuiding(true);
     Engine::Ref<GuideForm> form;
     Engine::Routine overlay = BringUpOverlay(&form, false);
@@ -416,7 +418,7 @@ Engine::Routine BigSecond8() {
         rig->SetForceLock(false);
         rig->ZoomTo(rig->MaxZoom(), false);
     }
-    Finish();
+    Finish(alone);
 }
 
 Engine::Routine Task() {
@@ -461,23 +463,25 @@ Engine::Routine Task() {
         if (Framework::UIComponent* ui = UI()) ui->CloseUIForm(*f);
     if (OrvelUI::GameForm* m = FormOf<OrvelUI::GameForm>(UIFormType::U_Game)) m->ShowOtherButtons();
     OrvelGame::RaiseEvent({}, OrvelGame::GuideStepCompleteEventArgs::Fill(OrvelGame::GuideStep::Task));
-    if (auto* sdk = dynamic_cast<OrvelGame::MobileSDKDriver*>(OrvelKit::GameInstance::MobileSDK())) sdk->TrackGuide(kTaskAnalyticsStep);
-    Finish();
+    Track(kTaskAnalyticsStep);
+    Finish(true);
     if (Framework::SettingComponent* s = Setting()) SE::SetPassTaskGuideTime(*s, Engine::WallClock::Current().UtcNow());
 }
 
 }  // namespace
 
-std::optional<Engine::Routine> GuideDriver::StepRoutine(int step) {
+std::optional<Engine::Routine> GuideDriver::StepRoutine(int step) { return StepRoutine(step, true); }
+
+std::optional<Engine::Routine> GuideDriver::StepRoutine(int step, bool alone) {
     switch (static_cast<OrvelGame::GuideStep>(step)) {
     case OrvelGame::GuideStep::Preface: return Preface();
-    case OrvelGame::GuideStep::BigSecond: return BigSecond();
-    case OrvelGame::GuideStep::BigSecond3: return BigSecond3();
-    case OrvelGame::GuideStep::BigSecond4: return BigSecond4();
-    case OrvelGame::GuideStep::BigSecond5: return BigSecond5();
-    case OrvelGame::GuideStep::BigSecond6: return BigSecond6();
-    case OrvelGame::GuideStep::BigSecond7: return BigSecond7();
-    case OrvelGame::GuideStep::BigSecond8: return BigSecond8();
+    case OrvelGame::GuideStep::BigSecond: return BigSecond(alone);
+    case OrvelGame::GuideStep::BigSecond3: return BigSecond3(alone);
+    case OrvelGame::GuideStep::BigSecond4: return BigSecond4(alone);
+    case OrvelGame::GuideStep::BigSecond5: return BigSecond5(alone);
+    case OrvelGame::GuideStep::BigSecond6: return BigSecond6(alone);
+    case OrvelGame::GuideStep::BigSecond7: return BigSecond7(alone);
+    case OrvelGame::GuideStep::BigSecond8: return BigSecond8(alone);
     case OrvelGame::GuideStep::Task: return Task();
     default: return std::nullopt;
     }

@@ -180,6 +180,8 @@ protected:
     void OnInit(const Framework::AnyRef& userData) override;
     void OnShow(const Framework::AnyRef& userData) override;
     void OnHide(bool isShutdown, const Framework::AnyRef& userData) override;
+    // The skeleton may outlive the visitor on its object: its listener must not call a freed one.
+    void OnDestroy() override;
     void OnUpdate(float elapseSeconds, float realElapseSeconds) override;
     void OnTargetReached() override;
     void OnPathFailed(const Engine::Path& path) override;

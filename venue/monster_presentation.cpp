@@ -69,6 +69,12 @@ void Monster::SetSkin(std::string_view skin) {
     skeleton->GetAnimationState()->SetCompleteListener([this](Engine::TrackEntry& e) { AnimationComplete(e, false); });
 }
 
+void Monster::OnDestroy() {
+    Engine::SkeletonAnimation* skeleton = sAnimation.Get();
+    if (Engine::AnimationState* state = skeleton ? skeleton->GetAnimationState() : nullptr) state->SetCompleteListener(nullptr);
+    AIEntity::OnDestroy();
+}
+
 void Monster::ChangeToRole() {
     if (SkinName() != kSkinRole) SetSkin(kSkinRole);
 }

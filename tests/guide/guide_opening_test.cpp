@@ -9,11 +9,13 @@
 #include <map>
 #include <set>
 
+#include "cloud/mobile_sdk_driver.h"
 #include "config/state/setting_extension.h"
 #include "game/game_procedures.h"
 #include "platform/framework/procedure_component.h"
 #include "guide_fixture.h"
 #include "tests/guide/opening_bot.h"
+#include "guide/guide_script_support.h"
 #include "kit/camera_controller.h"
 #include "platform/engine/camera.h"
 #include "platform/framework/data_table_component.h"
@@ -280,6 +282,54 @@ TEST_F(GuideOpeningTest, AReturnToLoginInStepFiveStartsStepFiveAgain) {
     for (const auto& r : Requests<M::U2GS_UpBuilding>())
         if (r.m_type == 0) bought.push_back(r.m_id);
     EXPECT_EQ(bought, std::vector<int>{4});
+}
+
+// The all-in-one opening, which nothing starts, on the new player's world in
+// place of step 2's routine: steps 2 to 8 as one run through the holes (lines
+// 4 to 18, the counter and the first room bought and upgraded), analytics 2
+// to 7 in order, the camera released and the stored step advanced once. The
+// sample venue has no exam room yet, so its look at one is skipped.
+TEST_F(GuideOpeningTest, TheAllInOneOpeningPlaysStepsTwoToEightInOneRun) {
+    world.player.guide = 2;
+    LogIn();
+    ASSERT_TRUE(Until([] { return Guide::Instance().IsStep(Step::BigSecond) && Guide::Instance().Guiding() && Overlay() != nullptr; }));
+    OrvelGuide::GuideDriver::Current()->StopAllRoutines();
+    Start(OrvelGuide::GuideDriver::UnstartedRoutine(OrvelGuide::GuideDriver::Unstarted::BigSecond));
+    auto* sdk = dynamic_cast<OrvelGame::MobileSDKDriver*>(OrvelKit::GameInstance::MobileSDK());
+    ASSERT_NE(sdk, nullptr);
+    std::vector<std::string> statuses;
+    std::string seen;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            const std::string& record = sdk->LastRecord();
+            if (record != seen && record.find("QV_Guide\"") != std::string::npos) {
+                const std::size_t at = record.find("\"QV_Status\":\"");
+                if (at != std::string::npos) statuses.push_back(record.substr(at + 13, record.find('"', at + 13) - at - 13));
+            }
+            seen = record;
+            return !Guide::Instance().IsStep(Step::BigSecond);
+        },
+        std::chrono::seconds(120)))
+        << bot->Waiting();
+    EXPECT_TRUE(Guide::Instance().IsStep(Step::BigSecond3));
+    EXPECT_EQ(statuses, (std::vector<std::string>{"2", "3", "4", "5", "6", "7"}));
+    ASSERT_TRUE(Until([&] { return !StepsSent().empty(); }));
+    Frames(10);
+    EXPECT_EQ(StepsSent(), std::vector<int>{3});
+    EXPECT_EQ(RoomTrack(1), 10);
+    EXPECT_EQ(RoomTrack(2), 2);
+    EXPECT_EQ(SE::GetCounterLevel(*OrvelKit::GameInstance::Setting(), 0), 2);
+    std::vector<int> bought;
+    for (const auto& r : Requests<M::U2GS_UpBuilding>())
+        if (r.m_type == 0) bought.push_back(r.m_id);
+    EXPECT_EQ(bought, std::vector<int>{4});
+    std::vector<std::string> expected;
+    for (int id = 4; id <= 18; ++id) expected.push_back(RowText(id));
+    EXPECT_EQ(bot->Lines(), expected);
+    OrvelKit::CameraController* camera = OrvelGuide::Scripts::Rig();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FALSE(camera->ForceLock());
+    EXPECT_TRUE(Engine::Log::Contains("no first exam room"));
 }
 
 // Logged in at step 8 with the recruit point's visitors gone (sent away as a

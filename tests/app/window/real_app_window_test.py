@@ -431,7 +431,8 @@ def play(app):
 
     # ---- a fling up the list: it scrolls, and glides on after the release
     rows = (60, 190, 420, 640)
-    app.drag((270, 780), (270, 480), steps=6, step_seconds=0.03)
+    # Spread over several frames even when a loaded machine draws a frame in 100 ms or more.
+    app.drag((270, 780), (270, 480), steps=10, step_seconds=0.04)
     released = app.shot("15_flung")
     check(released.difference(rows_at_top, rows) > 5, "the drag scrolled the list")
     last = [released]
