@@ -28,7 +28,13 @@
 #include "platform/framework/setting_component.h"
 #include "platform/framework/ui_component.h"
 #include "protocol/messages.h"
+#include "venue/building.h"
+#include "venue/lock_panel.h"
+#include "platform/engine/camera.h"
+#include "venue/building_map.h"
+#include "guide/guide_form.h"
 #include "tests/app/player_session.h"
+#include "tests/app/session_driver.h"
 #include "tests/guide/opening_bot.h"
 #include "tests/kit/form_fixture.h"
 #include "tests/support/received_requests.h"
@@ -220,6 +226,52 @@ void RunNewPlayer(const StepHook& afterStep) {
     ASSERT_TRUE(s.Click(*NewPlayer::Form(UIFormType::U_7Days), "m_BtnClose"));
     ASSERT_TRUE(s.Until([] { return NewPlayer::Form(UIFormType::U_7Days) == nullptr; }));
 
+    // The second room: ten minutes on, room 4's output collected (level 10's 14, seats level 2's 4 and
+    // the first decoration's 3 coins a 10 s visit: 126 a minute) lifts the balance past room 5's Cost of
+    // 600; the coin gain starts the second-room guide, whose hand points at room 5's lock panel, and the
+    // player buys the room through the hole.
+    if (Engine::SceneObject* room = NewPlayer::Form(UIFormType::U_Room)) {
+        ASSERT_TRUE(s.Click(*room, "m_BtnClose"));
+        ASSERT_TRUE(s.Until([] { return NewPlayer::Form(UIFormType::U_Room) == nullptr; }));
+    }
+    clock.Clock().Advance(600 * 1000);
+    server.SetServerTime(kServerNow + 600);
+    OrvelGame::Building* room4 = VenueRig::GameRig::Map()->FindBuild(4);
+    ASSERT_TRUE(room4);
+    ASSERT_TRUE(s.Until([&] { return room4->BubbleShown(); }));
+    EXPECT_FALSE(Guide::Instance().Guiding());
+    const std::int64_t coinsBeforeOutput = OrvelGame::ReadResourceBalance(kCoin);
+    EXPECT_EQ(coinsBeforeOutput, 2500 - 120 - 200 - 1120 - 600 + 100);
+    SessionDriver::Tap(*room4);
+    ASSERT_TRUE(s.Until([&] { return OrvelGame::ReadResourceBalance(kCoin) == coinsBeforeOutput + 126 * 10; }));
+    ASSERT_TRUE(bot.PlayUntil([] { return Guide::Instance().Guiding() && NewPlayer::Form(UIFormType::U_Guide) != nullptr; },
+                              std::chrono::seconds(20)));
+    EXPECT_EQ(Guide::Instance().StartedScript(), std::optional(OrvelGame::GuideScript::Exercise2));
+    // The player taps room 5's sign in the hole (its centre lies under the main screen's ad-free button).
+    // Played until the hand shows, before the bot's next act.
+    const auto overlayOf = [] { return OrvelKit::UIExtension::GetUIFormByType<OrvelGuide::GuideForm>(*GameInstance::UI(), UIFormType::U_Guide); };
+    ASSERT_TRUE(bot.PlayUntil([&] {
+        const OrvelGuide::GuideForm* o = overlayOf();
+        return o != nullptr && !o->m_ClickAction && o->PassEvent() && !o->TouchRect().IsZero();
+    }, std::chrono::seconds(20))) << bot.Waiting();
+    const OrvelGuide::GuideForm* overlay = overlayOf();
+    ASSERT_TRUE(overlay);
+    const std::size_t pointedBefore = bot.Pointed().size();
+    // The hand over the venue: room 5 still stands as its lock panel, its sign in the hole.
+    OrvelGame::LockPanel* panel = VenueRig::GameRig::Map()->FindLockPanel(5);
+    ASSERT_TRUE(panel && panel->SignUnlock);
+    EXPECT_FALSE(OrvelGame::SettingExtension::IsBuildingUnlocked(*GameInstance::Setting(), 5));
+    const Engine::Vector3 sign = Engine::Camera::Main()->WorldToScreenPoint(panel->SignUnlock->GetTransform().Position());
+    ASSERT_TRUE(overlay->TouchRect().Contains({sign.x, sign.y}));
+    s.Step(kNewPlayerSteps[9]);
+    Engine::SceneObject* took = s.Probe().TapAt({sign.x, sign.y});
+    EXPECT_EQ(bot.Pointed().size(), pointedBefore);  // the bot left the hole alone
+    ASSERT_TRUE(s.Until([] { return !Guide::Instance().Guiding(); })) << (took ? took->Name() : "nothing") << " took the tap";
+    EXPECT_TRUE(OrvelGame::SettingExtension::IsBuildingUnlocked(*GameInstance::Setting(), 5));
+    ASSERT_TRUE(s.Until([] { return NewPlayer::Form(UIFormType::U_Guide) == nullptr; }));
+    EXPECT_EQ(OrvelGame::ReadResourceBalance(kCoin), coinsBeforeOutput + 1260 - 600);
+    EXPECT_EQ(StepsSent(server).size(), 9u);  // the side guide stores no step
+
     // A lost connection and a new login: what the server kept, no tutorial
     // step, and the main screen's buttons at once.
     server.CloseConnections();
@@ -232,7 +284,9 @@ void RunNewPlayer(const StepHook& afterStep) {
     EXPECT_EQ(game.GetReceptionLevel(1), 2);
     EXPECT_EQ(game.GetBuildingLevel(4), 10);
     EXPECT_EQ(game.GetExerciseBuildingHoleLevel(4), 2);
-    EXPECT_EQ(OrvelGame::ReadResourceBalance(kCoin), 2500 - 120 - 200 - 1120 - 600 + 100);  // and the gift
+    EXPECT_TRUE(OrvelGame::SettingExtension::IsBuildingUnlocked(*GameInstance::Setting(), 5));
+    // The gift, room 4's ten minutes and room 5.
+    EXPECT_EQ(OrvelGame::ReadResourceBalance(kCoin), 2500 - 120 - 200 - 1120 - 600 + 100 + 1260 - 600);
     // The launch's task checks every 0.5 s: two seconds of game time start no step.
     const double from = Engine::Time::Now();
     bool started = false;
@@ -243,7 +297,7 @@ void RunNewPlayer(const StepHook& afterStep) {
     EXPECT_FALSE(started);
     EXPECT_EQ(NewPlayer::Form(UIFormType::U_7Days), nullptr);  // the day's gift is claimed: the check cancels
     EXPECT_EQ(Guide::Instance().StepId(), kStepDone);
-    s.Step(kNewPlayerSteps[9]);
+    s.Step(kNewPlayerSteps[10]);
 }
 
 }  // namespace PlayerSession

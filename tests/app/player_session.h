@@ -71,18 +71,19 @@ namespace PlayerSession {
 
 // The new player's session: the game started afresh on the new player's world
 // (tools/loopback_server/new_player_world.json), logged in, the tutorial's
-// opening played through the hit test by the opening bot (tests/guide), then a
-// lost connection and a new login. The hook gets the tutorial step's name
-// before each of the bot's taps (the last call of a step is its last view:
-// the line or hole its closing tap answers), and its own after the new login.
+// opening played through the hit test by the opening bot (tests/guide), the
+// second room bought through the second-room guide, then a lost connection and
+// a new login. The hook gets the tutorial step's name before each of the bot's
+// taps (the last call of a step is its last view: the line or hole its closing
+// tap answers), its own at the second-room guide's hand and after the new login.
 void RunNewPlayer(const StepHook& afterStep);
 
-// The new player's step names, in order: one for each step's routine.
+// The new player's step names, in order: one for each step's routine, then the second room's.
 const char* const kNewPlayerSteps[] = {
     "new_player_preface",      "new_player_big_second",  "new_player_big_second3",
     "new_player_big_second4",  "new_player_big_second5", "new_player_big_second6",
     "new_player_big_second7",  "new_player_big_second8", "new_player_task",
-    "new_player_logged_in_again",
+    "new_player_second_room_guide", "new_player_logged_in_again",
 };
 
 }  // namespace PlayerSession
