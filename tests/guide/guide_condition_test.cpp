@@ -15,6 +15,7 @@
 #include "platform/framework/widget_graphic.h"
 #include "platform/framework/data_table_component.h"
 #include "cloud/mobile_sdk_driver.h"
+#include "cloud/player_info.h"
 #include "ui/frame/game_form.h"
 #include "ui/venue/new_lock_form.h"
 #include "ui/venue/room_form.h"
@@ -255,6 +256,52 @@ TEST_F(GuideConditionTest, AWearerSeesTheEquipmentGuideEndAtOnce) {
     EXPECT_FALSE(Guiding());
     EXPECT_TRUE(bot->Lines().empty());
     EXPECT_TRUE(Until([] { return !OverlayOpen(); }));
+}
+
+// A curator who wears nothing, with one box, started on the equipment guide
+// as the claim of main task 10 does: the bot follows the hand to the role
+// button, the fourth box frame and the compare form's equip button; the piece
+// the box held ends up worn, and the daily-task button shows.
+TEST_F(GuideConditionTest, ANewCuratorIsLedToOpenABoxAndWearItsPiece) {
+    world.player.mainTask = 11;  // task 10 claimed; the role button opens past task 3
+    SetResource(world.player, 11, 1);
+    LogIn();
+    passes.Listen();
+    auto* main = OrvelKit::UIExtension::GetUIFormByType<OrvelUI::GameForm>(UI(), UIFormType::U_Game);
+    ASSERT_NE(main, nullptr);
+    const OrvelGame::PlayerInfo& info = OrvelGame::PlayerInfo::Instance();
+    ASSERT_FALSE(info.HasEquip());
+    SE::SetPassConditionGuide(Setting(), 10, true);
+    Guide::Instance().GuideOpenEquipBox();
+    int pending = -1;
+    ASSERT_TRUE(PlayUntil([&] {
+        if (const auto& piece = info.UnSelectEquip()[2]) pending = piece->Id;
+        return !passes.passes.empty();
+    })) << Tail() << bot->Waiting();
+    EXPECT_EQ(passes.passes, std::vector<int>{10});
+    EXPECT_EQ(bot->Lines().size(), 3u);  // rows 0 to 2 of step 17
+    EXPECT_EQ(bot->Pointed(), (std::vector<std::string>{"Btn_Role", "Box3", "EquipBtn"}));
+    // The role button's icon shows as unlocked.
+    const Engine::SceneObject* icon = main->BtnRole() ? main->BtnRole()->Owner().Find("Icon") : nullptr;
+    const Framework::Image* image = icon ? icon->GetComponent<Framework::Image>() : nullptr;
+    ASSERT_NE(image, nullptr);
+    ASSERT_TRUE(image->Sprite());
+    EXPECT_EQ(image->Sprite()->name, OrvelUI::GameForm::SpriteName_RoleEquip_Unlock);
+    // The server opened the one box and put its piece on: the worn piece is the one the box held.
+    ASSERT_NE(pending, -1);
+    EXPECT_EQ(Requests<M::U2GS_OpenBox>().size(), 1u);
+    const auto changes = Requests<M::U2GS_ChangeEquip>();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].m_change);
+    ASSERT_TRUE(Until([&] {
+        return std::any_of(info.EquipList().begin(), info.EquipList().end(), [&](const auto& e) { return e && e->Id == pending; });
+    })) << Tail();
+    EXPECT_FALSE(info.UnSelectEquip()[2]);
+    EXPECT_EQ(OrvelGame::Player::Instance().GetItemNum(11), 0);
+    EXPECT_TRUE(Flag(10));
+    EXPECT_FALSE(Guiding());
+    EXPECT_TRUE(Until([] { return !OverlayOpen(); }));
+    EXPECT_TRUE(Until([&] { return main->BtnDailyTask() && main->BtnDailyTask()->Owner().ActiveInHierarchy(); }));
 }
 
 // Two scripts started at once run one after the other: the battle guide
