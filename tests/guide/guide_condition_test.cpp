@@ -288,14 +288,15 @@ TEST_F(GuideConditionTest, ANewCuratorIsLedToOpenABoxAndWearItsPiece) {
     ASSERT_TRUE(image->Sprite());
     EXPECT_EQ(image->Sprite()->name, OrvelUI::GameForm::SpriteName_RoleEquip_Unlock);
     // The server opened the one box and put its piece on: the worn piece is the one the box held.
+    // The guide ends on the tap: the request may still be on its way, so wait for the answer first.
     ASSERT_NE(pending, -1);
+    ASSERT_TRUE(Until([&] {
+        return std::any_of(info.EquipList().begin(), info.EquipList().end(), [&](const auto& e) { return e && e->Id == pending; });
+    })) << Tail();
     EXPECT_EQ(Requests<M::U2GS_OpenBox>().size(), 1u);
     const auto changes = Requests<M::U2GS_ChangeEquip>();
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_TRUE(changes[0].m_change);
-    ASSERT_TRUE(Until([&] {
-        return std::any_of(info.EquipList().begin(), info.EquipList().end(), [&](const auto& e) { return e && e->Id == pending; });
-    })) << Tail();
     EXPECT_FALSE(info.UnSelectEquip()[2]);
     EXPECT_EQ(OrvelGame::Player::Instance().GetItemNum(11), 0);
     EXPECT_TRUE(Flag(10));
