@@ -370,7 +370,7 @@ TEST_F(LoginRoad, AWithheldFetchReplyTimesOutAndTheLoginFormCanLogInAgain) {
     EXPECT_GE(Engine::Time::FrameCount() - entered, 60u);  // 2 s at 30 frames per second
     EXPECT_TRUE(Engine::Log::Contains("timed out after 2 s waiting for MainTask;"));
     EXPECT_TRUE(Setting(OrvelGame::FlowSettings::IsLoggedOut));
-    EXPECT_EQ(server->OpenConnectionCount(), 0u);
+    EXPECT_TRUE(server->WaitUntil([&] { return server->OpenConnectionCount() == 0; }));  // the server sees the close on its own thread
     server->ClearReplies();
     // The next fetch has its time again: 2 s of frames can pass before a loaded server answers.
     GameInstance::Setting()->SetFloat(OrvelGame::FlowSettings::InitialFetchTimeout, 3600.0f);
